@@ -1,0 +1,212 @@
+#pragma once
+// Runtime: owns every game object of the process, runs the frame, keeps time, the
+// delayed calls, the step routines and the scenes. One is current at a time; the static
+// facades (Time, Scenes, GameObject::find, ...) talk to it.
+//
+// One frame, in this order:
+//   (1) subsystems begin the frame (input events)
+//   (2) fixed steps: Start for new components, then per whole fixedDeltaTime of scaled
+//       time: FixedUpdate on all, then each subsystem's fixedStep (physics and its callbacks)
+//   (3) Start for new components, then Update
+//   (4) due delayed calls (none while the time scale is 0)
+//   (5) step routines resume
+//   (6) LateUpdate, then subsystems' lateFrame
+//   (7) pending destroys, then a requested scene load, then subsystems' endFrame (store commit)
+//   (8) subsystems render
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/routine.h"
+#include "platform/core/scenes.h"
+#include "platform/core/time.h"
+
+namespace ape {
+
+class Behaviour;
+class Component;
+class GameObject;
+class Subsystem;
+struct Anchor;
+
+class Runtime {
+ public:
+  Runtime();
+  ~Runtime();
+  Runtime(const Runtime&) = delete;
+  Runtime& operator=(const Runtime&) = delete;
+
+  // The runtime the static facades use: the most recently constructed live one.
+  static Runtime& current();
+  static Runtime* currentOrNull();
+
+  // Runs one frame of `unscaledDeltaSeconds` real time.
+  void frame(float unscaledDeltaSeconds);
+  // Ends the loop: OnApplicationQuit on every live component, subsystems' quit, then every
+  // object is destroyed. Further frames do nothing.
+  void quit();
+  bool hasQuit() const { return quit_; }
+
+  TimeState& time() { return time_; }
+  const TimeState& time() const { return time_; }
+
+  // Subsystems are called in the order they were added; the caller keeps ownership.
+  void addSubsystem(Subsystem* subsystem);
+  void removeSubsystem(Subsystem* subsystem);
+
+  // Services by type (the saved store, the clock, the ad networks...); not owned.
+  template <class T>
+  void setService(T* service) {
+    services_[std::type_index(typeid(T))] = service;
+  }
+  template <class T>
+  T* service() const {
+    auto it = services_.find(std::type_index(typeid(T)));
+    return it == services_.end() ? nullptr : static_cast<T*>(it->second);
+  }
+
+  // Per-runtime state of another module, created on first use and owned by the runtime
+  // (render settings, the physics world, ...). Each test's runtime starts from fresh state.
+  template <class T>
+  T& state() {
+    auto& slot = states_[std::type_index(typeid(T))];
+    if (!slot) slot = std::make_shared<T>();
+    return *static_cast<T*>(slot.get());
+  }
+
+  // While a build scope is open, new components wait; when the outermost scope closes,
+  // every waiting component of an active object gets Awake then OnEnable, object by
+  // object in creation order. Scene builders run inside one, so fields can be set first.
+  class BuildScope {
+   public:
+    explicit BuildScope(Runtime& runtime);
+    BuildScope();  // on the current runtime
+    ~BuildScope();
+    BuildScope(const BuildScope&) = delete;
+    BuildScope& operator=(const BuildScope&) = delete;
+
+   private:
+    Runtime& runtime_;
+  };
+
+  // Scenes (see Scenes for the facade).
+  int addScene(std::string name, Scenes::Builder builder);
+  void requestLoad(std::string_view name);
+  void requestLoad(int index);
+  // Loads a scene now, outside the frame: used to boot the first scene.
+  void loadNow(std::string_view name);
+  const SceneInfo& activeScene() const { return active_; }
+  int sceneCount() const { return static_cast<int>(scenes_.size()); }
+
+  // Objects alive, in creation order.
+  const std::vector<GameObject*>& objects() const { return objectOrder_; }
+  std::size_t objectCount() const { return objectOrder_.size(); }
+  // Pending delayed calls and running step routines (for tests and diagnostics).
+  std::size_t invokeCount() const;
+  std::size_t routineCount() const;
+
+  // Internal: addComponent reports each new component here (wake now or at build end).
+  void componentAdded(GameObject& object, Component& component);
+
+ private:
+  friend class GameObject;
+  friend class Transform;
+  friend class Behaviour;
+  friend class Cloner;
+  friend void destroy(GameObject*, float);
+  friend void destroy(Component*, float);
+
+  struct PendingInvoke {
+    std::shared_ptr<Anchor> owner;
+    std::string name;
+    double due = 0;
+    double repeat = 0;  // 0 = once
+    std::uint64_t frame = 0;
+    std::uint64_t seq = 0;
+    bool cancelled = false;
+  };
+  struct RoutineEntry {
+    std::uint64_t id = 0;
+    std::shared_ptr<Anchor> owner;
+    Routine::Handle handle;
+    bool running = false;
+    bool stopped = false;
+  };
+  struct PendingDestroy {
+    std::shared_ptr<Anchor> target;
+    bool isObject = true;
+    double due = 0;
+  };
+  struct Scene {
+    std::string name;
+    Scenes::Builder builder;
+  };
+
+  // Objects and lifecycle.
+  GameObject* createObject(std::string name, GameObject* parent);
+  void registerObject(std::unique_ptr<GameObject> object);
+  void registerComponent(Component& component);
+  void wake(Component& component);  // Awake (once) then OnEnable if it should be live
+  void enable(Behaviour& b);        // OnEnable if it should be live and is not
+  void disable(Behaviour& b);       // OnDisable if live
+  void activityChanged(GameObject& root, const std::vector<bool>& before,
+                       const std::vector<GameObject*>& subtree);
+  bool building() const { return buildDepth_ > 0; }
+  void closeBuild();
+  void runStarts();
+  void requestDestroy(const std::shared_ptr<Anchor>& target, bool isObject, float delay);
+  void flushDestroys();
+  void destroyObjectNow(GameObject& object);
+  void destroyComponentNow(Component& component);
+  void forgetBehaviour(Behaviour& b);
+  void performLoad(int index);
+  void runInvokes();
+  void runRoutines();
+
+  // Delayed calls.
+  void scheduleInvoke(Behaviour& owner, std::string_view name, float delay, float repeat);
+  void cancelInvokes(const Behaviour& owner, std::string_view name, bool all);
+  bool hasInvoke(const Behaviour& owner, std::string_view name, bool any) const;
+
+  // Step routines.
+  RoutineHandle startRoutine(Behaviour& owner, Routine routine);
+  void stopRoutine(const Behaviour& owner, RoutineHandle handle);
+  void stopRoutines(const Behaviour& owner);
+  void resume(RoutineEntry& entry);
+  void compactRoutines();
+
+  Runtime* previous_ = nullptr;
+  TimeState time_;
+  double fixedAccumulator_ = 0;
+  bool quit_ = false;
+  bool inFrame_ = false;
+
+  std::vector<std::unique_ptr<GameObject>> owned_;
+  std::vector<GameObject*> objectOrder_;
+  std::vector<Behaviour*> behaviours_;  // creation order; null entries are compacted
+  bool behavioursDirty_ = false;
+  std::vector<Component*> waiting_;  // created inside a build scope, not yet awake
+  int buildDepth_ = 0;
+
+  std::vector<PendingInvoke> invokes_;
+  std::uint64_t invokeSeq_ = 0;
+  std::deque<RoutineEntry> routines_;  // references stay valid while routines start others
+  std::uint64_t routineSeq_ = 0;
+  std::vector<PendingDestroy> destroys_;
+  std::vector<std::unique_ptr<Component>> deadComponents_;  // freed at the next sweep
+
+  std::vector<Scene> scenes_;
+  SceneInfo active_;
+  int pendingLoad_ = -1;
+
+  std::vector<Subsystem*> subsystems_;
+  std::unordered_map<std::type_index, void*> services_;
+  std::unordered_map<std::type_index, std::shared_ptr<void>> states_;
+};
+
+}  // namespace ape

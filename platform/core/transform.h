@@ -1,0 +1,88 @@
+#pragma once
+// Transform: position, rotation and scale of a game object relative to its parent,
+// and its place in the hierarchy. World values are computed from the parent chain.
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+
+namespace ape {
+
+class Transform : public Component {
+ public:
+  Transform() = default;
+  Transform(const Transform&) = delete;
+  Transform& operator=(const Transform&) = delete;
+
+  // Hierarchy.
+  Transform* parent() const { return parent_; }
+  // Re-parents; with worldPositionStays the world pose is kept, else the local one.
+  void setParent(Transform* parent, bool worldPositionStays = true);
+  const std::vector<Transform*>& children() const { return children_; }
+  int childCount() const { return static_cast<int>(children_.size()); }
+  Transform* child(int index) const;
+  // The direct child with this name, or a path of names separated by '/'.
+  Transform* find(std::string_view path) const;
+  Transform& root();
+  int siblingIndex() const;
+  bool isChildOf(const Transform& ancestor) const;
+
+  // Local pose.
+  const Vec3& localPosition() const { return localPosition_; }
+  const Quat& localRotation() const { return localRotation_; }
+  const Vec3& localScale() const { return localScale_; }
+  void setLocalPosition(const Vec3& p);
+  void setLocalRotation(const Quat& q);
+  void setLocalScale(const Vec3& s);
+  Vec3 localEulerAngles() const { return math::toEuler(localRotation_); }
+  void setLocalEulerAngles(const Vec3& degrees) { setLocalRotation(math::fromEuler(degrees)); }
+
+  // World pose.
+  Vec3 position() const;
+  Quat rotation() const;
+  Vec3 lossyScale() const;
+  void setPosition(const Vec3& p);
+  void setRotation(const Quat& q);
+  void setPositionAndRotation(const Vec3& p, const Quat& q);
+  Vec3 eulerAngles() const { return math::toEuler(rotation()); }
+  void setEulerAngles(const Vec3& degrees) { setRotation(math::fromEuler(degrees)); }
+
+  Vec3 forward() const;
+  Vec3 up() const;
+  Vec3 right() const;
+
+  Mat4 localToWorldMatrix() const;
+  Mat4 worldToLocalMatrix() const;
+  Vec3 transformPoint(const Vec3& local) const;
+  Vec3 inverseTransformPoint(const Vec3& world) const;
+  Vec3 transformDirection(const Vec3& local) const;  // rotation only
+  Vec3 inverseTransformDirection(const Vec3& world) const;
+
+  void translate(const Vec3& delta, bool worldSpace = false);
+  void rotate(const Vec3& eulerDegrees, bool worldSpace = false);
+  // Rotates about a world axis through a world point, moving the position with it.
+  void rotateAround(const Vec3& point, const Vec3& axis, float degrees);
+  void lookAt(const Vec3& worldTarget, const Vec3& worldUp = math::kUp);
+
+  // Grows whenever this transform or any ancestor changes; physics compares it to
+  // notice that an object was moved by game code.
+  std::uint64_t changeStamp() const;
+
+ private:
+  friend class GameObject;
+  friend class Cloner;
+  friend class Runtime;
+  void touch() { ++stamp_; }
+  void copyLocalFrom(const Transform& other);
+
+  Transform* parent_ = nullptr;
+  std::vector<Transform*> children_;
+  Vec3 localPosition_{0.0f};
+  Quat localRotation_{1, 0, 0, 0};
+  Vec3 localScale_{1.0f};
+  std::uint64_t stamp_ = 0;
+};
+
+}  // namespace ape

@@ -1,0 +1,30 @@
+#pragma once
+// Material: how a surface looks. Materials are shared assets: renderers, the sky and the
+// scene data hold them by MaterialRef, so changing one changes every user.
+
+#include <memory>
+#include <string>
+
+#include "platform/core/math.h"
+
+namespace ape {
+
+struct Material {
+  std::string name;
+  Color color = Color::white();
+  std::string texture;  // procedural texture name; empty for a plain colour
+  // Sky materials: the colours of the vertical gradient, zenith and horizon.
+  Color skyTop{0.35f, 0.55f, 0.9f, 1};
+  Color skyHorizon{0.8f, 0.87f, 0.95f, 1};
+};
+
+using MaterialRef = std::shared_ptr<Material>;
+
+inline MaterialRef makeMaterial(std::string name, Color color = Color::white()) {
+  auto m = std::make_shared<Material>();
+  m->name = std::move(name);
+  m->color = color;
+  return m;
+}
+
+}  // namespace ape
