@@ -1,0 +1,1 @@
+#include "menu/ui_controller.h"

@@ -1,0 +1,25 @@
+#pragma once
+// Where the game reads the date and time. Game code asks Clock::current() instead of
+// the operating system, so tests can install a ManualClock and control "now".
+
+#include "platform/store/date_time.h"
+
+namespace ape {
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+
+  // Local wall-clock time, kind Local.
+  virtual DateTime now() const = 0;
+  // The same instant in UTC, kind Utc.
+  virtual DateTime utcNow() const = 0;
+
+  // The installed clock, or the system clock when none is installed.
+  static Clock& current();
+  // Makes `clock` the current one (not owned; it must outlive its installation).
+  // nullptr restores the system clock. Main thread only.
+  static void install(Clock* clock);
+};
+
+}  // namespace ape

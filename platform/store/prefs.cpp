@@ -1,0 +1,493 @@
+#include "platform/store/prefs.h"
+
+#include <sqlite3.h>
+
+#include <bit>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <optional>
+#include <sstream>
+#include <system_error>
+#include <utility>
+
+#include "platform/core/log.h"
+#include "platform/store/clock.h"
+
+namespace ape {
+namespace {
+
+// Bumped when the table layout changes; a file with a higher number was written by a
+// newer build and is not read (see Opener::checkSchema).
+constexpr int kSchemaVersion = 1;
+
+// Opening waits this long for another process that holds the file locked, since giving
+// up means running without saved progress. Commits never wait: they run at the end of
+// a frame, and a locked store is simply retried by the next commit.
+constexpr int kOpenBusyTimeoutMs = 2000;
+
+Prefs* installedPrefs = nullptr;
+bool warnedNoStore = false;
+
+// Errors that say the file's contents are not a database we can use, as opposed to the
+// file being unreachable (missing permission, locked, disk full).
+bool isCorruption(int rc) {
+  const int primary = rc & 0xff;
+  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+// Steps a statement that returns no rows and rewinds it for the next use.
+int run(sqlite3_stmt* statement) {
+  const int rc = sqlite3_step(statement);
+  sqlite3_reset(statement);
+  return rc;
+}
+
+std::string timestampForFileName(DateTime t) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d%02d%02d-%02d%02d%02d", t.year(), t.month(), t.day(),
+                t.hour(), t.minute(), t.second());
+  return text;
+}
+
+std::filesystem::path withSuffix(const std::filesystem::path& path, const std::string& suffix) {
+  std::filesystem::path result = path;
+  result += suffix;
+  return result;
+}
+
+bool pathExists(const std::filesystem::path& path) {
+  std::error_code ec;
+  return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
+}
+
+// Renames an unreadable store to "<file>.corrupt-YYYYMMDD-HHMMSS" (adding "-2", "-3"...
+// when that name is taken). Journal files beside it go too: SQLite normally deletes them
+// when the failed connection closes, but if any remain (another process still has the
+// file open) they belong to the old file and must not be replayed into the fresh store.
+// Returns the new name, or an empty path with `error` set.
+std::filesystem::path moveAside(const std::filesystem::path& path, std::error_code& error) {
+  const std::string base =
+      path.string() + ".corrupt-" + timestampForFileName(Clock::current().now());
+  std::filesystem::path aside = base;
+  for (int n = 2; pathExists(aside); ++n)
+    aside = base + "-" + std::to_string(n);
+
+  std::filesystem::rename(path, aside, error);
+  if (error) return {};
+  for (const char* journal : {"-wal", "-shm", "-journal"}) {
+    const std::filesystem::path from = withSuffix(path, journal);
+    if (!pathExists(from)) continue;
+    std::filesystem::rename(from, withSuffix(aside, journal), error);
+    if (error) std::filesystem::remove(from, error);
+    if (error) return {};
+  }
+  return aside;
+}
+
+}  // namespace
+
+struct Prefs::Database {
+  sqlite3* db = nullptr;
+  sqlite3_stmt* begin = nullptr;
+  sqlite3_stmt* commit = nullptr;
+  sqlite3_stmt* rollback = nullptr;
+  sqlite3_stmt* upsert = nullptr;
+
+  Database() = default;
+  Database(const Database&) = delete;
+  Database& operator=(const Database&) = delete;
+  ~Database() {
+    for (sqlite3_stmt* statement : {begin, commit, rollback, upsert})
+      sqlite3_finalize(statement);
+    sqlite3_close(db);
+  }
+
+  struct Opened {
+    std::unique_ptr<Database> database;  // null when opening failed
+    Entries entries;
+    int skippedRows = 0;
+    bool unreadable = false;  // the failure was the file's contents
+    std::string reason;
+  };
+
+  static Opened open(const std::string& target);
+
+ private:
+  // Collects the outcome of each step of open().
+  struct Opener {
+    Opened result;
+    sqlite3* db = nullptr;
+    int version = 0;        // user_version found in the file
+    bool hasTable = false;  // the prefs table exists
+
+    bool fail(int rc, std::string_view what) {
+      result.unreadable = isCorruption(rc);
+      result.reason = std::string(what) + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+      return false;
+    }
+    bool failSchema(std::string reason) {
+      result.unreadable = true;
+      result.reason = std::move(reason);
+      return false;
+    }
+    bool exec(const char* sql) {
+      const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+      return rc == SQLITE_OK || fail(rc, sql);
+    }
+    bool prepare(const char* sql, sqlite3_stmt** statement) {
+      const int rc = sqlite3_prepare_v2(db, sql, -1, statement, nullptr);
+      return rc == SQLITE_OK || fail(rc, sql);
+    }
+    // Runs a query and keeps the first column of its first row.
+    bool queryText(const char* sql, std::string& out) {
+      sqlite3_stmt* statement = nullptr;
+      if (!prepare(sql, &statement)) return false;
+      const int rc = sqlite3_step(statement);
+      if (rc == SQLITE_ROW) {
+        const unsigned char* text = sqlite3_column_text(statement, 0);
+        out = text ? reinterpret_cast<const char*>(text) : "";
+      }
+      sqlite3_finalize(statement);
+      return rc == SQLITE_ROW || rc == SQLITE_DONE || fail(rc, sql);
+    }
+
+    bool checkIntegrity();
+    bool checkSchema();
+    bool ensureSchema();
+    bool loadRows();
+  };
+};
+
+bool Prefs::Database::Opener::checkIntegrity() {
+  std::string verdict;
+  if (!queryText("PRAGMA quick_check", verdict)) return false;
+  if (verdict != "ok") return failSchema("integrity check failed: " + verdict);
+  return true;
+}
+
+// Accepts an empty database, a store of this version, or one whose version number was
+// never set; anything else is another program's or another version's file.
+bool Prefs::Database::Opener::checkSchema() {
+  std::string versionText;
+  if (!queryText("PRAGMA user_version", versionText)) return false;
+  version = std::atoi(versionText.c_str());
+  if (version > kSchemaVersion) {
+    return failSchema("written by a newer version (schema " + versionText + ")");
+  }
+
+  sqlite3_stmt* columns = nullptr;
+  if (!prepare("SELECT name, pk FROM pragma_table_info('prefs')", &columns)) return false;
+  int columnCount = 0;
+  bool keyIsPrimary = false;
+  bool hasType = false;
+  bool hasValue = false;
+  int rc = SQLITE_OK;
+  while ((rc = sqlite3_step(columns)) == SQLITE_ROW) {
+    const std::string name = reinterpret_cast<const char*>(sqlite3_column_text(columns, 0));
+    const int pk = sqlite3_column_int(columns, 1);
+    ++columnCount;
+    keyIsPrimary |= name == "key" && pk == 1;
+    hasType |= name == "type" && pk == 0;
+    hasValue |= name == "value" && pk == 0;
+  }
+  sqlite3_finalize(columns);
+  if (rc != SQLITE_DONE) return fail(rc, "reading the table layout");
+
+  hasTable = columnCount > 0;
+  if (hasTable && (columnCount != 3 || !keyIsPrimary || !hasType || !hasValue)) {
+    return failSchema("table prefs does not have the columns key, type, value");
+  }
+  return true;
+}
+
+// Creates the table in an empty database and stamps the version on an unversioned one.
+bool Prefs::Database::Opener::ensureSchema() {
+  if (!hasTable) {
+    return exec(
+        "BEGIN IMMEDIATE;"
+        "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, type INTEGER NOT NULL, value);"
+        "PRAGMA user_version = 1;"
+        "COMMIT;");
+  }
+  if (version < kSchemaVersion) return exec("PRAGMA user_version = 1");
+  return true;
+}
+
+// Reads every row into the cache. A row whose type code is unknown or whose value does
+// not match its type is left out (and left in the file) rather than guessed at.
+bool Prefs::Database::Opener::loadRows() {
+  sqlite3_stmt* select = nullptr;
+  if (!prepare("SELECT key, type, value FROM prefs", &select)) return false;
+  int rc = SQLITE_OK;
+  while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
+    if (sqlite3_column_type(select, 0) != SQLITE_TEXT) {
+      ++result.skippedRows;
+      continue;
+    }
+    std::string key(reinterpret_cast<const char*>(sqlite3_column_text(select, 0)),
+                    static_cast<size_t>(sqlite3_column_bytes(select, 0)));
+    const int storage = sqlite3_column_type(select, 2);
+    const auto type = static_cast<Type>(sqlite3_column_int(select, 1));
+    std::optional<Value> value;
+    if (type == Type::Int && storage == SQLITE_INTEGER) {
+      const sqlite3_int64 number = sqlite3_column_int64(select, 2);
+      if (number >= std::numeric_limits<int32_t>::min() &&
+          number <= std::numeric_limits<int32_t>::max()) {
+        value = static_cast<int32_t>(number);
+      }
+    } else if (type == Type::Float && storage == SQLITE_FLOAT) {
+      value = static_cast<float>(sqlite3_column_double(select, 2));
+    } else if (type == Type::Float && storage == SQLITE_NULL) {
+      // SQLite stores a NaN as NULL.
+      value = std::numeric_limits<float>::quiet_NaN();
+    } else if (type == Type::String && storage == SQLITE_TEXT) {
+      value = std::string(reinterpret_cast<const char*>(sqlite3_column_text(select, 2)),
+                          static_cast<size_t>(sqlite3_column_bytes(select, 2)));
+    }
+    if (value) {
+      result.entries.insert_or_assign(std::move(key), Entry{std::move(*value), false});
+    } else {
+      ++result.skippedRows;
+    }
+  }
+  sqlite3_finalize(select);
+  return rc == SQLITE_DONE || fail(rc, "reading the stored values");
+}
+
+Prefs::Database::Opened Prefs::Database::open(const std::string& target) {
+  Opener opener;
+  auto database = std::make_unique<Database>();
+  const int rc = sqlite3_open_v2(target.c_str(), &database->db,
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  opener.db = database->db;
+  if (rc != SQLITE_OK) {
+    opener.fail(rc, "opening");
+    return std::move(opener.result);
+  }
+  sqlite3_extended_result_codes(opener.db, 1);
+  sqlite3_busy_timeout(opener.db, kOpenBusyTimeoutMs);
+
+  // Everything up to the schema check only reads, so a file that turns out to be
+  // unreadable is moved aside exactly as it was found.
+  //
+  // Durability: a commit must survive the process being killed right after it, and must
+  // not stall the frame it ends. In WAL mode with synchronous=NORMAL a commit appends to
+  // the write-ahead log without an fsync. Once the write returns the data is in the
+  // operating system's cache, which outlives the process, so a killed game loses
+  // nothing it committed; only a power cut or kernel crash can drop the last few
+  // commits, and even then the file stays consistent. synchronous=FULL would add an
+  // fsync to every commit, costing milliseconds per frame.
+  // (A memory database ignores the WAL request and keeps its own journal.)
+  const bool ready = opener.checkIntegrity() && opener.checkSchema() &&
+                     opener.exec("PRAGMA journal_mode = WAL") &&
+                     opener.exec("PRAGMA synchronous = NORMAL") && opener.ensureSchema() &&
+                     opener.loadRows() && opener.prepare("BEGIN IMMEDIATE", &database->begin) &&
+                     opener.prepare("COMMIT", &database->commit) &&
+                     opener.prepare("ROLLBACK", &database->rollback) &&
+                     opener.prepare(
+                         "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
+                         "ON CONFLICT(key) DO UPDATE SET type = excluded.type, "
+                         "value = excluded.value",
+                         &database->upsert);
+  if (!ready) return std::move(opener.result);
+  sqlite3_busy_timeout(opener.db, 0);
+  opener.result.database = std::move(database);
+  return std::move(opener.result);
+}
+
+std::unique_ptr<Prefs> Prefs::openFile(const std::filesystem::path& path) {
+  std::error_code ec;
+  if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+  if (ec) {
+    Log::error("prefs: cannot create the folder ", path.parent_path(), " (", ec.message(),
+               "); keeping preferences in memory only, nothing will be saved");
+    return openMemory();
+  }
+
+  Database::Opened opened = Database::open(path.string());
+  if (!opened.database && opened.unreadable) {
+    const std::string reason = opened.reason;
+    const std::filesystem::path aside = moveAside(path, ec);
+    if (ec) {
+      Log::error("prefs: ", path, " is not a readable store (", reason,
+                 ") and could not be moved aside (", ec.message(),
+                 "); keeping preferences in memory only, nothing will be saved");
+      return openMemory();
+    }
+    Log::warn("prefs: ", path, " is not a readable store (", reason, "); moved it to ", aside,
+              " and started a new store");
+    opened = Database::open(path.string());
+  }
+  if (!opened.database) {
+    Log::error("prefs: cannot open ", path, " (", opened.reason,
+               "); keeping preferences in memory only, nothing will be saved");
+    return openMemory();
+  }
+  if (opened.skippedRows > 0) {
+    Log::warn("prefs: ignored ", opened.skippedRows, " unreadable entries in ", path);
+  }
+  Log::debug("prefs: opened ", path, " with ", opened.entries.size(), " entries");
+  return std::unique_ptr<Prefs>(
+      new Prefs(std::move(opened.database), path, std::move(opened.entries)));
+}
+
+std::unique_ptr<Prefs> Prefs::openMemory() {
+  Database::Opened opened = Database::open(":memory:");
+  if (!opened.database) {
+    // Only possible when SQLite cannot allocate; the cache alone still works.
+    Log::error("prefs: cannot create a memory store (", opened.reason, ")");
+  }
+  return std::unique_ptr<Prefs>(new Prefs(std::move(opened.database), {}, {}));
+}
+
+Prefs::Prefs(std::unique_ptr<Database> database, std::filesystem::path path, Entries entries)
+    : database_(std::move(database)), path_(std::move(path)), entries_(std::move(entries)) {}
+
+Prefs::~Prefs() {
+  commit();
+  if (installedPrefs == this) install(nullptr);
+}
+
+const Prefs::Entry* Prefs::find(std::string_view key) const {
+  const auto it = entries_.find(key);
+  return it == entries_.end() ? nullptr : &it->second;
+}
+
+int32_t Prefs::getInt(std::string_view key, int32_t fallback) const {
+  const Entry* entry = find(key);
+  const int32_t* value = entry ? std::get_if<int32_t>(&entry->value) : nullptr;
+  return value ? *value : fallback;
+}
+
+float Prefs::getFloat(std::string_view key, float fallback) const {
+  const Entry* entry = find(key);
+  const float* value = entry ? std::get_if<float>(&entry->value) : nullptr;
+  return value ? *value : fallback;
+}
+
+std::string Prefs::getString(std::string_view key, std::string_view fallback) const {
+  const Entry* entry = find(key);
+  const std::string* value = entry ? std::get_if<std::string>(&entry->value) : nullptr;
+  return value ? *value : std::string(fallback);
+}
+
+bool Prefs::hasKey(std::string_view key) const {
+  return find(key) != nullptr;
+}
+
+void Prefs::setInt(std::string_view key, int32_t value) {
+  set(key, value);
+}
+void Prefs::setFloat(std::string_view key, float value) {
+  set(key, value);
+}
+void Prefs::setString(std::string_view key, std::string_view value) {
+  set(key, std::string(value));
+}
+
+void Prefs::set(std::string_view key, Value value) {
+  auto it = entries_.find(key);
+  if (it == entries_.end()) {
+    it = entries_.emplace(std::string(key), Entry{std::move(value), false}).first;
+  } else {
+    // Floats compare by bits, so -0.0 replaces 0.0 and a NaN does not dirty the key
+    // on every write.
+    const Value& old = it->second.value;
+    const bool same =
+        old.index() == value.index() &&
+        (std::holds_alternative<float>(value) ? std::bit_cast<uint32_t>(std::get<float>(old)) ==
+                                                    std::bit_cast<uint32_t>(std::get<float>(value))
+                                              : old == value);
+    if (same) return;
+    it->second.value = std::move(value);
+  }
+  if (!it->second.dirty) {
+    it->second.dirty = true;
+    dirtyKeys_.push_back(&*it);
+  }
+}
+
+bool Prefs::commit() {
+  if (dirtyKeys_.empty()) return true;
+  if (!database_) {
+    for (auto* item : dirtyKeys_)
+      item->second.dirty = false;
+    dirtyKeys_.clear();
+    return true;
+  }
+
+  sqlite3* db = database_->db;
+  sqlite3_stmt* upsert = database_->upsert;
+  int rc = run(database_->begin);
+  const char* failedStep = "starting the transaction";
+  if (rc == SQLITE_DONE) {
+    failedStep = "writing a value";
+    for (auto* item : dirtyKeys_) {
+      const std::string& key = item->first;
+      const Value& value = item->second.value;
+      sqlite3_bind_text(upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+      if (const auto* number = std::get_if<int32_t>(&value)) {
+        sqlite3_bind_int(upsert, 2, static_cast<int>(Type::Int));
+        sqlite3_bind_int(upsert, 3, *number);
+      } else if (const auto* real = std::get_if<float>(&value)) {
+        sqlite3_bind_int(upsert, 2, static_cast<int>(Type::Float));
+        sqlite3_bind_double(upsert, 3, *real);
+      } else {
+        const auto& text = std::get<std::string>(value);
+        sqlite3_bind_int(upsert, 2, static_cast<int>(Type::String));
+        sqlite3_bind_text(upsert, 3, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+      }
+      rc = run(upsert);
+      if (rc != SQLITE_DONE) break;
+    }
+    sqlite3_clear_bindings(upsert);
+    if (rc == SQLITE_DONE) {
+      failedStep = "committing";
+      rc = run(database_->commit);
+    }
+  }
+
+  if (rc != SQLITE_DONE) {
+    const std::string message = sqlite3_errmsg(db);
+    if (!sqlite3_get_autocommit(db)) run(database_->rollback);
+    // A store that stays unwritable fails every frame; report the first failure and
+    // keep the repeats out of the normal log.
+    const LogLevel level = failedCommits_ == 0 ? LogLevel::Error : LogLevel::Debug;
+    if (Log::enabled(level)) {
+      std::ostringstream line;
+      line << "prefs: could not save " << dirtyKeys_.size() << " changed entries to " << path_
+           << " (" << failedStep << ": " << message << "); will retry at the next save";
+      Log::write(level, line.str());
+    }
+    ++failedCommits_;
+    return false;
+  }
+
+  for (auto* item : dirtyKeys_)
+    item->second.dirty = false;
+  dirtyKeys_.clear();
+  ++commitCount_;
+  if (failedCommits_ > 0) {
+    Log::info("prefs: saved to ", path_, " after ", failedCommits_, " failed attempts");
+    failedCommits_ = 0;
+  }
+  return true;
+}
+
+Prefs& Prefs::current() {
+  if (installedPrefs != nullptr) return *installedPrefs;
+  if (!warnedNoStore) {
+    warnedNoStore = true;
+    Log::warn("prefs: no store installed; using a memory store, so nothing will be saved");
+  }
+  static std::unique_ptr<Prefs> fallback = openMemory();
+  return *fallback;
+}
+
+void Prefs::install(Prefs* prefs) {
+  installedPrefs = prefs;
+  warnedNoStore = false;
+}
+
+}  // namespace ape

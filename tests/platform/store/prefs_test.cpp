@@ -1,0 +1,620 @@
+#include "platform/store/prefs.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "platform/core/log.h"
+#include "platform/store/clock.h"
+#include "platform/store/manual_clock.h"
+
+namespace ape {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh directory under the system temp folder, removed with everything in it.
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = (fs::temp_directory_path() / "apetruck-prefs-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+std::string readBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+int countOf(const std::string& text, std::string_view needle) {
+  int count = 0;
+  for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+void writeBytes(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// Runs SQL on the file through a separate connection, as another program would.
+void execRaw(const fs::path& path, const char* sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  char* error = nullptr;
+  const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &error);
+  EXPECT_EQ(rc, SQLITE_OK) << (error ? error : "");
+  sqlite3_free(error);
+  sqlite3_close(db);
+}
+
+class PrefsFileTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    Clock::install(nullptr);
+    Prefs::install(nullptr);
+  }
+
+  TempDir dir_;
+  fs::path file_ = dir_.path() / "prefs.db";
+};
+
+// One stored value of any type; the table below covers the edges of each type.
+struct Stored {
+  std::string key;
+  std::variant<int32_t, float, std::string> value;
+};
+
+std::vector<Stored> edgeValues() {
+  using L = std::numeric_limits<float>;
+  return {
+      {"zero", 0},
+      {"min", std::numeric_limits<int32_t>::min()},
+      {"max", std::numeric_limits<int32_t>::max()},
+      {"third", 1.0f / 3.0f},
+      {"negative zero", -0.0f},
+      {"infinity", L::infinity()},
+      {"smallest", L::denorm_min()},
+      {"largest", L::max()},
+      {"empty", std::string()},
+      {"utf8", std::string("Gr\xC3\xBC\xC3\x9F dich \xF0\x9F\x90\x92")},
+      {"embedded nul", std::string("a\0b", 3)},
+      {"", std::string("value under an empty key")},
+      {"it's \"quoted\"; DROP TABLE prefs", std::string("'); --")},
+  };
+}
+
+void writeAll(Prefs& prefs, const std::vector<Stored>& values) {
+  for (const Stored& v : values) {
+    if (const auto* i = std::get_if<int32_t>(&v.value)) prefs.setInt(v.key, *i);
+    if (const auto* f = std::get_if<float>(&v.value)) prefs.setFloat(v.key, *f);
+    if (const auto* s = std::get_if<std::string>(&v.value)) prefs.setString(v.key, *s);
+  }
+}
+
+void expectAll(const Prefs& prefs, const std::vector<Stored>& values) {
+  for (const Stored& v : values) {
+    SCOPED_TRACE("key \"" + v.key + "\"");
+    EXPECT_TRUE(prefs.hasKey(v.key));
+    if (const auto* i = std::get_if<int32_t>(&v.value)) {
+      EXPECT_EQ(prefs.getInt(v.key, -7), *i);
+    } else if (const auto* f = std::get_if<float>(&v.value)) {
+      // Bitwise, so -0.0 and 0.0 are told apart.
+      const float read = prefs.getFloat(v.key, -7.0f);
+      EXPECT_EQ(std::memcmp(&read, f, sizeof read), 0) << read << " vs " << *f;
+    } else {
+      EXPECT_EQ(prefs.getString(v.key, "fallback"), std::get<std::string>(v.value));
+    }
+  }
+}
+
+TEST(PrefsTest, MemoryStoreRoundTripsEveryType) {
+  auto prefs = Prefs::openMemory();
+  writeAll(*prefs, edgeValues());
+  expectAll(*prefs, edgeValues());
+  EXPECT_TRUE(prefs->commit());
+  expectAll(*prefs, edgeValues());
+  EXPECT_FALSE(prefs->isPersistent());
+}
+
+TEST_F(PrefsFileTest, ValuesSurviveReopening) {
+  {
+    auto prefs = Prefs::openFile(file_);
+    ASSERT_TRUE(prefs->isPersistent());
+    writeAll(*prefs, edgeValues());
+    ASSERT_TRUE(prefs->commit());
+  }
+  auto reopened = Prefs::openFile(file_);
+  expectAll(*reopened, edgeValues());
+
+  reopened->setFloat("nan", std::numeric_limits<float>::quiet_NaN());
+  reopened->setInt("third", 3);  // was a float
+  ASSERT_TRUE(reopened->commit());
+  reopened.reset();
+
+  auto third = Prefs::openFile(file_);
+  EXPECT_TRUE(std::isnan(third->getFloat("nan")));
+  EXPECT_EQ(third->getInt("third"), 3);
+  EXPECT_EQ(third->getFloat("third", -1.0f), -1.0f);
+}
+
+TEST(PrefsTest, MissingKeysAndOtherTypesReadTheFallback) {
+  auto prefs = Prefs::openMemory();
+  EXPECT_EQ(prefs->getInt("missing"), 0);
+  EXPECT_EQ(prefs->getInt("missing", 42), 42);
+  EXPECT_EQ(prefs->getFloat("missing"), 0.0f);
+  EXPECT_EQ(prefs->getFloat("missing", 2.5f), 2.5f);
+  EXPECT_EQ(prefs->getString("missing"), "");
+  EXPECT_EQ(prefs->getString("missing", "none"), "none");
+
+  prefs->setInt("int", 3);
+  prefs->setFloat("float", 3.0f);
+  prefs->setString("string", "3");
+  // No conversion between types, even when the value would convert cleanly.
+  EXPECT_EQ(prefs->getFloat("int", -1.0f), -1.0f);
+  EXPECT_EQ(prefs->getString("int", "x"), "x");
+  EXPECT_EQ(prefs->getInt("float", -1), -1);
+  EXPECT_EQ(prefs->getString("float", "x"), "x");
+  EXPECT_EQ(prefs->getInt("string", -1), -1);
+  EXPECT_EQ(prefs->getFloat("string", -1.0f), -1.0f);
+}
+
+TEST(PrefsTest, HasKeyTellsStoredZeroFromMissing) {
+  auto prefs = Prefs::openMemory();
+  EXPECT_FALSE(prefs->hasKey("score"));
+  prefs->setInt("score", 0);
+  prefs->setFloat("speed", 0.0f);
+  prefs->setString("name", "");
+  EXPECT_TRUE(prefs->hasKey("score"));
+  EXPECT_TRUE(prefs->hasKey("speed"));
+  EXPECT_TRUE(prefs->hasKey("name"));
+  // Keys are case-sensitive.
+  EXPECT_FALSE(prefs->hasKey("Score"));
+  prefs->setInt("Score", 9);
+  EXPECT_EQ(prefs->getInt("score", -1), 0);
+  EXPECT_EQ(prefs->getInt("Score", -1), 9);
+}
+
+TEST_F(PrefsFileTest, CommitWritesChangedKeysInOneTransaction) {
+  auto prefs = Prefs::openFile(file_);
+  EXPECT_TRUE(prefs->commit());
+  EXPECT_EQ(prefs->commitCount(), 0) << "nothing changed, so nothing to write";
+
+  for (int frame = 0; frame < 100; ++frame) {
+    prefs->setInt("frame", frame);
+    prefs->setFloat("distance", frame * 0.5f);
+    prefs->setString("driver", "Ape");
+  }
+  EXPECT_EQ(prefs->pendingCount(), 3u);
+  EXPECT_TRUE(prefs->commit());
+  EXPECT_EQ(prefs->commitCount(), 1);
+  EXPECT_EQ(prefs->pendingCount(), 0u);
+
+  // Writing the values the keys already hold changes nothing.
+  prefs->setInt("frame", 99);
+  prefs->setString("driver", "Ape");
+  EXPECT_EQ(prefs->pendingCount(), 0u);
+  EXPECT_TRUE(prefs->commit());
+  EXPECT_EQ(prefs->commitCount(), 1);
+
+  // 0.0 and -0.0 compare equal but are different values.
+  prefs->setFloat("distance", 0.0f);
+  prefs->setFloat("distance", -0.0f);
+  EXPECT_EQ(prefs->pendingCount(), 1u);
+}
+
+TEST_F(PrefsFileTest, CommitLeavesUnchangedKeysAlone) {
+  {
+    auto prefs = Prefs::openFile(file_);
+    prefs->setInt("mine", 1);
+    prefs->setInt("theirs", 1);
+    ASSERT_TRUE(prefs->commit());
+
+    // Another writer changes a key this store did not touch since; the next commit
+    // must write only this store's changes.
+    execRaw(file_, "UPDATE prefs SET value = 2 WHERE key = 'theirs'");
+    prefs->setInt("mine", 5);
+    ASSERT_TRUE(prefs->commit());
+  }
+  auto reopened = Prefs::openFile(file_);
+  EXPECT_EQ(reopened->getInt("mine"), 5);
+  EXPECT_EQ(reopened->getInt("theirs"), 2);
+}
+
+TEST_F(PrefsFileTest, FailedCommitKeepsChangesAndRetries) {
+  auto prefs = Prefs::openFile(file_);
+  prefs->setInt("coins", 10);
+  ASSERT_TRUE(prefs->commit());
+
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(file_.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+  LogCapture log;
+  prefs->setInt("coins", 20);
+  prefs->setString("car", "pickup");
+  EXPECT_FALSE(prefs->commit());
+  EXPECT_FALSE(prefs->commit());
+  EXPECT_TRUE(log.contains("error: prefs: could not save 2 changed entries"));
+  EXPECT_TRUE(log.contains("database is locked"));
+  EXPECT_EQ(log.text().find("error:"), log.text().rfind("error:")) << "repeats are not errors";
+  EXPECT_EQ(prefs->pendingCount(), 2u);
+  EXPECT_EQ(prefs->getInt("coins"), 20);
+
+  ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(other);
+  EXPECT_TRUE(prefs->commit());
+  EXPECT_EQ(prefs->pendingCount(), 0u);
+  EXPECT_TRUE(log.contains("after 2 failed attempts"));
+  prefs.reset();
+
+  auto reopened = Prefs::openFile(file_);
+  EXPECT_EQ(reopened->getInt("coins"), 20);
+  EXPECT_EQ(reopened->getString("car"), "pickup");
+}
+
+TEST_F(PrefsFileTest, DestructorCommitsPendingChanges) {
+  Prefs::openFile(file_)->setString("last mission", "harbour");
+  EXPECT_EQ(Prefs::openFile(file_)->getString("last mission"), "harbour");
+}
+
+TEST_F(PrefsFileTest, CreatesMissingParentFolders) {
+  const fs::path nested = dir_.path() / "save" / "profile 1" / "prefs.db";
+  Prefs::openFile(nested)->setInt("a", 1);
+  EXPECT_TRUE(fs::is_regular_file(nested));
+  EXPECT_EQ(Prefs::openFile(nested)->getInt("a"), 1);
+}
+
+TEST_F(PrefsFileTest, FileUsesTheDocumentedSchema) {
+  {
+    auto prefs = Prefs::openFile(file_);
+    prefs->setInt("i", 1);
+    prefs->setFloat("f", 1.0f);
+    prefs->setString("s", "1");
+  }
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file_.c_str(), &db), SQLITE_OK);
+  sqlite3_stmt* query = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db,
+                               "SELECT key, type, typeof(value), (SELECT user_version FROM "
+                               "pragma_user_version) FROM prefs ORDER BY key",
+                               -1, &query, nullptr),
+            SQLITE_OK);
+  std::string rows;
+  while (sqlite3_step(query) == SQLITE_ROW) {
+    for (int c = 0; c < 4; ++c) {
+      rows += reinterpret_cast<const char*>(sqlite3_column_text(query, c));
+      rows += c == 3 ? ";" : ",";
+    }
+  }
+  sqlite3_finalize(query);
+  sqlite3_close(db);
+  EXPECT_EQ(rows, "f,2,real,1;i,1,integer,1;s,3,text,1;");
+}
+
+TEST_F(PrefsFileTest, RowsThatDoNotMatchTheirTypeAreSkipped) {
+  Prefs::openFile(file_)->setInt("good", 1);
+  execRaw(file_,
+          "INSERT INTO prefs VALUES('unknown type', 9, 1);"
+          "INSERT INTO prefs VALUES('int as text', 1, 'one');"
+          "INSERT INTO prefs VALUES('too big', 1, 4294967296);"
+          "INSERT INTO prefs VALUES('string as blob', 3, x'00ff');");
+  LogCapture log;
+  auto prefs = Prefs::openFile(file_);
+  EXPECT_EQ(prefs->getInt("good"), 1);
+  for (const char* key : {"unknown type", "int as text", "too big", "string as blob"}) {
+    EXPECT_FALSE(prefs->hasKey(key)) << key;
+  }
+  EXPECT_TRUE(log.contains("warning: prefs: ignored 4 unreadable entries"));
+
+  // Writing such a key replaces the bad row.
+  prefs->setInt("too big", 5);
+  prefs.reset();
+  EXPECT_EQ(Prefs::openFile(file_)->getInt("too big"), 5);
+}
+
+// Each way a file can fail to be a usable store.
+struct BadFile {
+  const char* name;
+  std::function<void(const fs::path&)> make;
+};
+
+std::vector<BadFile> badFiles() {
+  return {
+      {"random bytes",
+       [](const fs::path& p) {
+         std::string bytes;
+         unsigned x = 12345;
+         for (int i = 0; i < 8192; ++i)
+           bytes += static_cast<char>((x = x * 1103515245 + 12345) >> 16);
+         writeBytes(p, bytes);
+       }},
+      {"text file", [](const fs::path& p) { writeBytes(p, "player=ape\nlevel=3\n"); }},
+      {"header only",
+       [](const fs::path& p) { writeBytes(p, std::string("SQLite format 3\0", 16)); }},
+      {"truncated store",
+       [](const fs::path& p) {
+         {
+           auto prefs = Prefs::openFile(p);
+           for (int i = 0; i < 2000; ++i) {
+             prefs->setString("key " + std::to_string(i), std::string(100, 'a' + i % 26));
+           }
+         }
+         fs::resize_file(p, fs::file_size(p) / 2);
+       }},
+      {"wrong columns",
+       [](const fs::path& p) { execRaw(p, "CREATE TABLE prefs(name TEXT, data BLOB)"); }},
+      {"newer schema",
+       [](const fs::path& p) {
+         execRaw(p,
+                 "CREATE TABLE prefs(key TEXT PRIMARY KEY, type INTEGER NOT NULL, value);"
+                 "PRAGMA user_version = 2");
+       }},
+  };
+}
+
+TEST_F(PrefsFileTest, UnreadableFileIsMovedAsideAndReplaced) {
+  ManualClock clock(DateTime(2024, 3, 10, 9, 5, 7));
+  Clock::install(&clock);
+  for (const BadFile& bad : badFiles()) {
+    SCOPED_TRACE(bad.name);
+    fs::remove_all(dir_.path());
+    fs::create_directories(dir_.path());
+    bad.make(file_);
+    const std::string original = readBytes(file_);
+
+    LogCapture log;
+    auto prefs = Prefs::openFile(file_);
+    const fs::path aside = dir_.path() / "prefs.db.corrupt-20240310-090507";
+    EXPECT_EQ(countOf(log.text(), "warning: "), 1) << log.text();
+    EXPECT_EQ(countOf(log.text(), "error: "), 0) << log.text();
+    EXPECT_TRUE(log.contains("warning: prefs: "));
+    EXPECT_TRUE(log.contains(file_.string()));
+    EXPECT_TRUE(log.contains(aside.string()));
+    EXPECT_TRUE(readBytes(aside) == original) << "moved-aside file differs from the original";
+
+    ASSERT_TRUE(prefs->isPersistent());
+    EXPECT_FALSE(prefs->hasKey("key 0"));
+    prefs->setInt("fresh", 1);
+    ASSERT_TRUE(prefs->commit());
+    prefs.reset();
+    EXPECT_EQ(Prefs::openFile(file_)->getInt("fresh"), 1);
+  }
+}
+
+TEST_F(PrefsFileTest, MovedAsideNamesNeverCollide) {
+  ManualClock clock(DateTime(2024, 3, 10, 9, 5, 7));
+  Clock::install(&clock);
+  for (const char* garbage : {"first", "second", "third"}) {
+    writeBytes(file_, std::string(garbage) + std::string(600, '#'));
+    LogCapture log;
+    Prefs::openFile(file_)->setString("written", garbage);
+  }
+  const std::string base = file_.string() + ".corrupt-20240310-090507";
+  EXPECT_EQ(readBytes(base).substr(0, 5), "first");
+  EXPECT_EQ(readBytes(base + "-2").substr(0, 6), "second");
+  EXPECT_EQ(readBytes(base + "-3").substr(0, 5), "third");
+  EXPECT_FALSE(fs::exists(base + "-4"));
+}
+
+TEST_F(PrefsFileTest, UnusableLocationFallsBackToMemory) {
+  struct Case {
+    const char* name;
+    fs::path path;
+  };
+  writeBytes(dir_.path() / "plain file", "not a folder");
+  fs::create_directories(dir_.path() / "a folder");
+  const Case cases[] = {
+      {"parent is a file", dir_.path() / "plain file" / "prefs.db"},
+      {"path is a folder", dir_.path() / "a folder"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LogCapture log;
+    auto prefs = Prefs::openFile(c.path);
+    EXPECT_TRUE(log.contains("error: prefs: "));
+    EXPECT_TRUE(log.contains("keeping preferences in memory only"));
+    EXPECT_FALSE(prefs->isPersistent());
+    prefs->setInt("still works", 4);
+    EXPECT_EQ(prefs->getInt("still works"), 4);
+    EXPECT_TRUE(prefs->commit());
+  }
+  EXPECT_EQ(readBytes(dir_.path() / "plain file"), "not a folder");
+  EXPECT_TRUE(fs::is_empty(dir_.path() / "a folder"));
+}
+
+TEST_F(PrefsFileTest, CurrentIsTheInstalledStoreOrAWarnedFallback) {
+  LogCapture log;
+  Prefs::install(nullptr);
+  Prefs& fallback = Prefs::current();
+  Prefs::current().setInt("x", 1);
+  EXPECT_EQ(Prefs::current().getInt("x"), 1);
+  EXPECT_EQ(&Prefs::current(), &fallback);
+  EXPECT_EQ(log.lines(), 1);
+  EXPECT_TRUE(log.contains("warning: prefs: no store installed"));
+
+  {
+    auto prefs = Prefs::openFile(file_);
+    Prefs::install(prefs.get());
+    EXPECT_EQ(&Prefs::current(), prefs.get());
+    Prefs::current().setInt("x", 2);
+  }
+  // Destroying the installed store uninstalls it; the fallback warns again.
+  log.clear();
+  EXPECT_EQ(&Prefs::current(), &fallback);
+  EXPECT_EQ(log.lines(), 1);
+  EXPECT_EQ(Prefs::openFile(file_)->getInt("x"), 2);
+}
+
+// --- Process death ---------------------------------------------------------------
+
+// Runs `body` in a forked child that exits with its result and never returns into
+// the test framework.
+pid_t runInChild(const std::function<int()>& body) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    int code = 100;
+    try {
+      code = body();
+    } catch (...) {
+    }
+    _exit(code);
+  }
+  return pid;
+}
+
+// Opens the store in a new process and reports the keys' values as text.
+std::string readInChild(const fs::path& file, const std::vector<std::string>& intKeys) {
+  int fds[2];
+  if (pipe(fds) != 0) return "pipe failed";
+  const pid_t pid = runInChild([&] {
+    close(fds[0]);
+    auto prefs = Prefs::openFile(file);
+    std::ostringstream report;
+    for (const std::string& key : intKeys) {
+      report << key << "=";
+      if (prefs->hasKey(key)) {
+        report << prefs->getInt(key);
+      } else {
+        report << "missing";
+      }
+      report << " ";
+    }
+    report << "name=" << prefs->getString("name", "missing");
+    const std::string text = report.str();
+    return write(fds[1], text.data(), text.size()) == static_cast<ssize_t>(text.size()) ? 0 : 1;
+  });
+  close(fds[1]);
+  std::string text;
+  char buffer[256];
+  ssize_t n = 0;
+  while ((n = read(fds[0], buffer, sizeof buffer)) > 0)
+    text.append(buffer, static_cast<size_t>(n));
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) text += " (reader failed)";
+  return text;
+}
+
+// Starts a child that runs `frames` and then tells the parent (through the pipe) and
+// waits to be killed; returns once the child has signalled.
+pid_t startWriterAndWait(const std::function<bool(Prefs&)>& frames, const fs::path& file) {
+  int fds[2];
+  if (pipe(fds) != 0) return -1;
+  const pid_t pid = runInChild([&] {
+    close(fds[0]);
+    auto prefs = Prefs::openFile(file);
+    if (!frames(*prefs)) return 1;
+    const char ready = 'r';
+    if (write(fds[1], &ready, 1) != 1) return 1;
+    for (;;)
+      pause();
+  });
+  close(fds[1]);
+  char ready = 0;
+  const ssize_t got = read(fds[0], &ready, 1);
+  close(fds[0]);
+  return got == 1 ? pid : -pid;
+}
+
+void killAndReap(pid_t pid) {
+  ASSERT_EQ(kill(pid, SIGKILL), 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(WTERMSIG(status), SIGKILL);
+}
+
+TEST_F(PrefsFileTest, CommittedFramesSurviveTheProcessBeingKilled) {
+  const pid_t writer = startWriterAndWait(
+      [](Prefs& prefs) {
+        // Five frames, each ending in a commit.
+        for (int frame = 1; frame <= 5; ++frame) {
+          prefs.setInt("frame", frame);
+          prefs.setInt("coins", frame * 100);
+          if (frame == 2) prefs.setString("name", "Ape");
+          if (!prefs.commit()) return false;
+        }
+        // Changed after the last commit: the kill must lose these.
+        prefs.setInt("coins", 999);
+        prefs.setInt("unsaved", 1);
+        return true;
+      },
+      file_);
+  ASSERT_GT(writer, 0) << "writer child failed before signalling";
+  killAndReap(writer);
+
+  EXPECT_EQ(readInChild(file_, {"frame", "coins", "unsaved"}),
+            "frame=5 coins=500 unsaved=missing name=Ape");
+}
+
+TEST_F(PrefsFileTest, KillDuringCommitsLeavesAConsistentStore) {
+  // The writer keeps committing two keys that always change together; wherever the
+  // kill lands, the reader must see them equal and the file must still open cleanly.
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  const fs::path file = file_;
+  const pid_t writer = runInChild([&] {
+    close(fds[0]);
+    auto prefs = Prefs::openFile(file);
+    for (int i = 1;; ++i) {
+      prefs->setInt("a", i);
+      prefs->setString("name", std::string(static_cast<size_t>(i % 500), 'x'));
+      prefs->setInt("b", i);
+      if (!prefs->commit()) return 1;
+      if (i == 200) {
+        const char ready = 'r';
+        if (write(fds[1], &ready, 1) != 1) return 1;
+      }
+    }
+  });
+  close(fds[1]);
+  char ready = 0;
+  ASSERT_EQ(read(fds[0], &ready, 1), 1);
+  close(fds[0]);
+  killAndReap(writer);
+
+  LogCapture log;
+  const std::string report = readInChild(file_, {"a", "b"});
+  std::istringstream in(report);
+  std::string a, b;
+  in >> a >> b;
+  ASSERT_EQ(a.substr(0, 2), "a=") << report;
+  EXPECT_GE(std::stoi(a.substr(2)), 200) << report;
+  EXPECT_EQ(a.substr(2), b.substr(2)) << report;
+  for (const auto& entry : fs::directory_iterator(dir_.path())) {
+    EXPECT_EQ(entry.path().string().find(".corrupt"), std::string::npos) << entry.path();
+  }
+}
+
+}  // namespace
+}  // namespace ape
