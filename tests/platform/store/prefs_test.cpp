@@ -1,5 +1,9 @@
 #include "platform/store/prefs.h"
 
+#include "platform/core/game_object.h"
+#include "platform/core/runtime.h"
+#include "platform/store/prefs_committer.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
@@ -575,6 +579,33 @@ TEST_F(PrefsFileTest, CommittedFramesSurviveTheProcessBeingKilled) {
 
   EXPECT_EQ(readInChild(file_, {"frame", "coins", "unsaved"}),
             "frame=5 coins=500 unsaved=missing name=Ape");
+}
+
+// Writes the frame number in Update, the way game code writes the store.
+class FrameWriter : public Behaviour {
+ public:
+  void Update() override {
+    Prefs::current().setInt("frame", static_cast<int32_t>(Runtime::current().time().frameCount));
+  }
+};
+
+TEST_F(PrefsFileTest, AValueWrittenInAFrameThatEndedIsOnDisk) {
+  const pid_t writer = startWriterAndWait(
+      [](Prefs& prefs) {
+        Prefs::install(&prefs);
+        PrefsCommitter committer;
+        Runtime runtime;
+        runtime.addSubsystem(&committer);
+        GameObject::create("writer")->addComponent<FrameWriter>();
+        for (int i = 0; i < 3; ++i)
+          runtime.frame(1.0f / 60.0f);
+        prefs.setInt("unsaved", 1);  // mid-frame: not committed before the kill
+        return true;
+      },
+      file_);
+  ASSERT_GT(writer, 0) << "writer child failed before signalling";
+  killAndReap(writer);
+  EXPECT_EQ(readInChild(file_, {"frame", "unsaved"}), "frame=3 unsaved=missing name=missing");
 }
 
 TEST_F(PrefsFileTest, KillDuringCommitsLeavesAConsistentStore) {

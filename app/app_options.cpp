@@ -1,0 +1,43 @@
+#include "app/app_options.h"
+
+#include <CLI/CLI.hpp>
+
+namespace ape {
+
+std::optional<int> parseAppOptions(int argc, char** argv, AppOptions& options) {
+  CLI::App app{"apetruck: a driving-mission game. An ape crew's truck works through timed levels."};
+  app.add_flag("--headless", options.headless, "run without a window, with a fixed frame time");
+  app.add_option("--frames", options.frames, "stop after this many frames")
+      ->check(CLI::NonNegativeNumber)
+      ->capture_default_str();
+  app.add_option("--seed", options.seed, "seed of the random generator");
+  app.add_option("--scene", options.scene, "scene to start in")->capture_default_str();
+  app.add_option("--data-dir", options.dataDir,
+                 "folder of the saved store (default: $XDG_DATA_HOME/apetruck)");
+  std::string level;
+  app.add_option("--level", level, "mission mode and level to play, as MODE:LEVEL (e.g. 2:3)")
+      ->check([](const std::string& v) -> std::string {
+        int m = 0, l = 0;
+        char colon = 0;
+        if (std::sscanf(v.c_str(), "%d%c%d", &m, &colon, &l) != 3 || colon != ':' || m < 1 ||
+            m > 3 || l < 1 || l > 10) {
+          return "expected MODE:LEVEL with MODE 1-3 and LEVEL 1-10";
+        }
+        return {};
+      });
+  int vehicle = -1;
+  app.add_option("--vehicle", vehicle, "index of the vehicle to drive")
+      ->check(CLI::NonNegativeNumber);
+  app.add_flag("--verbose", options.verbose, "show debug lines in the log");
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    return app.exit(e);
+  }
+  options.seedGiven = app.count("--seed") > 0;
+  if (!level.empty()) std::sscanf(level.c_str(), "%d:%d", &options.mode, &options.level);
+  if (vehicle >= 0) options.vehicle = vehicle;
+  return std::nullopt;
+}
+
+}  // namespace ape

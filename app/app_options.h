@@ -1,0 +1,26 @@
+#pragma once
+// AppOptions: the command line of the apetruck executable.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace ape {
+
+struct AppOptions {
+  bool headless = false;
+  long long frames = 3600;  // one minute of game at 60 frames a second
+  std::uint32_t seed = 1;
+  bool seedGiven = false;
+  std::string scene = "Fixture";
+  std::string dataDir;  // empty: the default data folder
+  int mode = 1;         // --level MODE:LEVEL
+  int level = 1;
+  std::optional<int> vehicle;
+  bool verbose = false;
+};
+
+// Parses argv. Returns the exit code to stop with (0 after --help), or nothing to run.
+std::optional<int> parseAppOptions(int argc, char** argv, AppOptions& options);
+
+}  // namespace ape

@@ -1,0 +1,17 @@
+// apetruck: the game's executable.
+
+#include <cstdio>
+
+#include "app/app_options.h"
+#include "app/headless_loop.h"
+#include "platform/core/log.h"
+
+int main(int argc, char** argv) {
+  ape::AppOptions options;
+  if (auto exitCode = ape::parseAppOptions(argc, argv, options)) return *exitCode;
+  if (options.verbose) ape::Log::setMinimumLevel(ape::LogLevel::Debug);
+  if (!options.headless) {
+    std::printf("apetruck: the game window is not built yet; running headless.\n");
+  }
+  return ape::runHeadless(options);
+}
