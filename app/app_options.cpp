@@ -29,12 +29,29 @@ std::optional<int> parseAppOptions(int argc, char** argv, AppOptions& options) {
   app.add_option("--vehicle", vehicle, "index of the vehicle to drive")
       ->check(CLI::NonNegativeNumber);
   app.add_flag("--verbose", options.verbose, "show debug lines in the log");
+  std::string size;
+  app.add_option("--size", size, "window size as WxH (default 1280x720)")
+      ->check([](const std::string& v) -> std::string {
+        int w = 0, h = 0;
+        char x = 0;
+        if (std::sscanf(v.c_str(), "%d%c%d", &w, &x, &h) != 3 || x != 'x' || w < 64 || h < 64 ||
+            w > 16384 || h > 16384) {
+          return "expected WxH, for example 1280x720";
+        }
+        return {};
+      });
+  app.add_flag("--fullscreen", options.fullscreen, "start in full screen (F11 toggles)");
+  app.add_option("--screenshot", options.screenshot, "render one frame to this PNG file and exit");
+  app.add_option("--at", options.screenshotAt, "game seconds before the screenshot (default 1)")
+      ->check(CLI::Range(0.0f, 3600.0f));
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     return app.exit(e);
   }
   options.seedGiven = app.count("--seed") > 0;
+  options.framesGiven = app.count("--frames") > 0;
+  if (!size.empty()) std::sscanf(size.c_str(), "%dx%d", &options.width, &options.height);
   if (!level.empty()) std::sscanf(level.c_str(), "%d:%d", &options.mode, &options.level);
   if (vehicle >= 0) options.vehicle = vehicle;
   return std::nullopt;

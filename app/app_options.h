@@ -18,6 +18,12 @@ struct AppOptions {
   int level = 1;
   std::optional<int> vehicle;
   bool verbose = false;
+  bool framesGiven = false;
+  int width = 1280;  // --size WxH
+  int height = 720;
+  bool fullscreen = false;
+  std::string screenshot;     // --screenshot FILE
+  float screenshotAt = 1.0f;  // --at SECONDS of game time
 };
 
 // Parses argv. Returns the exit code to stop with (0 after --help), or nothing to run.

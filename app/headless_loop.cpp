@@ -1,100 +1,17 @@
 #include "app/headless_loop.h"
 
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-
-#include "app/fixture_autopilot.h"
-#include "menu/ui_controller.h"
-#include "mission/level.h"
-#include "mission/level_manager.h"
-#include "mission/ui_manager.h"
-#include "platform/core/game_object.h"
-#include "platform/core/log.h"
-#include "platform/core/runtime.h"
-#include "platform/core/scenes.h"
-#include "platform/store/prefs.h"
-#include "platform/store/prefs_committer.h"
-#include "platform/store/random.h"
-#include "scenes/fixture_scene.h"
-#include "shell/pref_keys.h"
+#include "app/game_session.h"
 
 namespace ape {
-namespace {
-
-constexpr float kFrameTime = 1.0f / 60.0f;
-
-std::filesystem::path defaultDataDir() {
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg != '\0') {
-    return std::filesystem::path(xdg) / "apetruck";
-  }
-  if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
-    return std::filesystem::path(home) / ".local" / "share" / "apetruck";
-  }
-  return std::filesystem::current_path() / "apetruck-data";
-}
-
-void registerScenes() {
-  Scenes::add("Fixture", [] {
-    buildFixtureScene();
-    GameObject::create("Autopilot")->addComponent<FixtureAutopilot>();
-  });
-}
-
-void printSummary(const Runtime& rt) {
-  const TimeState& t = rt.time();
-  std::printf("apetruck: %llu frames, %.1f s of game time in scene %s",
-              static_cast<unsigned long long>(t.frameCount), t.time, rt.activeScene().name.c_str());
-  LevelManager* manager = LevelManager::instance.get();
-  UIManager* ui = findObjectOfType<UIManager>();
-  if (manager != nullptr && manager->currlevel && ui != nullptr) {
-    Level& level = *manager->currlevel;
-    int done = std::max(0, std::min(ui->counterOfTaskDone, level.TotalNoTask));
-    bool timedOut = ui->TimeOutImg && ui->TimeOutImg->activeSelf();
-    bool crashPopUp = ui->crashPopUp && ui->crashPopUp->activeSelf();
-    std::printf(
-        "; level %d (mode %d level %d), tasks done %d/%d, time left %.1f s, timed out: %s, "
-        "crash pop-up: %s",
-        manager->thisLevel, UIController::SelectedMissionMode, UIController::SelectedLevel, done,
-        level.TotalNoTask, std::max(0.0f, level.time), timedOut ? "yes" : "no",
-        crashPopUp ? "yes" : "no");
-  }
-  std::printf("\n");
-}
-
-}  // namespace
 
 int runHeadless(const AppOptions& options) {
-  std::filesystem::path dataDir =
-      options.dataDir.empty() ? defaultDataDir() : std::filesystem::path(options.dataDir);
-  std::unique_ptr<Prefs> prefs = Prefs::openFile(dataDir / "prefs.db");
-  Prefs::install(prefs.get());
-  Random::InitState(options.seed);
-  UIController::SelectedMissionMode = options.mode;
-  UIController::SelectedLevel = options.level;
-  if (options.vehicle) prefs->setInt(PrefKeys::selectedVehicle, *options.vehicle);
-
-  int code = 0;
-  {
-    PrefsCommitter committer;
-    Runtime rt;
-    rt.addSubsystem(&committer);
-    registerScenes();
-    rt.loadNow(options.scene);
-    if (rt.activeScene().index < 0) {
-      Log::error("no scene named \"", options.scene, "\"; scenes: Fixture");
-      code = 2;
-    } else {
-      for (long long i = 0; i < options.frames; ++i) {
-        if (rt.hasQuit()) break;
-        rt.frame(kFrameTime);
-      }
-      printSummary(rt);
-    }
-    rt.quit();
-  }
-  Prefs::install(nullptr);
-  return code;
+  GameSession session(options);
+  if (!session.start()) return 2;
+  Runtime& rt = session.runtime();
+  for (long long i = 0; i < options.frames && !rt.hasQuit(); ++i)
+    rt.frame(kFixedFrameTime);
+  session.printSummary();
+  return 0;
 }
 
 }  // namespace ape

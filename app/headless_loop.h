@@ -6,6 +6,8 @@
 
 namespace ape {
 
+inline constexpr float kFixedFrameTime = 1.0f / 60.0f;
+
 // Returns the process exit code.
 int runHeadless(const AppOptions& options);
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/app_options.h"
+#include "app/desktop_loop.h"
 #include "app/headless_loop.h"
 #include "platform/core/log.h"
 
@@ -10,8 +11,6 @@ int main(int argc, char** argv) {
   ape::AppOptions options;
   if (auto exitCode = ape::parseAppOptions(argc, argv, options)) return *exitCode;
   if (options.verbose) ape::Log::setMinimumLevel(ape::LogLevel::Debug);
-  if (!options.headless) {
-    std::printf("apetruck: the game window is not built yet; running headless.\n");
-  }
-  return ape::runHeadless(options);
+  if (options.headless) return ape::runHeadless(options);
+  return ape::runDesktop(options);
 }

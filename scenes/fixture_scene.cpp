@@ -3,8 +3,11 @@
 #include <string>
 
 #include "platform/core/game_object.h"
+#include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/material.h"
+#include "platform/render/mesh.h"
+#include "platform/render/mesh_filter.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/skybox.h"
 
@@ -17,19 +20,50 @@ GameObject* hidden(const std::string& name, GameObject* parent) {
   return o;
 }
 
+// Gives an object a procedural mesh in a plain colour.
+GameObject* shape(GameObject* o, MeshRef mesh, Color color) {
+  o->addComponent<MeshFilter>(std::move(mesh));
+  o->addComponent<MeshRenderer>().material = makeMaterial(o->name(), color);
+  return o;
+}
+
+GameObject* part(const std::string& name, GameObject* parent, MeshRef mesh, Color color,
+                 const Vec3& at, const Vec3& euler = {0, 0, 0}) {
+  GameObject* o = shape(GameObject::create(name, parent), std::move(mesh), color);
+  o->transform().setLocalPosition(at);
+  o->transform().setLocalEulerAngles(euler);
+  return o;
+}
+
+// A truck to look at: body, cab and four wheels.
+void dressTruck(GameObject* truck, Color paint) {
+  part("Body", truck, Mesh::box({2.2f, 1.0f, 5.0f}), paint, {0, 1.1f, -0.4f});
+  part("Cab", truck, Mesh::box({2.1f, 1.3f, 1.6f}), Color{0.85f, 0.85f, 0.8f, 1}, {0, 2.0f, 1.3f});
+  MeshRef wheel = Mesh::cylinder(0.45f, 0.35f, 20);
+  const Color tyre{0.1f, 0.1f, 0.1f, 1};
+  for (float x : {-1.1f, 1.1f}) {
+    for (float z : {1.5f, -2.0f})
+      part("Wheel", truck, wheel, tyre, {x, 0.45f, z}, {0, 0, 90});
+  }
+}
+
 }  // namespace
 
 FixtureScene buildFixtureScene(const FixtureSceneOptions& options) {
   FixtureScene scene;
 
   GameObject* camera = GameObject::create("Main Camera");
+  camera->addComponent<Camera>();
+  camera->transform().setPosition({0, 6, -12});
+  camera->transform().lookAt({0, 1.5f, 4});
   Skybox& sky = camera->addComponent<Skybox>();
   GameObject* sunObject = GameObject::create("Directional Light");
+  sunObject->transform().setEulerAngles({50, -30, 0});
   Light& sun = sunObject->addComponent<Light>();
-  GameObject* ground = GameObject::create("Ground");
-  ground->addComponent<MeshRenderer>();
-  GameObject* building = GameObject::create("Building");
-  building->addComponent<MeshRenderer>();
+  GameObject* ground =
+      shape(GameObject::create("Ground"), Mesh::plane(400, 400, 8), Color{0.45f, 0.5f, 0.4f, 1});
+  GameObject* building =
+      part("Building", nullptr, Mesh::box({8, 10, 8}), Color{0.7f, 0.65f, 0.6f, 1}, {-12, 5, 25});
 
   // The interface root.
   GameObject* canvas = GameObject::create("Canvas");
@@ -52,10 +86,13 @@ FixtureScene buildFixtureScene(const FixtureSceneOptions& options) {
   // Vehicles and levels, all inactive until the level manager enables the chosen ones.
   GameObject* cars = GameObject::create("Vehicles");
   for (int i = 0; i < options.vehicles; ++i) {
-    scene.cars.push_back(hidden("Vehicle" + std::to_string(i), cars));
+    GameObject* car = hidden("Vehicle" + std::to_string(i), cars);
+    dressTruck(car, i == 0 ? Color{0.8f, 0.25f, 0.15f, 1} : Color{0.2f, 0.4f, 0.8f, 1});
+    scene.cars.push_back(car);
   }
   GameObject* levels = GameObject::create("Levels");
   int listed = options.listedTasks < 0 ? options.tasksPerLevel : options.listedTasks;
+  MeshRef ring = Mesh::torus(2.5f, 0.25f);
   for (int i = 0; i < options.levels; ++i) {
     GameObject* levelObject = hidden("Level" + std::to_string(i + 1), levels);
     Level& level = levelObject->addComponent<Level>();
@@ -66,7 +103,11 @@ FixtureScene buildFixtureScene(const FixtureSceneOptions& options) {
     level.civiliansForEachLevel = options.civilians;
     level.requiredCivilians = scene.civiliansText;
     for (int t = 0; t < listed; ++t) {
-      level.TaskList.push_back(hidden("Task" + std::to_string(t), levelObject));
+      // Each task is a ring to drive through, further along the road.
+      GameObject* task = hidden("Task" + std::to_string(t), levelObject);
+      part("Ring", task, ring, Color{1, 0.85f, 0.1f, 1},
+           {0, 2.5f, 15.0f + 20.0f * static_cast<float>(t)});
+      level.TaskList.push_back(task);
     }
     level.FinalDestinationPanel = hidden("FinalDestination", levelObject);
     level.levelCompletePanel = scene.levelCompletePanel;
@@ -81,12 +122,22 @@ FixtureScene buildFixtureScene(const FixtureSceneOptions& options) {
   manager.mainCamSkybox = &sky;
   manager.directionalLight = &sun;
   const char* modeNames[] = {"Day", "Desert", "Dusk"};
+  const Color groundColors[] = {
+      {0.45f, 0.5f, 0.4f, 1}, {0.75f, 0.65f, 0.45f, 1}, {0.35f, 0.35f, 0.4f, 1}};
   const Color lightColors[] = {{1, 0.96f, 0.9f, 1}, {1, 0.85f, 0.65f, 1}, {0.75f, 0.7f, 0.9f, 1}};
+  const Color skyTops[] = {{0.3f, 0.5f, 0.9f, 1}, {0.55f, 0.6f, 0.75f, 1}, {0.25f, 0.2f, 0.45f, 1}};
+  const Color skyHorizons[] = {
+      {0.8f, 0.88f, 0.95f, 1}, {0.95f, 0.85f, 0.65f, 1}, {0.9f, 0.55f, 0.4f, 1}};
   for (int m = 0; m < 3; ++m) {
-    manager.skyList.push_back(makeMaterial(std::string("Sky") + modeNames[m]));
+    MaterialRef skyMaterial = makeMaterial(std::string("Sky") + modeNames[m]);
+    skyMaterial->skyTop = skyTops[m];
+    skyMaterial->skyHorizon = skyHorizons[m];
+    manager.skyList.push_back(skyMaterial);
     manager.lightColorList.push_back(lightColors[m]);
-    manager.envMat.push_back(makeMaterial(std::string("Env") + modeNames[m]));
-    manager.envBaseMat.push_back(makeMaterial(std::string("Ground") + modeNames[m]));
+    manager.envMat.push_back(makeMaterial(std::string("Env") + modeNames[m],
+                                          building->getComponent<MeshRenderer>()->material->color));
+    manager.envBaseMat.push_back(
+        makeMaterial(std::string("Ground") + modeNames[m], groundColors[m]));
   }
   manager.env = {building};
   manager.envBase = {ground};

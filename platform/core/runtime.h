@@ -58,6 +58,22 @@ class Runtime {
   // Subsystems are called in the order they were added; the caller keeps ownership.
   void addSubsystem(Subsystem* subsystem);
   void removeSubsystem(Subsystem* subsystem);
+  // Adds a subsystem for the lifetime of this guard, so one that dies before the runtime
+  // is never called afterwards.
+  class SubsystemScope {
+   public:
+    SubsystemScope(Runtime& runtime, Subsystem& subsystem)
+        : runtime_(runtime), subsystem_(subsystem) {
+      runtime_.addSubsystem(&subsystem_);
+    }
+    ~SubsystemScope() { runtime_.removeSubsystem(&subsystem_); }
+    SubsystemScope(const SubsystemScope&) = delete;
+    SubsystemScope& operator=(const SubsystemScope&) = delete;
+
+   private:
+    Runtime& runtime_;
+    Subsystem& subsystem_;
+  };
 
   // Services by type (the saved store, the clock, the ad networks...); not owned.
   template <class T>

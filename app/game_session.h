@@ -1,0 +1,34 @@
+#pragma once
+// GameSession: what every way of running the game shares: the saved store in the data
+// folder, the seeded random generator, the run state from the command line, the runtime
+// with its registered scenes, and the summary line printed at the end.
+
+#include <memory>
+
+#include "app/app_options.h"
+#include "platform/core/runtime.h"
+#include "platform/store/prefs.h"
+#include "platform/store/prefs_committer.h"
+
+namespace ape {
+
+class GameSession {
+ public:
+  explicit GameSession(const AppOptions& options);
+  ~GameSession();
+  GameSession(const GameSession&) = delete;
+  GameSession& operator=(const GameSession&) = delete;
+
+  Runtime& runtime() { return *runtime_; }
+  // Loads the starting scene; false (after logging) when there is no such scene.
+  bool start();
+  void printSummary() const;
+
+ private:
+  const AppOptions& options_;
+  std::unique_ptr<Prefs> prefs_;
+  PrefsCommitter committer_;
+  std::unique_ptr<Runtime> runtime_;
+};
+
+}  // namespace ape

@@ -1,0 +1,182 @@
+#include "platform/render/window.h"
+
+#include <SDL.h>
+
+#define GL_GLEXT_PROTOTYPES
+#include <GL/glcorearb.h>
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <cctype>
+
+namespace ape {
+
+struct Window::Impl {
+  SDL_Window* window = nullptr;
+  SDL_GLContext context = nullptr;
+  std::vector<SDL_GameController*> pads;
+  ~Impl() {
+    for (SDL_GameController* p : pads)
+      SDL_GameControllerClose(p);
+    if (context != nullptr) SDL_GL_DeleteContext(context);
+    if (window != nullptr) SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
+  }
+};
+
+std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& error) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
+    error = std::string("cannot start the video system: ") + SDL_GetError();
+    return nullptr;
+  }
+  auto impl = std::make_unique<Impl>();
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  if (options.hidden) flags |= SDL_WINDOW_HIDDEN;
+  impl->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                  SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
+  if (impl->window == nullptr) {
+    error = std::string("cannot open a window: ") + SDL_GetError();
+    return nullptr;
+  }
+  impl->context = SDL_GL_CreateContext(impl->window);
+  if (impl->context == nullptr) {
+    error = std::string("cannot create an OpenGL 3.3 context: ") + SDL_GetError();
+    return nullptr;
+  }
+  SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+  for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+    if (SDL_IsGameController(i)) {
+      if (SDL_GameController* pad = SDL_GameControllerOpen(i)) impl->pads.push_back(pad);
+    }
+  }
+  return std::unique_ptr<Window>(new Window(std::move(impl)));
+}
+
+Window::Window(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Window::~Window() = default;
+
+namespace {
+std::string keyName(SDL_Keycode code) {
+  std::string name = SDL_GetKeyName(code);
+  std::transform(name.begin(), name.end(), name.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return name;
+}
+}  // namespace
+
+std::vector<WindowEvent> Window::pollEvents() {
+  std::vector<WindowEvent> out;
+  SDL_Event e;
+  while (SDL_PollEvent(&e) != 0) {
+    WindowEvent w;
+    switch (e.type) {
+      case SDL_QUIT:
+        w.type = WindowEvent::Type::Quit;
+        break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event != SDL_WINDOWEVENT_SIZE_CHANGED) continue;
+        w.type = WindowEvent::Type::Resized;
+        w.x = e.window.data1;
+        w.y = e.window.data2;
+        break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP:
+        w.type = e.type == SDL_KEYDOWN ? WindowEvent::Type::KeyDown : WindowEvent::Type::KeyUp;
+        w.key = keyName(e.key.keysym.sym);
+        w.repeat = e.key.repeat != 0;
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        w.type = e.type == SDL_MOUSEBUTTONDOWN ? WindowEvent::Type::MouseDown
+                                               : WindowEvent::Type::MouseUp;
+        w.button = e.button.button;
+        w.x = e.button.x;
+        w.y = e.button.y;
+        break;
+      case SDL_MOUSEMOTION:
+        w.type = WindowEvent::Type::MouseMove;
+        w.x = e.motion.x;
+        w.y = e.motion.y;
+        break;
+      case SDL_CONTROLLERAXISMOTION:
+        w.type = WindowEvent::Type::PadAxis;
+        w.axis = e.caxis.axis;
+        w.value = std::max(-1.0f, static_cast<float>(e.caxis.value) / 32767.0f);
+        break;
+      case SDL_CONTROLLERBUTTONDOWN:
+      case SDL_CONTROLLERBUTTONUP:
+        w.type = e.type == SDL_CONTROLLERBUTTONDOWN ? WindowEvent::Type::PadButtonDown
+                                                    : WindowEvent::Type::PadButtonUp;
+        w.button = e.cbutton.button;
+        break;
+      case SDL_CONTROLLERDEVICEADDED:
+        if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
+          impl_->pads.push_back(pad);
+        }
+        continue;
+      default:
+        continue;
+    }
+    out.push_back(std::move(w));
+  }
+  return out;
+}
+
+void Window::swap() {
+  SDL_GL_SwapWindow(impl_->window);
+}
+
+void Window::toggleFullscreen() {
+  Uint32 flags = SDL_GetWindowFlags(impl_->window);
+  bool full = (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  SDL_SetWindowFullscreen(impl_->window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+int Window::width() const {
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(impl_->window, &w, &h);
+  return w;
+}
+
+int Window::height() const {
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(impl_->window, &w, &h);
+  return h;
+}
+
+std::vector<std::uint8_t> Window::readPixels() const {
+  int w = width(), h = height();
+  std::vector<std::uint8_t> rgb(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 3);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadBuffer(GL_BACK);
+  glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+  // GL rows start at the bottom; images start at the top.
+  std::size_t row = static_cast<std::size_t>(w) * 3;
+  for (int y = 0; y < h / 2; ++y) {
+    std::swap_ranges(rgb.begin() + static_cast<std::ptrdiff_t>(y * row),
+                     rgb.begin() + static_cast<std::ptrdiff_t>((y + 1) * row),
+                     rgb.begin() + static_cast<std::ptrdiff_t>((h - 1 - y) * row));
+  }
+  return rgb;
+}
+
+std::string Window::rendererName() const {
+  const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  return name != nullptr ? name : "unknown";
+}
+
+bool writePng(const std::string& path, int width, int height,
+              const std::vector<std::uint8_t>& rgb) {
+  if (width <= 0 || height <= 0 || rgb.size() < static_cast<std::size_t>(width * height * 3)) {
+    return false;
+  }
+  return stbi_write_png(path.c_str(), width, height, 3, rgb.data(), width * 3) != 0;
+}
+
+}  // namespace ape

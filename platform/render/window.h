@@ -1,0 +1,70 @@
+#pragma once
+// Window: the desktop window with its OpenGL 3.3 core context, and the events it receives
+// translated into our own form (the input layer consumes them).
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ape {
+
+struct WindowEvent {
+  enum class Type {
+    Quit,
+    Resized,
+    KeyDown,
+    KeyUp,
+    MouseDown,
+    MouseUp,
+    MouseMove,
+    PadAxis,
+    PadButtonDown,
+    PadButtonUp
+  };
+  Type type = Type::Quit;
+  std::string key;  // key name, lower case ("a", "left", "space", "escape", "f11")
+  bool repeat = false;
+  int x = 0, y = 0;  // pointer position in window pixels
+  int button = 0;    // mouse button (1 left) or pad button index
+  int axis = 0;      // pad axis index
+  float value = 0;   // pad axis value, -1..1
+};
+
+struct WindowOptions {
+  int width = 1280;
+  int height = 720;
+  bool fullscreen = false;
+  bool vsync = true;
+  bool hidden = false;  // for screenshots: render without showing the window
+  std::string title = "apetruck";
+};
+
+class Window {
+ public:
+  // Opens the window; on failure returns nullptr and sets `error`.
+  static std::unique_ptr<Window> open(const WindowOptions& options, std::string& error);
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  std::vector<WindowEvent> pollEvents();
+  void swap();
+  void toggleFullscreen();
+  // Size of the drawable area in pixels.
+  int width() const;
+  int height() const;
+  // The current back buffer as RGB rows, top row first (read it before swap()).
+  std::vector<std::uint8_t> readPixels() const;
+  std::string rendererName() const;
+
+ private:
+  struct Impl;
+  explicit Window(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+// Writes RGB rows (top first) as a PNG file; false on failure.
+bool writePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgb);
+
+}  // namespace ape

@@ -1,0 +1,85 @@
+// Draws a small scene offscreen (SDL's offscreen video driver, EGL, no X server) and
+// checks the picture.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <set>
+
+#include "platform/core/game_object.h"
+#include "platform/core/runtime.h"
+#include "platform/render/camera.h"
+#include "platform/render/gl_renderer.h"
+#include "platform/render/light.h"
+#include "platform/render/mesh_filter.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/skybox.h"
+#include "platform/render/window.h"
+
+namespace ape::test {
+namespace {
+
+struct RendererTest : ::testing::Test {
+  std::unique_ptr<Window> window;
+  Runtime rt;
+
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    std::string error;
+    window = Window::open({.width = 160, .height = 90, .vsync = false, .hidden = true}, error);
+    ASSERT_TRUE(window) << error;
+  }
+
+  std::array<std::uint8_t, 3> pixel(const std::vector<std::uint8_t>& rgb, int x, int y) {
+    std::size_t i = (static_cast<std::size_t>(y) * 160 + static_cast<std::size_t>(x)) * 3;
+    return {rgb[i], rgb[i + 1], rgb[i + 2]};
+  }
+};
+
+TEST_F(RendererTest, DrawsSkyAndALitBoxInFrontOfTheCamera) {
+  GameObject* cam = GameObject::create("cam");
+  cam->addComponent<Camera>();
+  cam->transform().setPosition({0, 0, -5});
+  auto sky = makeMaterial("sky");
+  sky->skyTop = {0, 0, 1, 1};
+  sky->skyHorizon = {0, 0, 1, 1};
+  cam->addComponent<Skybox>().material = sky;
+  GameObject* sun = GameObject::create("sun");
+  sun->addComponent<Light>();
+  sun->transform().setEulerAngles({0, 0, 0});  // shining along +Z, onto the box's front
+  GameObject* box = GameObject::create("box");
+  box->addComponent<MeshFilter>(Mesh::box({2, 2, 2}));
+  box->addComponent<MeshRenderer>().material = makeMaterial("red", Color::red());
+  box->transform().setPosition({1.5f, 0, 0});  // to the right of the centre
+
+  GLRenderer renderer(*window);
+  Runtime::SubsystemScope drawing(rt, renderer);
+  rt.frame(1.0f / 60);
+  std::vector<std::uint8_t> rgb = window->readPixels();
+  EXPECT_EQ(renderer.stats().drawCalls, 2);
+
+  auto right = pixel(rgb, 110, 45);
+  auto left = pixel(rgb, 20, 45);
+  EXPECT_GT(right[0], 150) << "the box, lit red, on the right";
+  EXPECT_LT(right[2], 60);
+  EXPECT_GT(left[2], 200) << "sky blue on the left";
+  std::set<std::array<std::uint8_t, 3>> colours;
+  for (std::size_t i = 0; i + 2 < rgb.size(); i += 3)
+    colours.insert({rgb[i], rgb[i + 1], rgb[i + 2]});
+  EXPECT_GE(colours.size(), 2u);
+
+  // Moving vertices re-uploads the mesh.
+  box->getComponent<MeshFilter>()->mesh()->recalculateBounds();
+  rt.frame(1.0f / 60);
+  EXPECT_EQ(renderer.stats().meshesUploaded, 1);
+}
+
+TEST_F(RendererTest, NoCameraClearsToBlack) {
+  GLRenderer renderer(*window);
+  Runtime::SubsystemScope drawing(rt, renderer);
+  rt.frame(1.0f / 60);
+  auto p = pixel(window->readPixels(), 80, 45);
+  EXPECT_EQ(p, (std::array<std::uint8_t, 3>{0, 0, 0}));
+}
+
+}  // namespace
+}  // namespace ape::test
