@@ -27,7 +27,7 @@ class Component : public Object {
   const std::string& name() const;
   bool compareTag(std::string_view tag) const;
 
-  // Shortcuts for the same calls on the owning object.
+  // Shortcuts for the same calls on the owning object (defined in game_object.h).
   template <class T>
   T* getComponent() const;
   template <class T>

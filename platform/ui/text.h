@@ -1,5 +1,5 @@
 #pragma once
-// Text: a UI label.
+// Text: a UI label. UTF-8; "\n" breaks the line.
 
 #include <string>
 
@@ -10,9 +10,14 @@ namespace ape {
 
 class Text : public Behaviour {
  public:
+  enum class Align { Left, Center, Right };
+  enum class VAlign { Top, Middle, Bottom };
+
   std::string text;
   Color color = Color::white();
-  int fontSize = 40;  // canvas pixels at the 1920x1080 reference size
+  int fontSize = 40;  // canvas units (pixels of the 1920x1080 reference layout)
+  Align alignment = Align::Center;
+  VAlign verticalAlignment = VAlign::Middle;
 };
 
 }  // namespace ape

@@ -1,0 +1,26 @@
+#include "platform/ui/button.h"
+
+namespace ape {
+
+void ButtonClickedEvent::addListener(std::function<void()> listener) {
+  if (listener) listeners_.push_back(std::move(listener));
+}
+
+void ButtonClickedEvent::removeAllListeners() {
+  listeners_.clear();
+}
+
+void ButtonClickedEvent::invoke() const {
+  // A copy, so a listener may change the list (or destroy the button) while it runs.
+  std::vector<std::function<void()>> listeners = listeners_;
+  for (const auto& listener : listeners)
+    listener();
+}
+
+bool Button::press() {
+  if (!interactable || !attached() || !isActiveAndEnabled()) return false;
+  onClick.invoke();
+  return true;
+}
+
+}  // namespace ape

@@ -1,0 +1,42 @@
+#include "platform/ui/canvas.h"
+
+#include <algorithm>
+
+#include "platform/core/runtime.h"
+
+namespace ape {
+namespace {
+UiScreenState& screen() {
+  return Runtime::current().state<UiScreenState>();
+}
+}  // namespace
+
+void Canvas::setScreenSize(int width, int height) {
+  screen().width = std::max(1, width);
+  screen().height = std::max(1, height);
+}
+
+Vec2 Canvas::screenSize() {
+  return {static_cast<float>(screen().width), static_cast<float>(screen().height)};
+}
+
+float Canvas::scaleFactor() {
+  Vec2 s = screenSize();
+  return std::min(s.x / kReferenceWidth, s.y / kReferenceHeight);
+}
+
+Vec2 Canvas::logicalSize() {
+  return screenSize() / scaleFactor();
+}
+
+Vec2 Canvas::screenToCanvas(Vec2 p) {
+  float k = scaleFactor();
+  return {p.x / k, (screenSize().y - p.y) / k};
+}
+
+Vec2 Canvas::canvasToScreen(Vec2 p) {
+  float k = scaleFactor();
+  return {p.x * k, screenSize().y - p.y * k};
+}
+
+}  // namespace ape

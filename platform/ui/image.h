@@ -1,0 +1,26 @@
+#pragma once
+// Image: a coloured UI panel with an optional sprite, a fill amount (for bars and
+// countdown rings) and a rotation.
+
+#include <string>
+
+#include "platform/core/behaviour.h"
+#include "platform/core/math.h"
+
+namespace ape {
+
+class Image : public Behaviour {
+ public:
+  Color color = Color::white();
+  std::string sprite;     // sprite name; empty draws a plain rectangle
+  float rotation = 0.0f;  // degrees, counter-clockwise on screen
+
+  float fillAmount() const { return fillAmount_; }
+  // Fraction drawn, clamped to [0, 1].
+  void setFillAmount(float amount);
+
+ private:
+  float fillAmount_ = 1.0f;
+};
+
+}  // namespace ape

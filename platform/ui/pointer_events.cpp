@@ -1,0 +1,19 @@
+#include "platform/ui/pointer_events.h"
+
+namespace ape {
+
+void PointerEvents::pointerDown() {
+  if (!isActiveAndEnabled()) return;
+  auto handlers = onPointerDown;  // a handler may change the list
+  for (auto& h : handlers)
+    h();
+}
+
+void PointerEvents::pointerUp() {
+  if (!isActiveAndEnabled()) return;
+  auto handlers = onPointerUp;
+  for (auto& h : handlers)
+    h();
+}
+
+}  // namespace ape

@@ -1,0 +1,21 @@
+#pragma once
+// PointerEvents: handlers run when a finger or the mouse goes down on the object and when
+// it comes up again (wherever it is by then), as hold-to-use controls such as pedals need.
+
+#include <functional>
+#include <vector>
+
+#include "platform/core/behaviour.h"
+
+namespace ape {
+
+class PointerEvents : public Behaviour {
+ public:
+  std::vector<std::function<void()>> onPointerDown;
+  std::vector<std::function<void()>> onPointerUp;
+
+  void pointerDown();
+  void pointerUp();
+};
+
+}  // namespace ape
