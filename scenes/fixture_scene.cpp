@@ -10,6 +10,9 @@
 #include "platform/render/mesh_filter.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/skybox.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
 
 namespace ape {
 namespace {
@@ -65,18 +68,34 @@ FixtureScene buildFixtureScene(const FixtureSceneOptions& options) {
   GameObject* building =
       part("Building", nullptr, Mesh::box({8, 10, 8}), Color{0.7f, 0.65f, 0.6f, 1}, {-12, 5, 25});
 
-  // The interface root.
+  // The interface root, laid out on the 1920x1080 reference canvas.
   GameObject* canvas = GameObject::create("Canvas");
-  GameObject* timeLabel = GameObject::create("TimeText", canvas);
+  canvas->addComponent<Canvas>();
+  auto panel = [](GameObject* o, Vec2 size, Vec2 anchor, Vec2 offset, Color color) {
+    o->addComponent<RectTransform>(size, anchor);
+    o->transform().setLocalPosition({offset.x, offset.y, 0});
+    if (color.a > 0) o->addComponent<Image>().color = color;
+    return o;
+  };
+  GameObject* timeLabel =
+      panel(GameObject::create("TimeText", canvas), {420, 80}, {0.5f, 1}, {0, -60}, Color::clear());
   scene.timeText = &timeLabel->addComponent<Text>();
-  scene.timeOutImg = hidden("TimeOutImg", canvas);
-  scene.crashPopUp = hidden("CrashPopUp", canvas);
-  scene.levelCompletePanel = hidden("LevelComplete", canvas);
-  scene.gameOverPanel = hidden("GameOver", canvas);
-  scene.vehiclesBtn = GameObject::create("VehiclesBtn", canvas);
-  GameObject* civilianPanel = hidden("CivilianCountPanel", canvas);
-  scene.civiliansText =
-      &GameObject::create("RequiredCivilians", civilianPanel)->addComponent<Text>();
+  scene.timeText->fontSize = 48;
+  scene.timeOutImg = panel(hidden("TimeOutImg", canvas), {700, 160}, {0.5f, 0.5f}, {0, 200},
+                           Color{0.8f, 0.15f, 0.1f, 0.85f});
+  scene.crashPopUp = panel(hidden("CrashPopUp", canvas), {900, 500}, {0.5f, 0.5f}, {0, -60},
+                           Color{0.1f, 0.1f, 0.15f, 0.9f});
+  scene.levelCompletePanel = panel(hidden("LevelComplete", canvas), {1000, 600}, {0.5f, 0.5f},
+                                   {0, 0}, Color{0.1f, 0.4f, 0.15f, 0.9f});
+  scene.gameOverPanel = panel(hidden("GameOver", canvas), {1000, 600}, {0.5f, 0.5f}, {0, 0},
+                              Color{0.35f, 0.05f, 0.05f, 0.9f});
+  scene.vehiclesBtn = panel(GameObject::create("VehiclesBtn", canvas), {140, 140}, {0, 1},
+                            {110, -110}, Color{1, 1, 1, 0.8f});
+  GameObject* civilianPanel = panel(hidden("CivilianCountPanel", canvas), {260, 100}, {1, 1},
+                                    {-160, -70}, Color{0, 0, 0, 0.5f});
+  GameObject* civilians = panel(GameObject::create("RequiredCivilians", civilianPanel), {260, 100},
+                                {0.5f, 0.5f}, {0, 0}, Color::clear());
+  scene.civiliansText = &civilians->addComponent<Text>();
 
   GameObject* arrows = GameObject::create("Arrows");
   for (int i = 0; i < 3; ++i) {

@@ -12,6 +12,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/render/camera.h"
+#include "platform/render/gl_ui_pass.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_filter.h"
 #include "platform/render/mesh_renderer.h"
@@ -147,6 +148,7 @@ struct GLRenderer::Impl {
   GLuint skyProgram = 0;
   GLuint emptyVao = 0;
   std::unordered_map<const Mesh*, GpuMesh> meshes;
+  std::unique_ptr<GLUiPass> ui;
 
   GLint loc(GLuint program, const char* name) { return glGetUniformLocation(program, name); }
 
@@ -221,6 +223,7 @@ GLRenderer::GLRenderer(Window& window) : impl_(std::make_unique<Impl>()), window
   impl_->meshProgram = link(kMeshVertex, kMeshFragment);
   impl_->skyProgram = link(kSkyVertex, kSkyFragment);
   glGenVertexArrays(1, &impl_->emptyVao);
+  impl_->ui = std::make_unique<GLUiPass>();
 }
 
 GLRenderer::~GLRenderer() = default;
@@ -233,6 +236,7 @@ void GLRenderer::render() {
   if (camera == nullptr) {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    impl_->ui->draw(w, h, overlay_);
     return;
   }
   const RenderSettingsState& settings = RenderSettings::state();
@@ -337,6 +341,8 @@ void GLRenderer::render() {
   }
   glBindVertexArray(0);
   impl_->collectGarbage();
+  glFrontFace(GL_CCW);
+  impl_->ui->draw(w, h, overlay_);
 }
 
 }  // namespace ape

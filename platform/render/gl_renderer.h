@@ -4,6 +4,7 @@
 // lit by the scene's sun, ambient light and up to eight point lights, with distance fog.
 
 #include <memory>
+#include <string>
 
 #include "platform/core/subsystem.h"
 
@@ -25,12 +26,15 @@ class GLRenderer : public Subsystem {
 
   void render() override;
   const RenderStats& stats() const { return stats_; }
+  // Text drawn in the top left corner over everything; empty hides it (F3 toggles it).
+  void setOverlay(std::string text) { overlay_ = std::move(text); }
 
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
   Window& window_;
   RenderStats stats_;
+  std::string overlay_;
 };
 
 }  // namespace ape

@@ -11,7 +11,12 @@ namespace ape {
 
 class Image : public Behaviour {
  public:
+  // How fillAmount cuts the image: not at all, from the left, from the bottom, or as a
+  // clockwise sweep from the top.
+  enum class FillMethod { None, Horizontal, Vertical, Radial360 };
+
   Color color = Color::white();
+  FillMethod fillMethod = FillMethod::None;
   std::string sprite;     // sprite name; empty draws a plain rectangle
   float rotation = 0.0f;  // degrees, counter-clockwise on screen
 

@@ -14,6 +14,10 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/skybox.h"
 #include "platform/render/window.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
 
 namespace ape::test {
 namespace {
@@ -71,6 +75,36 @@ TEST_F(RendererTest, DrawsSkyAndALitBoxInFrontOfTheCamera) {
   box->getComponent<MeshFilter>()->mesh()->recalculateBounds();
   rt.frame(1.0f / 60);
   EXPECT_EQ(renderer.stats().meshesUploaded, 1);
+}
+
+TEST_F(RendererTest, DrawsTheInterfaceOverTheScene) {
+  GameObject* canvas = GameObject::create("HUD");
+  canvas->addComponent<Canvas>();
+  GameObject* panel = GameObject::create("Panel", canvas);
+  panel->addComponent<RectTransform>().stretch();
+  Image& image = panel->addComponent<Image>();
+  image.color = Color::green();
+  image.fillMethod = Image::FillMethod::Horizontal;
+  image.setFillAmount(0.5f);
+  GameObject* label = GameObject::create("Label", canvas);
+  label->addComponent<RectTransform>().stretch();
+  Text& text = label->addComponent<Text>();
+  text.text = "WWWWWWWWWW\nWWWWWWWWWW";
+  text.fontSize = 400;
+  text.color = Color::red();
+
+  GLRenderer renderer(*window);
+  Runtime::SubsystemScope drawing(rt, renderer);
+  rt.frame(1.0f / 60);
+  std::vector<std::uint8_t> rgb = window->readPixels();
+  auto left = pixel(rgb, 5, 5);
+  auto right = pixel(rgb, 155, 5);
+  EXPECT_GT(left[1], 200) << "the left half is filled green";
+  EXPECT_LT(right[1], 50) << "the right half is not";
+  int red = 0;
+  for (std::size_t i = 0; i + 2 < rgb.size(); i += 3)
+    red += rgb[i] > 200 && rgb[i + 1] < 80;
+  EXPECT_GT(red, 500) << "the text draws";
 }
 
 TEST_F(RendererTest, NoCameraClearsToBlack) {

@@ -1,0 +1,29 @@
+#pragma once
+// GLUiPass: draws every canvas of the current runtime over the 3D picture: images (colour,
+// fill, rotation, scale; a held button darkens), and texts from the font atlas. One draw
+// call for all of it.
+
+#include <memory>
+#include <string>
+
+namespace ape {
+
+class GLUiPass {
+ public:
+  GLUiPass();
+  ~GLUiPass();
+  GLUiPass(const GLUiPass&) = delete;
+  GLUiPass& operator=(const GLUiPass&) = delete;
+
+  // Draws into a viewport of this many pixels; `overlay`, when not empty, is drawn in the
+  // top left corner above everything (the frame-time read-out).
+  void draw(int width, int height, const std::string& overlay);
+  int quadsDrawn() const { return quads_; }
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  int quads_ = 0;
+};
+
+}  // namespace ape
