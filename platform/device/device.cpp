@@ -1,0 +1,213 @@
+#include "platform/device/device.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <sstream>
+#include <vector>
+
+#include "platform/core/log.h"
+#include "platform/core/runtime.h"
+#include "platform/device/data_folder.h"
+
+extern char** environ;
+
+namespace ape {
+namespace {
+
+struct DeviceState {
+  bool keepAwake = false;
+  bool quitRequested = false;
+  Device::UrlLauncher launcher;
+  std::string appIdentifier;
+  std::string deviceIdentifier;
+};
+
+DeviceState& state() {
+  if (Runtime* rt = Runtime::currentOrNull()) return rt->state<DeviceState>();
+  static DeviceState outsideRuntime;
+  return outsideRuntime;
+}
+
+// Runs xdg-open detached: an intermediate child spawns it and exits at once, so the
+// browser is adopted by init and never left as a zombie of the game.
+bool launchBrowser(const std::string& url) {
+  std::string program = "xdg-open";
+  std::vector<char*> argv = {program.data(), const_cast<char*>(url.c_str()), nullptr};
+  pid_t child = fork();
+  if (child < 0) {
+    Log::error("openURL: cannot start the browser");
+    return false;
+  }
+  if (child == 0) {
+    pid_t browser = 0;
+    int rc = posix_spawnp(&browser, program.c_str(), nullptr, nullptr, argv.data(), environ);
+    _exit(rc == 0 ? 0 : 127);
+  }
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    Log::error("openURL: xdg-open could not be started");
+    return false;
+  }
+  return true;
+}
+
+std::string makeIdentifier() {
+  std::random_device device;
+  unsigned char bytes[16];
+  for (int i = 0; i < 16; i += 4) {
+    std::uint32_t word = device();
+    for (int k = 0; k < 4; ++k)
+      bytes[i + k] = static_cast<unsigned char>(word >> (8 * k));
+  }
+  bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0f) | 0x40);  // version 4 (random)
+  bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3f) | 0x80);  // RFC 4122 variant
+  static const char* kHex = "0123456789abcdef";
+  std::string out;
+  for (int i = 0; i < 16; ++i) {
+    if (i == 4 || i == 6 || i == 8 || i == 10) out += '-';
+    out += kHex[bytes[i] >> 4];
+    out += kHex[bytes[i] & 0x0f];
+  }
+  return out;
+}
+
+std::string trimmed(std::string text) {
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
+    text.pop_back();
+  std::size_t start = 0;
+  while (start < text.size() && std::isspace(static_cast<unsigned char>(text[start])))
+    ++start;
+  return text.substr(start);
+}
+
+}  // namespace
+
+void Device::setKeepAwake(bool keepAwake) {
+  state().keepAwake = keepAwake;
+}
+
+bool Device::keepAwake() {
+  return state().keepAwake;
+}
+
+void Device::quit() {
+  state().quitRequested = true;
+}
+
+bool Device::quitRequested() {
+  return state().quitRequested;
+}
+
+void Device::releaseUnusedAssets() {
+  Log::debug("releaseUnusedAssets: nothing to release");
+}
+
+bool Device::isOpenableUrl(std::string_view url) {
+  std::string lower;
+  for (char c : url.substr(0, 8))
+    lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  std::size_t hostStart = 0;
+  if (lower.rfind("https://", 0) == 0) {
+    hostStart = 8;
+  } else if (lower.rfind("http://", 0) == 0) {
+    hostStart = 7;
+  } else {
+    return false;
+  }
+  for (char c : url) {
+    auto u = static_cast<unsigned char>(c);
+    if (u <= 0x20 || u == 0x7f) return false;
+  }
+  if (hostStart >= url.size()) return false;
+  char first = url[hostStart];
+  return first != '/' && first != '?' && first != '#';
+}
+
+bool Device::openURL(std::string_view url) {
+  if (!isOpenableUrl(url)) {
+    Log::warn("openURL: refused \"", url, "\": only http and https addresses are opened");
+    return false;
+  }
+  std::string address(url);
+  const UrlLauncher& launcher = state().launcher;
+  return launcher ? launcher(address) : launchBrowser(address);
+}
+
+void Device::setUrlLauncher(UrlLauncher launcher) {
+  state().launcher = std::move(launcher);
+}
+
+const std::string& Device::appIdentifier() {
+  return state().appIdentifier;
+}
+
+void Device::setAppIdentifier(std::string identifier) {
+  state().appIdentifier = std::move(identifier);
+}
+
+std::optional<DataFileError> Device::loadSettings(const std::filesystem::path& file) {
+  const std::string name = file.string();
+  std::ifstream in(file);
+  if (!in) return DataFileError{name, "", "cannot be opened"};
+  nlohmann::json root;
+  try {
+    root = nlohmann::json::parse(in);
+  } catch (const nlohmann::json::exception& e) {
+    return DataFileError{name, "", std::string("is not valid JSON: ") + e.what()};
+  }
+  if (!root.is_object()) return DataFileError{name, "", "expected an object"};
+  auto it = root.find("appIdentifier");
+  if (it == root.end()) return DataFileError{name, "/appIdentifier", "missing"};
+  if (!it->is_string()) return DataFileError{name, "/appIdentifier", "expected a string"};
+  setAppIdentifier(it->get<std::string>());
+  return std::nullopt;
+}
+
+const std::string& Device::deviceIdentifier() {
+  DeviceState& s = state();
+  if (!s.deviceIdentifier.empty()) return s.deviceIdentifier;
+
+  std::filesystem::path file = DataFolder::file("device_id");
+  {
+    std::ifstream in(file);
+    std::stringstream text;
+    if (in) text << in.rdbuf();
+    std::string kept = trimmed(text.str());
+    if (isDeviceIdentifier(kept)) {
+      s.deviceIdentifier = kept;
+      return s.deviceIdentifier;
+    }
+    if (in) Log::warn("device identifier in ", file.string(), " is malformed; making a new one");
+  }
+
+  s.deviceIdentifier = makeIdentifier();
+  std::ofstream out(file, std::ios::trunc);
+  out << s.deviceIdentifier << '\n';
+  out.flush();
+  if (!out) {
+    Log::error("device identifier cannot be kept in ", file.string(),
+               "; it lasts for this run only");
+  }
+  return s.deviceIdentifier;
+}
+
+bool Device::isDeviceIdentifier(std::string_view text) {
+  if (text.size() != 36) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+    if (dash ? c != '-' : !std::isxdigit(static_cast<unsigned char>(c))) return false;
+  }
+  return true;
+}
+
+}  // namespace ape

@@ -1,0 +1,30 @@
+#pragma once
+// HouseAdSettings: how the local "house ads" networks behave. Read from the "houseAds"
+// object of data/ads.json; every key is optional and keeps the default below.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+
+#include "platform/device/data_file_error.h"
+
+namespace ape {
+
+struct HouseAdSettings {
+  std::uint32_t seed = 1;                 // "seed": starts the random sequence of fill draws
+  float latencySeconds = 2.0f;            // "latencySeconds": from a load request to its answer
+                                          // (ready or no fill), in real seconds, >= 0
+  float fillRate = 1.0f;                  // "fillRate": chance that a request fills, 0..1
+  float interstitialCloseSeconds = 3.0f;  // "interstitialCloseSeconds": countdown before an
+                                          // interstitial's close button shows, >= 0
+  float rewardedSeconds = 15.0f;          // "rewardedVideoSeconds": length of a rewarded
+                                          // video, > 0
+
+  // Reads the "houseAds" object of `file` into `out`. A missing object keeps every
+  // default; a value of the wrong type is an error; an out-of-range value is clamped
+  // with a warning.
+  static std::optional<DataFileError> loadFrom(const std::filesystem::path& file,
+                                               HouseAdSettings& out);
+};
+
+}  // namespace ape
