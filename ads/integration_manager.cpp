@@ -329,7 +329,7 @@ void IntegrationManager::RewardedVideoAdRewardedEvent(const std::string& placeme
 }
 
 void IntegrationManager::onLEventReceived(const std::string& text) {
-  Log::info("network L event: ", text);
+  Log::debug("network L event: ", text);
   if (text.find(kRewardApproved) != std::string::npos) {
     std::optional<double> amount = rewardAmount(text);
     if (!amount) Log::warn("network L reward without a readable amount: ", text);

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "ads/ad_ids_manager.h"
+#include "ads/integration_manager.h"
 #include "app/fixture_autopilot.h"
 #include "menu/ui_controller.h"
 #include "mission/level.h"
@@ -13,6 +15,10 @@
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/scenes.h"
+#include "platform/device/data_folder.h"
+#include "platform/device/device.h"
+#include "platform/device/house_ad_settings.h"
+#include "platform/device/house_ads.h"
 #include "platform/store/random.h"
 #include "scenes/fixture_scene.h"
 #include "shell/pref_keys.h"
@@ -20,18 +26,32 @@
 namespace ape {
 namespace {
 
-std::filesystem::path defaultDataDir() {
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg != '\0') {
-    return std::filesystem::path(xdg) / "apetruck";
+// The game's content (levels, settings, sounds): APETRUCK_CONTENT_DIR when set, else the
+// data folder of the source tree this build came from.
+std::filesystem::path contentDir() {
+  if (const char* dir = std::getenv("APETRUCK_CONTENT_DIR"); dir != nullptr && *dir != '\0') {
+    return dir;
   }
-  if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
-    return std::filesystem::path(home) / ".local" / "share" / "apetruck";
-  }
-  return std::filesystem::current_path() / "apetruck-data";
+  return APETRUCK_DEFAULT_CONTENT_DIR;
+}
+
+// The ad facade and the local ad networks, created once with the first scene and kept
+// through every scene load.
+void createAdFacade() {
+  if (IntegrationManager::Instance) return;
+  std::filesystem::path ads = contentDir() / "ads.json";
+  HouseAdSettings house;
+  if (auto e = HouseAdSettings::loadFrom(ads, house)) Log::error(e->text());
+  HouseAds::create(house);
+  GameObject* manager = GameObject::create("AdsManager");
+  auto& ids = manager->addComponent<AdIdsManager>();
+  if (auto e = ids.loadFrom(ads)) Log::error(e->text());
+  manager->addComponent<IntegrationManager>();
 }
 
 void registerScenes() {
   Scenes::add("Fixture", [] {
+    createAdFacade();
     buildFixtureScene();
     GameObject::create("Autopilot")->addComponent<FixtureAutopilot>();
   });
@@ -40,9 +60,16 @@ void registerScenes() {
 }  // namespace
 
 GameSession::GameSession(const AppOptions& options) : options_(options) {
-  std::filesystem::path dataDir =
-      options.dataDir.empty() ? defaultDataDir() : std::filesystem::path(options.dataDir);
-  prefs_ = Prefs::openFile(dataDir / "prefs.db");
+  if (!options.dataDir.empty()) DataFolder::setPath(options.dataDir);
+  prefs_ = Prefs::openFile(DataFolder::file("prefs.db"));
+  if (auto e = Device::loadSettings(contentDir() / "device.json")) Log::error(e->text());
+  if (options.headless) {
+    // A run without a window never starts a browser.
+    Device::setUrlLauncher([](std::string_view url) {
+      Log::info("open ", url, " (not opened in a headless run)");
+      return true;
+    });
+  }
   Prefs::install(prefs_.get());
   Random::InitState(options.seed);
   UIController::SelectedMissionMode = options.mode;
@@ -50,6 +77,8 @@ GameSession::GameSession(const AppOptions& options) : options_(options) {
   if (options.vehicle) prefs_->setInt(PrefKeys::selectedVehicle, *options.vehicle);
   runtime_ = std::make_unique<Runtime>();
   runtime_->addSubsystem(&committer_);
+  analytics_ = std::make_unique<AnalyticsLog>();
+  runtime_->setService<Analytics>(analytics_.get());
   registerScenes();
 }
 

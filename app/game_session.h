@@ -7,6 +7,7 @@
 
 #include "app/app_options.h"
 #include "platform/core/runtime.h"
+#include "platform/device/analytics_log.h"
 #include "platform/store/prefs.h"
 #include "platform/store/prefs_committer.h"
 
@@ -27,6 +28,7 @@ class GameSession {
  private:
   const AppOptions& options_;
   std::unique_ptr<Prefs> prefs_;
+  std::unique_ptr<AnalyticsLog> analytics_;
   PrefsCommitter committer_;
   std::unique_ptr<Runtime> runtime_;
 };
