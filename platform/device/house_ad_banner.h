@@ -11,6 +11,8 @@ namespace ape {
 class HouseAdBanner : public Behaviour {
  public:
   enum class Edge { Top, Bottom };
+  // House adverts draw over the game's own interface.
+  static constexpr int kSortingOrder = 1000;
 
   // Creates "HouseAd.Banner" with its strip image and label.
   static HouseAdBanner& create(Edge edge, std::string label);

@@ -5,8 +5,11 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/time.h"
+#include "platform/device/house_ad_banner.h"
 #include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 
 namespace ape {
@@ -28,6 +31,10 @@ HouseAdOverlay::HouseAdOverlay(Kind kind, float countdownSeconds, EndHandler onE
 
 void HouseAdOverlay::build() {
   GameObject& root = gameObject();
+  // A canvas of its own over everything, covering the whole screen; the backdrop also
+  // keeps presses from reaching the game below.
+  root.addComponent<Canvas>().sortingOrder = HouseAdBanner::kSortingOrder + 1;
+  root.addComponent<RectTransform>().stretch();
   auto& backdrop = root.addComponent<Image>();
   backdrop.color = Color{0.05f, 0.05f, 0.08f, 0.92f};
   backdrop.sprite = "house_ad";
@@ -37,11 +44,17 @@ void HouseAdOverlay::build() {
   label_ = &label;
 
   GameObject* bar = GameObject::create("Progress", &root);
+  bar->addComponent<RectTransform>(Vec2{1200, 24}, Vec2{0.5f, 0});
+  bar->transform().setLocalPosition({0, 140, 0});
   auto& progress = bar->addComponent<Image>();
   progress.color = Color::yellow();
+  progress.fillMethod = Image::FillMethod::Horizontal;
   progress_ = &progress;
 
   GameObject* closeObject = GameObject::create("CloseButton", &root);
+  closeObject->addComponent<RectTransform>(Vec2{120, 120}, Vec2{1, 1});
+  closeObject->transform().setLocalPosition({-100, -100, 0});
+  closeObject->addComponent<Image>().color = Color{1, 1, 1, 0.25f};
   auto& button = closeObject->addComponent<Button>();
   closeObject->addComponent<Text>().text = "X";
   Ref<HouseAdOverlay> self(this);

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/ui/canvas.h"
+#include "platform/ui/ui_pointer.h"
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -179,7 +182,9 @@ TEST(HouseAds, InterstitialOffersItsCloseButtonAfterTheCountdown) {
   world.seconds(0.8f);
   EXPECT_FALSE(overlay->closeButton()->press());
   world.seconds(0.3f);
-  ASSERT_TRUE(overlay->closeButton()->press());
+  // The player reaches the close button with a press on the screen, over the game's UI.
+  Canvas::setScreenSize(1280, 720);
+  ASSERT_TRUE(UiPointer::clickPath("HouseAd.Interstitial/CloseButton"));
   world.frame();
   EXPECT_EQ(house.overlay(), nullptr);
   EXPECT_EQ(GameObject::find("HouseAd.Interstitial"), nullptr);
