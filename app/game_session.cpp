@@ -79,12 +79,18 @@ GameSession::GameSession(const AppOptions& options) : options_(options) {
   runtime_->addSubsystem(&committer_);
   analytics_ = std::make_unique<AnalyticsLog>();
   runtime_->setService<Analytics>(analytics_.get());
+  // Headless runs and screenshots render sound into memory, frame by frame.
+  bool silent = options.headless || !options.screenshot.empty();
+  mixer_ =
+      std::make_unique<AudioMixer>(silent ? AudioMixer::Mode::Loopback : AudioMixer::Mode::Device);
+  runtime_->addSubsystem(mixer_.get());
   registerScenes();
 }
 
 GameSession::~GameSession() {
   runtime_->quit();
   runtime_.reset();
+  mixer_.reset();
   Prefs::install(nullptr);
 }
 

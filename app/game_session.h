@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/app_options.h"
+#include "platform/audio/audio_mixer.h"
 #include "platform/core/runtime.h"
 #include "platform/device/analytics_log.h"
 #include "platform/store/prefs.h"
@@ -29,6 +30,7 @@ class GameSession {
   const AppOptions& options_;
   std::unique_ptr<Prefs> prefs_;
   std::unique_ptr<AnalyticsLog> analytics_;
+  std::unique_ptr<AudioMixer> mixer_;
   PrefsCommitter committer_;
   std::unique_ptr<Runtime> runtime_;
 };

@@ -1,0 +1,35 @@
+#include "platform/audio/audio_listener.h"
+
+#include <algorithm>
+
+#include "platform/core/game_object.h"
+#include "platform/core/runtime.h"
+
+namespace ape {
+namespace {
+AudioListenerState& state() {
+  return Runtime::current().state<AudioListenerState>();
+}
+}  // namespace
+
+bool AudioListener::pause() {
+  return state().pause;
+}
+void AudioListener::setPause(bool paused) {
+  state().pause = paused;
+}
+float AudioListener::volume() {
+  return state().volume;
+}
+void AudioListener::setVolume(float v) {
+  state().volume = std::clamp(v, 0.0f, 1.0f);
+}
+
+AudioListener* AudioListener::active() {
+  for (AudioListener* l : findObjectsOfType<AudioListener>()) {
+    if (l->isActiveAndEnabled()) return l;
+  }
+  return nullptr;
+}
+
+}  // namespace ape
