@@ -42,6 +42,8 @@ std::optional<int> parseAppOptions(int argc, char** argv, AppOptions& options) {
       });
   app.add_flag("--fullscreen", options.fullscreen, "start in full screen (F11 toggles)");
   app.add_option("--screenshot", options.screenshot, "render one frame to this PNG file and exit");
+  app.add_option("--script", options.script,
+                 "play a file of timed input lines (the README describes the format)");
   app.add_option("--at", options.screenshotAt, "game seconds before the screenshot (default 1)")
       ->check(CLI::Range(0.0f, 3600.0f));
   try {

@@ -23,6 +23,7 @@ struct AppOptions {
   int height = 720;
   bool fullscreen = false;
   std::string screenshot;     // --screenshot FILE
+  std::string script;         // --script FILE
   float screenshotAt = 1.0f;  // --at SECONDS of game time
 };
 

@@ -4,11 +4,14 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/desktop_controls.h"
 #include "app/game_session.h"
 #include "app/headless_loop.h"
+#include "app/script_runner.h"
 #include "platform/core/log.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/render/window.h"
+#include "platform/ui/canvas.h"
 
 namespace ape {
 
@@ -52,22 +55,54 @@ int runDesktop(const AppOptions& options) {
     return 0;
   }
 
+  std::optional<ScriptRunner> script;
+  if (!options.script.empty()) {
+    std::string scriptError;
+    script = ScriptRunner::load(options.script, scriptError);
+    if (!script) {
+      Log::error(scriptError);
+      return 2;
+    }
+  }
+  DesktopControls controls;
+  std::string pendingShot;
+  bool overlay = false;
   using clock = std::chrono::steady_clock;
   auto last = clock::now();
+  float averageMs = 16.7f;
   long long frame = 0;
   bool running = true;
-  while (running && !rt.hasQuit() && (options.framesGiven ? frame < options.frames : true)) {
+  while (running && !rt.hasQuit() && (!options.framesGiven || frame < options.frames)) {
     for (const WindowEvent& e : window->pollEvents()) {
       if (e.type == WindowEvent::Type::Quit) running = false;
       if (e.type == WindowEvent::Type::KeyDown && !e.repeat) {
         if (e.key == "escape") running = false;
         if (e.key == "f11") window->toggleFullscreen();
+        if (e.key == "f3") overlay = !overlay;
       }
+      controls.handle(e);
+    }
+    Canvas::setScreenSize(window->width(), window->height());
+    controls.update();
+    if (script && !script->runDue(rt.time().unscaledTime,
+                                  [&](const std::string& file) { pendingShot = file; })) {
+      running = false;
     }
     auto now = clock::now();
     float dt = std::chrono::duration<float>(now - last).count();
     last = now;
+    averageMs += (dt * 1000.0f - averageMs) * 0.05f;
+    char text[64];
+    std::snprintf(text, sizeof text, "%.1f ms (%.0f fps)", averageMs,
+                  averageMs > 0 ? 1000.0f / averageMs : 0.0f);
+    renderer.setOverlay(overlay ? text : "");
     rt.frame(dt);
+    if (!pendingShot.empty()) {
+      if (!writePng(pendingShot, window->width(), window->height(), window->readPixels())) {
+        Log::error("cannot write the screenshot ", pendingShot);
+      }
+      pendingShot.clear();
+    }
     window->swap();
     ++frame;
   }

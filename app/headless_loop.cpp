@@ -1,15 +1,30 @@
 #include "app/headless_loop.h"
 
+#include <optional>
+
 #include "app/game_session.h"
+#include "app/script_runner.h"
+#include "platform/core/log.h"
 
 namespace ape {
 
 int runHeadless(const AppOptions& options) {
+  std::optional<ScriptRunner> script;
+  if (!options.script.empty()) {
+    std::string error;
+    script = ScriptRunner::load(options.script, error);
+    if (!script) {
+      Log::error(error);
+      return 2;
+    }
+  }
   GameSession session(options);
   if (!session.start()) return 2;
   Runtime& rt = session.runtime();
-  for (long long i = 0; i < options.frames && !rt.hasQuit(); ++i)
+  for (long long i = 0; i < options.frames && !rt.hasQuit(); ++i) {
+    if (script && !script->runDue(rt.time().unscaledTime, nullptr)) break;
     rt.frame(kFixedFrameTime);
+  }
   session.printSummary();
   return 0;
 }

@@ -1,0 +1,74 @@
+#include "app/desktop_controls.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/input/input.h"
+#include "platform/ui/ui_pointer.h"
+
+namespace ape {
+namespace {
+
+// Game pad axes as SDL numbers them.
+constexpr int kLeftX = 0, kLeftY = 1, kTriggerLeft = 4, kTriggerRight = 5;
+constexpr float kDeadZone = 0.15f;
+
+float dead(float v) {
+  return std::fabs(v) < kDeadZone ? 0.0f : v;
+}
+
+}  // namespace
+
+void DesktopControls::handle(const WindowEvent& e) {
+  switch (e.type) {
+    case WindowEvent::Type::KeyDown:
+      if (e.repeat) break;
+      held_.insert(e.key);
+      Input::setKey(keyFromName(e.key), true);
+      break;
+    case WindowEvent::Type::KeyUp:
+      held_.erase(e.key);
+      Input::setKey(keyFromName(e.key), false);
+      break;
+    case WindowEvent::Type::MouseDown:
+      if (e.button == 1) UiPointer::down({static_cast<float>(e.x), static_cast<float>(e.y)});
+      break;
+    case WindowEvent::Type::MouseUp:
+      if (e.button == 1) UiPointer::up({static_cast<float>(e.x), static_cast<float>(e.y)});
+      break;
+    case WindowEvent::Type::MouseMove:
+      UiPointer::move({static_cast<float>(e.x), static_cast<float>(e.y)});
+      break;
+    case WindowEvent::Type::PadAxis:
+      if (e.axis == kLeftX) padX_ = dead(e.value);
+      if (e.axis == kLeftY) padY_ = dead(e.value);
+      if (e.axis == kTriggerRight) padGas_ = std::max(0.0f, e.value);
+      if (e.axis == kTriggerLeft) padBrake_ = std::max(0.0f, e.value);
+      break;
+    case WindowEvent::Type::PadButtonDown:
+      if (e.button == 0) Input::setButton("Jump", true);  // the south face button
+      break;
+    case WindowEvent::Type::PadButtonUp:
+      if (e.button == 0) Input::setButton("Jump", false);
+      break;
+    default:
+      break;
+  }
+}
+
+void DesktopControls::update() {
+  auto down = [&](const char* a, const char* b) {
+    return held_.count(a) != 0 || held_.count(b) != 0;
+  };
+  float vertical = (down("up", "w") ? 1.0f : 0.0f) - (down("down", "s") ? 1.0f : 0.0f);
+  float horizontal = (down("right", "d") ? 1.0f : 0.0f) - (down("left", "a") ? 1.0f : 0.0f);
+  vertical += padGas_ - padBrake_ - (padGas_ == 0 && padBrake_ == 0 ? padY_ : 0.0f);
+  horizontal += padX_;
+  Input::setAxis("Vertical", std::clamp(vertical, -1.0f, 1.0f));
+  Input::setAxis("Horizontal", std::clamp(horizontal, -1.0f, 1.0f));
+  Input::setButton("Jump", held_.count("space") != 0);
+  // Without a tilt sensor on a desktop, the pad's stick tilts the "device".
+  Input::setAcceleration({padX_, 0.0f, 0.0f});
+}
+
+}  // namespace ape
