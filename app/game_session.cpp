@@ -20,26 +20,18 @@
 #include "platform/device/house_ad_settings.h"
 #include "platform/device/house_ads.h"
 #include "platform/store/random.h"
+#include "scenes/content.h"
 #include "scenes/fixture_scene.h"
 #include "shell/pref_keys.h"
 
 namespace ape {
 namespace {
 
-// The game's content (levels, settings, sounds): APETRUCK_CONTENT_DIR when set, else the
-// data folder of the source tree this build came from.
-std::filesystem::path contentDir() {
-  if (const char* dir = std::getenv("APETRUCK_CONTENT_DIR"); dir != nullptr && *dir != '\0') {
-    return dir;
-  }
-  return APETRUCK_DEFAULT_CONTENT_DIR;
-}
-
 // The ad facade and the local ad networks, created once with the first scene and kept
 // through every scene load.
 void createAdFacade() {
   if (IntegrationManager::Instance) return;
-  std::filesystem::path ads = contentDir() / "ads.json";
+  std::filesystem::path ads = Content::file("ads.json");
   HouseAdSettings house;
   if (auto e = HouseAdSettings::loadFrom(ads, house)) Log::error(e->text());
   HouseAds::create(house);
@@ -62,7 +54,7 @@ void registerScenes() {
 GameSession::GameSession(const AppOptions& options) : options_(options) {
   if (!options.dataDir.empty()) DataFolder::setPath(options.dataDir);
   prefs_ = Prefs::openFile(DataFolder::file("prefs.db"));
-  if (auto e = Device::loadSettings(contentDir() / "device.json")) Log::error(e->text());
+  if (auto e = Device::loadSettings(Content::file("device.json"))) Log::error(e->text());
   if (options.headless) {
     // A run without a window never starts a browser.
     Device::setUrlLauncher([](std::string_view url) {

@@ -6,6 +6,7 @@
 #include "platform/core/time.h"
 #include "platform/store/prefs.h"
 #include "shell/pref_keys.h"
+#include "shell/sound_controller.h"
 
 namespace ape {
 
@@ -40,6 +41,8 @@ void UIManager::Start() {
   TaskDescriptionList_new = kidnapping ? kidnappingTaskLines : taskLines;
   Time::setTimeScale(1.0f);
   UIGameTotalTask();
+  soundController = findObjectOfType<SoundController>();
+  if (soundController) soundController->IngameMusicPlay();
   if (Prefs::current().getInt(PrefKeys::isPlayerDieOnce, 0) == 0) isPlayerDieOnce = false;
   isStarCollect = false;
   RingCrossingCounter = 0;
@@ -77,6 +80,7 @@ void UIManager::GameOver() {
   isGameOver = true;
   Time::setTimeScale(0.0f);
   if (gameOver) gameOver->setActive(true);
+  if (soundController) soundController->GameOverSound();
   Prefs::current().setInt(PrefKeys::isPlayerDieOnce, 0);
   isPlayerDieOnce = true;
 }
@@ -84,6 +88,7 @@ void UIManager::GameOver() {
 void UIManager::LevelComplete() {
   Time::setTimeScale(0.0f);
   if (levelComplete) levelComplete->setActive(true);
+  if (soundController) soundController->LevelCompleteSound();
 }
 
 void UIManager::MainCamStatus(bool val) {

@@ -15,6 +15,7 @@
 namespace ape {
 
 class LevelManager;
+class SoundController;
 
 class UIManager : public Behaviour {
  public:
@@ -33,6 +34,7 @@ class UIManager : public Behaviour {
   bool istasktimerStart = false;
   float localtasktimer = 0;
   Ref<LevelManager> levelManager;        // found at creation
+  Ref<SoundController> soundController;  // found at start
   Ref<GameObject> VehicleControlsPanel;  // the on-screen driving controls
   Ref<Text> msgTaskDoing;                // the dialogue line of the task-description panel
   Ref<GameObject> crashedImg;            // shown at a crash

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/audio/audio_listener.h"
+#include "platform/audio/audio_source.h"
 #include "platform/core/game_object.h"
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
@@ -13,6 +15,8 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
+#include "scenes/content.h"
+#include "shell/sound_controller.h"
 
 namespace ape {
 namespace {
@@ -60,6 +64,28 @@ FixtureScene buildFixtureScene(const FixtureSceneOptions& options) {
   camera->transform().setPosition({0, 6, -12});
   camera->transform().lookAt({0, 1.5f, 4});
   Skybox& sky = camera->addComponent<Skybox>();
+  camera->addComponent<AudioListener>();
+
+  // Music and interface sounds, through one looping source.
+  GameObject* soundObject = GameObject::create("SoundController");
+  AudioSource& soundSource = soundObject->addComponent<AudioSource>();
+  soundSource.loop = true;
+  soundSource.volume = 0.6f;
+  SoundController& sounds = soundObject->addComponent<SoundController>();
+  sounds.menu_music_clip = Content::clip("menu_music");
+  sounds.ingame_music_clip = Content::clip("ingame_music");
+  sounds.btn_sound_clip = Content::clip("click");
+  sounds.level_complete = Content::clip("level_complete");
+  sounds.game_over = Content::clip("game_over");
+  sounds.greenRing = Content::clip("green_ring");
+  sounds.carCrash = Content::clip("crash");
+  sounds.starsCollect = Content::clip("star");
+  sounds.GreetingSoundsList = {Content::clip("greeting_1"), Content::clip("greeting_2"),
+                               Content::clip("greeting_3")};
+  sounds.CrashSoundsList = {Content::clip("crash"), Content::clip("crash_metal")};
+  sounds.TrafficSoundsList = {Content::clip("horn")};
+  sounds.DialogSoundsList = {Content::clip("dialog_1"), Content::clip("dialog_2"),
+                             Content::clip("dialog_3")};
   GameObject* sunObject = GameObject::create("Directional Light");
   sunObject->transform().setEulerAngles({50, -30, 0});
   Light& sun = sunObject->addComponent<Light>();

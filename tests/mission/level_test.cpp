@@ -11,6 +11,7 @@
 #include "platform/core/time.h"
 #include "platform/render/render_settings.h"
 #include "scenes/fixture_scene.h"
+#include "shell/sound_controller.h"
 #include "tests/support/test_world.h"
 
 namespace ape::test {
@@ -24,6 +25,7 @@ void resetRunState() {
   UIManager::isPlayerDieOnce = false;
   UIManager::isStarCollect = false;
   UIManager::RingCrossingCounter = 0;
+  SoundController::objCreated = false;
 }
 
 struct LevelTest : ::testing::Test {
@@ -248,6 +250,17 @@ TEST_F(LevelTest, StartResetsTheAttemptAndTheClockRuns) {
   EXPECT_EQ(UIManager::RingCrossingCounter, 0);
   EXPECT_EQ(UIController::LevelStar, 3) << "stars carry over between levels";
   EXPECT_FLOAT_EQ(Time::timeScale(), 1.0f);
+}
+
+TEST_F(LevelTest, LevelStartPlaysTheInGameMusicAndTheEndsPlayTheirJingles) {
+  load(1, 1);
+  world.frame();
+  auto* source = findObjectOfType<SoundController>()->getComponent<AudioSource>();
+  EXPECT_EQ(source->clip->name, "ingame_music");
+  EXPECT_TRUE(source->isPlaying());
+  scene.uiManager->LevelComplete();
+  EXPECT_EQ(source->clip->name, "level_complete");
+  EXPECT_FALSE(source->loop) << "a jingle ends the looping";
 }
 
 TEST_F(LevelTest, GameOverOnceThenAReplayClearsTheFlag) {

@@ -1,0 +1,33 @@
+#include "scenes/content.h"
+
+#include <cstdlib>
+#include <map>
+#include <string>
+
+#include "platform/core/log.h"
+
+namespace ape {
+
+std::filesystem::path Content::dir() {
+  if (const char* d = std::getenv("APETRUCK_CONTENT_DIR"); d != nullptr && *d != '\0') return d;
+  return APETRUCK_DEFAULT_CONTENT_DIR;
+}
+
+std::filesystem::path Content::file(std::string_view relative) {
+  return dir() / relative;
+}
+
+AudioClipRef Content::clip(std::string_view name) {
+  static std::map<std::string, AudioClipRef, std::less<>> cache;
+  if (auto it = cache.find(name); it != cache.end()) return it->second;
+  std::string error;
+  AudioClipRef c = AudioClip::loadWav(file("sounds") / (std::string(name) + ".wav"), error);
+  if (!c) {
+    Log::error(error);
+    c = makeClip(std::string(name), 1.0f);
+  }
+  cache.emplace(std::string(name), c);
+  return c;
+}
+
+}  // namespace ape

@@ -1,0 +1,22 @@
+#pragma once
+// Content: where the game's own files are (levels, settings, sounds), and the sounds loaded
+// from them. APETRUCK_CONTENT_DIR overrides the folder; by default it is the data folder of
+// the source tree the build came from.
+
+#include <filesystem>
+#include <string_view>
+
+#include "platform/audio/audio_clip.h"
+
+namespace ape {
+
+class Content {
+ public:
+  static std::filesystem::path dir();
+  static std::filesystem::path file(std::string_view relative);
+  // data/sounds/NAME.wav, loaded once per run. A missing or broken file is logged and a
+  // silent clip of a second stands in, so the game plays on.
+  static AudioClipRef clip(std::string_view name);
+};
+
+}  // namespace ape
