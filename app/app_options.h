@@ -12,7 +12,7 @@ struct AppOptions {
   long long frames = 3600;  // one minute of game at 60 frames a second
   std::uint32_t seed = 1;
   bool seedGiven = false;
-  std::string scene = "Fixture";
+  std::string scene;    // empty: Sandbox in a window, Fixture headless
   std::string dataDir;  // empty: the default data folder
   int mode = 1;         // --level MODE:LEVEL
   int level = 1;

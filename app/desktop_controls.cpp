@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "platform/core/log.h"
 #include "platform/input/input.h"
 #include "platform/ui/ui_pointer.h"
 
@@ -17,7 +21,34 @@ float dead(float v) {
   return std::fabs(v) < kDeadZone ? 0.0f : v;
 }
 
+// Key presses on controls use pointer ids of their own, apart from the mouse's.
+constexpr int kKeyPointerBase = 1000;
+
+int pointerFor(const std::string& key) {
+  return kKeyPointerBase + static_cast<int>(std::hash<std::string>{}(key) % 100000);
+}
+
 }  // namespace
+
+void DesktopControls::loadBindings(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  if (!in) {
+    Log::warn(file.string(), ": cannot be read; keys drive without the on-screen controls");
+    return;
+  }
+  try {
+    nlohmann::json root = nlohmann::json::parse(in);
+    for (const auto& [key, path] : root.at("keys").items()) {
+      if (!path.is_string() || keyFromName(key) == KeyCode::None) {
+        Log::warn(file.string(), ": /keys/", key, ": not a known key with a control path");
+        continue;
+      }
+      bindings_[key] = path.get<std::string>();
+    }
+  } catch (const nlohmann::json::exception& e) {
+    Log::warn(file.string(), ": ", e.what());
+  }
+}
 
 void DesktopControls::handle(const WindowEvent& e) {
   switch (e.type) {
@@ -25,10 +56,18 @@ void DesktopControls::handle(const WindowEvent& e) {
       if (e.repeat) break;
       held_.insert(e.key);
       Input::setKey(keyFromName(e.key), true);
+      if (auto it = bindings_.find(e.key);
+          it != bindings_.end() && UiPointer::findPath(it->second)) {
+        UiPointer::pressPath(it->second, pointerFor(e.key));
+      }
       break;
     case WindowEvent::Type::KeyUp:
       held_.erase(e.key);
       Input::setKey(keyFromName(e.key), false);
+      if (auto it = bindings_.find(e.key);
+          it != bindings_.end() && UiPointer::findPath(it->second)) {
+        UiPointer::releasePath(it->second, pointerFor(e.key));
+      }
       break;
     case WindowEvent::Type::MouseDown:
       if (e.button == 1) UiPointer::down({static_cast<float>(e.x), static_cast<float>(e.y)});

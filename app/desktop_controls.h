@@ -4,6 +4,8 @@
 // the mouse presses on-screen controls like a finger; a game pad's left stick and
 // triggers drive, and its stick stands in for the tilt sensor.
 
+#include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 
@@ -13,12 +15,16 @@ namespace ape {
 
 class DesktopControls {
  public:
+  // Reads the key-to-control table ("keys" of data/controls.json); a bad file is logged
+  // and the keys then feed only the input axes.
+  void loadBindings(const std::filesystem::path& file);
   void handle(const WindowEvent& event);
   // Recomputes the axes from what is held; call once per frame before the frame runs.
   void update();
 
  private:
   std::set<std::string> held_;
+  std::map<std::string, std::string> bindings_;  // key name -> control path
   float padX_ = 0, padY_ = 0, padGas_ = 0, padBrake_ = 0;
 };
 

@@ -12,6 +12,7 @@
 #include "platform/render/gl_renderer.h"
 #include "platform/render/window.h"
 #include "platform/ui/canvas.h"
+#include "scenes/content.h"
 
 namespace ape {
 
@@ -65,6 +66,7 @@ int runDesktop(const AppOptions& options) {
     }
   }
   DesktopControls controls;
+  controls.loadBindings(Content::file("controls.json"));
   std::string pendingShot;
   bool overlay = false;
   using clock = std::chrono::steady_clock;

@@ -11,6 +11,7 @@
 #include "menu/ui_controller.h"
 #include "mission/level.h"
 #include "mission/level_manager.h"
+#include "mission/player_controller.h"
 #include "mission/ui_manager.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -20,9 +21,12 @@
 #include "platform/device/house_ad_settings.h"
 #include "platform/device/house_ads.h"
 #include "platform/store/random.h"
+#include "platform/ui/text.h"
 #include "scenes/content.h"
 #include "scenes/fixture_scene.h"
+#include "scenes/sandbox_scene.h"
 #include "shell/pref_keys.h"
+#include "vehicle/vehicle_control.h"
 
 namespace ape {
 namespace {
@@ -41,11 +45,15 @@ void createAdFacade() {
   manager->addComponent<IntegrationManager>();
 }
 
-void registerScenes() {
+void registerScenes(int vehicle) {
   Scenes::add("Fixture", [] {
     createAdFacade();
     buildFixtureScene();
     GameObject::create("Autopilot")->addComponent<FixtureAutopilot>();
+  });
+  Scenes::add("Sandbox", [vehicle] {
+    createAdFacade();
+    buildSandboxScene(vehicle);
   });
 }
 
@@ -76,7 +84,7 @@ GameSession::GameSession(const AppOptions& options) : options_(options) {
   mixer_ =
       std::make_unique<AudioMixer>(silent ? AudioMixer::Mode::Loopback : AudioMixer::Mode::Device);
   runtime_->addSubsystem(mixer_.get());
-  registerScenes();
+  registerScenes(options.vehicle.value_or(0));
 }
 
 GameSession::~GameSession() {
@@ -87,9 +95,11 @@ GameSession::~GameSession() {
 }
 
 bool GameSession::start() {
-  runtime_->loadNow(options_.scene);
+  std::string scene = options_.scene;
+  if (scene.empty()) scene = options_.headless ? "Fixture" : "Sandbox";
+  runtime_->loadNow(scene);
   if (runtime_->activeScene().index < 0) {
-    Log::error("no scene named \"", options_.scene, "\"; scenes: Fixture");
+    Log::error("no scene named \"", scene, "\"; scenes: Fixture, Sandbox");
     return false;
   }
   return true;
@@ -100,6 +110,15 @@ void GameSession::printSummary() const {
   std::printf("apetruck: %llu frames, %.1f s of game time in scene %s",
               static_cast<unsigned long long>(t.frameCount), t.time,
               runtime_->activeScene().name.c_str());
+  if (auto* player = findObjectOfType<PlayerController>()) {
+    Vec3 p = player->transform().position();
+    auto* car = player->getComponent<VehicleControl>();
+    auto* speed = GameObject::find("Speed");
+    auto* text = speed != nullptr ? speed->getComponent<Text>() : nullptr;
+    std::printf("; truck at (%.1f, %.1f, %.1f), speed %.1f, gear %d, HUD speed %s", p.x, p.y, p.z,
+                car != nullptr ? car->speed : 0.0f, car != nullptr ? car->currentGear : 0,
+                text != nullptr ? text->text.c_str() : "-");
+  }
   LevelManager* manager = LevelManager::instance.get();
   UIManager* ui = findObjectOfType<UIManager>();
   if (manager != nullptr && manager->currlevel && ui != nullptr) {

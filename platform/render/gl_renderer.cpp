@@ -5,17 +5,21 @@
 
 #include <algorithm>
 #include <glm/gtc/type_ptr.hpp>
+#include <random>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/core/ref.h"
+#include "platform/core/time.h"
 #include "platform/render/camera.h"
 #include "platform/render/gl_ui_pass.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_filter.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/particle_emitter.h"
 #include "platform/render/render_settings.h"
 #include "platform/render/skybox.h"
 #include "platform/render/window.h"
@@ -134,6 +138,19 @@ GLuint link(const char* vertex, const char* fragment) {
   return p;
 }
 
+// The particles of one emitter: simulated here, since they are only looks.
+struct Particles {
+  struct One {
+    Vec3 position, velocity;
+    float age = 0, life = 1;
+  };
+  Ref<ParticleEmitter> emitter;
+  std::vector<One> alive;
+  float owed = 0;
+  bool seen = false;
+};
+constexpr std::size_t kMaxParticlesPerEmitter = 256;
+
 struct GpuMesh {
   std::weak_ptr<Mesh> owner;
   GLuint vao = 0, vbo = 0, ibo = 0;
@@ -149,6 +166,39 @@ struct GLRenderer::Impl {
   GLuint emptyVao = 0;
   std::unordered_map<const Mesh*, GpuMesh> meshes;
   std::unique_ptr<GLUiPass> ui;
+  std::unordered_map<const Anchor*, Particles> particles;
+  std::minstd_rand particleRandom{12345};
+  MeshRef billboard;
+
+  // Spawns, moves and ages every emitter's particles by one frame.
+  void simulateParticles(float dt) {
+    std::uniform_real_distribution<float> spread(-0.5f, 0.5f);
+    for (auto& [key, p] : particles)
+      p.seen = false;
+    for (ParticleEmitter* e : findObjectsOfType<ParticleEmitter>()) {
+      if (!e->isActiveAndEnabled()) continue;
+      Particles& p = particles[e->anchor().get()];
+      p.emitter = e;
+      p.seen = true;
+      if (e->emitting && e->rate > 0) {
+        p.owed += e->rate * dt;
+        Vec3 at = e->transform().position();
+        while (p.owed >= 1.0f && p.alive.size() < kMaxParticlesPerEmitter) {
+          p.owed -= 1.0f;
+          p.alive.push_back({at + Vec3(spread(particleRandom), 0, spread(particleRandom)) * 0.4f,
+                             Vec3(spread(particleRandom), 1.2f, spread(particleRandom)), 0.0f,
+                             0.6f + spread(particleRandom) * 0.4f});
+        }
+        p.owed = std::min(p.owed, 1.0f);
+      }
+      for (auto& one : p.alive) {
+        one.age += dt;
+        one.position += one.velocity * dt;
+      }
+      std::erase_if(p.alive, [](const Particles::One& one) { return one.age >= one.life; });
+    }
+    std::erase_if(particles, [](const auto& entry) { return !entry.second.seen; });
+  }
 
   GLint loc(GLuint program, const char* name) { return glGetUniformLocation(program, name); }
 
@@ -224,6 +274,13 @@ GLRenderer::GLRenderer(Window& window) : impl_(std::make_unique<Impl>()), window
   impl_->skyProgram = link(kSkyVertex, kSkyFragment);
   glGenVertexArrays(1, &impl_->emptyVao);
   impl_->ui = std::make_unique<GLUiPass>();
+  // A unit quad facing -Z: turned with the camera, it faces the viewer.
+  impl_->billboard = std::make_shared<Mesh>();
+  impl_->billboard->vertices = {
+      {-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}};
+  impl_->billboard->normals.assign(4, Vec3(0, 0, -1));
+  impl_->billboard->indices = {0, 2, 1, 0, 3, 2};
+  impl_->billboard->recalculateBounds();
 }
 
 GLRenderer::~GLRenderer() = default;
@@ -338,6 +395,31 @@ void GLRenderer::render() {
     glBindVertexArray(g->vao);
     glDrawElements(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr);
     ++stats_.drawCalls;
+  }
+  // Particles last, blended over the scene without writing depth.
+  impl_->simulateParticles(Time::deltaTime());
+  if (!impl_->particles.empty()) {
+    GpuMesh* quad = impl_->prepare(impl_->billboard, stats_);
+    glDepthMask(GL_FALSE);
+    glBindVertexArray(quad->vao);
+    Quat facing = camera->transform().rotation();
+    for (const auto& [key, p] : impl_->particles) {
+      if (!p.emitter) continue;
+      Color c = p.emitter->startColor;
+      for (const Particles::One& one : p.alive) {
+        float t = one.age / one.life;
+        float size = 0.3f + 0.6f * t;
+        Mat4 model = glm::translate(Mat4(1.0f), one.position) * glm::mat4_cast(facing) *
+                     glm::scale(Mat4(1.0f), Vec3(size));
+        glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(model)));
+        glUniformMatrix4fv(uModel, 1, GL_FALSE, glm::value_ptr(model));
+        glUniformMatrix3fv(uNormal, 1, GL_FALSE, glm::value_ptr(normalMat));
+        glUniform4f(uColor, c.r, c.g, c.b, c.a * (1.0f - t) * 0.8f);
+        glDrawElements(GL_TRIANGLES, quad->count, GL_UNSIGNED_INT, nullptr);
+        ++stats_.drawCalls;
+      }
+    }
+    glDepthMask(GL_TRUE);
   }
   glBindVertexArray(0);
   impl_->collectGarbage();

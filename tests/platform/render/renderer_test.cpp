@@ -12,6 +12,7 @@
 #include "platform/render/light.h"
 #include "platform/render/mesh_filter.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/particle_emitter.h"
 #include "platform/render/skybox.h"
 #include "platform/render/window.h"
 #include "platform/ui/canvas.h"
@@ -105,6 +106,31 @@ TEST_F(RendererTest, DrawsTheInterfaceOverTheScene) {
   for (std::size_t i = 0; i + 2 < rgb.size(); i += 3)
     red += rgb[i] > 200 && rgb[i + 1] < 80;
   EXPECT_GT(red, 500) << "the text draws";
+}
+
+TEST_F(RendererTest, EmittersDrawBillboardsThatFadeAway) {
+  GameObject* cam = GameObject::create("cam");
+  cam->addComponent<Camera>();
+  cam->transform().setPosition({0, 1, -6});
+  GameObject* smoke = GameObject::create("smoke");
+  auto& emitter = smoke->addComponent<ParticleEmitter>();
+  emitter.rate = 120;
+  emitter.startColor = Color::red();
+  GLRenderer renderer(*window);
+  Runtime::SubsystemScope drawing(rt, renderer);
+  for (int i = 0; i < 20; ++i)
+    rt.frame(1.0f / 60);
+  int busy = renderer.stats().drawCalls;
+  EXPECT_GT(busy, 20) << "a billboard per living particle";
+  auto rgb = window->readPixels();
+  int red = 0;
+  for (std::size_t i = 0; i + 2 < rgb.size(); i += 3)
+    red += rgb[i] > 100 && rgb[i + 2] < 60;
+  EXPECT_GT(red, 10);
+  emitter.emitting = false;
+  for (int i = 0; i < 90; ++i)
+    rt.frame(1.0f / 60);
+  EXPECT_LE(renderer.stats().drawCalls, 1) << "all faded; nothing but the (absent) sky";
 }
 
 TEST_F(RendererTest, NoCameraClearsToBlack) {

@@ -1,0 +1,891 @@
+#include "platform/physics/physics_world.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_set>
+
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/runtime.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/collision.h"
+#include "platform/physics/physics.h"
+#include "platform/physics/physics_world_impl.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/physics/wheel_collider.h"
+
+namespace ape {
+
+using physics_detail::BodyRecord;
+using physics_detail::bt;
+using physics_detail::ColliderRecord;
+using physics_detail::Kind;
+using physics_detail::kindOf;
+using physics_detail::layerOf;
+using physics_detail::quat;
+using physics_detail::vec;
+
+namespace physics_detail {
+
+bool BodyRecord::kinematic() const {
+  return rigidbody->isKinematic();
+}
+
+Collider* colliderOf(const btCollisionObject* o, int index) {
+  if (o == nullptr) return nullptr;
+  switch (kindOf(o)) {
+    case Kind::Static:
+    case Kind::Trigger:
+      return static_cast<ColliderRecord*>(o->getUserPointer())->collider;
+    case Kind::Dynamic:
+    case Kind::Kinematic: {
+      auto* b = static_cast<BodyRecord*>(o->getUserPointer());
+      if (index >= 0 && index < static_cast<int>(b->parts.size())) return b->parts[index]->collider;
+      if (b->parts.size() == 1) return b->parts[0]->collider;
+      return nullptr;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace physics_detail
+
+namespace {
+
+// Bullet's damping factor d keeps (1 - d)^dt of the velocity per step; a drag of k per
+// second should keep 1 - k*dt of it.
+float dampingFor(float drag, float dt) {
+  if (drag <= 0.0f) return 0.0f;
+  float keep = std::max(0.0f, 1.0f - drag * dt);
+  return std::clamp(1.0f - std::pow(keep, 1.0f / dt), 0.0f, 1.0f);
+}
+
+std::unique_ptr<btCollisionShape> makeShape(const Collider& c) {
+  Vec3 s = glm::abs(c.transform().lossyScale());
+  switch (c.shape()) {
+    case Collider::Shape::Box: {
+      Vec3 half =
+          glm::max(glm::abs(static_cast<const BoxCollider&>(c).size()) * s * 0.5f, Vec3(0.001f));
+      return std::make_unique<btBoxShape>(bt(half));
+    }
+    case Collider::Shape::Sphere: {
+      float r =
+          std::abs(static_cast<const SphereCollider&>(c).radius()) * std::max({s.x, s.y, s.z});
+      return std::make_unique<btSphereShape>(std::max(r, 0.001f));
+    }
+    case Collider::Shape::Capsule: {
+      const auto& cap = static_cast<const CapsuleCollider&>(c);
+      int axis = static_cast<int>(cap.direction());
+      float along = s[axis];
+      float across = std::max(s[(axis + 1) % 3], s[(axis + 2) % 3]);
+      float r = std::max(std::abs(cap.radius()) * across, 0.001f);
+      float cylinder = std::max(std::abs(cap.height()) * along - 2.0f * r, 0.0f);
+      switch (cap.direction()) {
+        case CapsuleCollider::Axis::X:
+          return std::make_unique<btCapsuleShapeX>(r, cylinder);
+        case CapsuleCollider::Axis::Y:
+          return std::make_unique<btCapsuleShape>(r, cylinder);
+        case CapsuleCollider::Axis::Z:
+          return std::make_unique<btCapsuleShapeZ>(r, cylinder);
+      }
+    }
+  }
+  return std::make_unique<btSphereShape>(0.5f);
+}
+
+// World pose of a collider's shape: the object's rotation at its scaled centre.
+btTransform shapePose(const Collider& c) {
+  const Transform& t = c.transform();
+  return bt(t.transformPoint(c.center()), t.rotation());
+}
+
+// Bullet's pose of a body: its object's rotation at the centre of mass.
+btTransform comPose(const Rigidbody& rb) {
+  const Transform& t = rb.transform();
+  return bt(t.transformPoint(rb.centerOfMass()), t.rotation());
+}
+
+std::vector<std::shared_ptr<Anchor>> behavioursOf(GameObject& o) {
+  std::vector<std::shared_ptr<Anchor>> out;
+  for (Behaviour* b : o.getComponents<Behaviour>())
+    out.push_back(b->anchor());
+  return out;
+}
+
+// The objects that hear about a collider: its own, and its body's when that is another.
+std::vector<GameObject*> receiversOf(const Collider& c) {
+  std::vector<GameObject*> out{&c.gameObject()};
+  if (Rigidbody* rb = c.attachedRigidbody(); rb != nullptr && &rb->gameObject() != out[0]) {
+    out.push_back(&rb->gameObject());
+  }
+  return out;
+}
+
+template <class F>
+void tell(const Collider& c, F&& call) {
+  for (GameObject* o : receiversOf(c)) {
+    for (const auto& a : behavioursOf(*o)) {
+      auto* b = static_cast<Behaviour*>(a->object);
+      if (b != nullptr && b->isActiveAndEnabled()) call(*b);
+    }
+  }
+}
+
+bool registered(const Collider* c, const PhysicsWorld::Impl& impl) {
+  return impl.colliders.count(c) != 0;
+}
+
+// Queries the world for trigger overlaps of one object.
+struct OverlapQuery : btCollisionWorld::ContactResultCallback {
+  const PhysicsWorld::Impl& impl;
+  const btCollisionObject* self;
+  const BodyRecord* selfBody;
+  bool triggersOnly;
+  std::vector<std::pair<const Collider*, const Collider*>>& found;
+
+  OverlapQuery(const PhysicsWorld::Impl& i, const btCollisionObject* s, const BodyRecord* sb,
+               bool only, std::vector<std::pair<const Collider*, const Collider*>>& out)
+      : impl(i), self(s), selfBody(sb), triggersOnly(only), found(out) {
+    m_collisionFilterGroup = -1;
+    m_collisionFilterMask = impl.maskOf(layerOf(s));
+  }
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (o == self) return false;
+    if (!(proxy->m_collisionFilterGroup & m_collisionFilterMask)) return false;
+    Kind k = kindOf(o);
+    if (triggersOnly && k != Kind::Trigger) return false;
+    if (k == Kind::Trigger) {
+      auto* rec = static_cast<const ColliderRecord*>(o->getUserPointer());
+      if (rec->body != nullptr && rec->body == selfBody) return false;
+    }
+    if ((k == Kind::Dynamic || k == Kind::Kinematic) && o->getUserPointer() == selfBody) {
+      return false;
+    }
+    return true;
+  }
+
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                           const btCollisionObjectWrapper* w1, int, int) override {
+    if (cp.getDistance() > 0) return 0;
+    const btCollisionObjectWrapper* mine = w0->getCollisionObject() == self ? w0 : w1;
+    const btCollisionObjectWrapper* other = mine == w0 ? w1 : w0;
+    const Collider* a = physics_detail::colliderOf(self, mine->m_index);
+    const Collider* b = physics_detail::colliderOf(other->getCollisionObject(), other->m_index);
+    if (a != nullptr && b != nullptr && a != b) found.emplace_back(a, b);
+    return 0;
+  }
+};
+
+// Sweeps one convex part of a fast body against triggers; every hit along the way counts.
+struct SweepQuery : btCollisionWorld::ConvexResultCallback {
+  const PhysicsWorld::Impl& impl;
+  const BodyRecord* selfBody;
+  std::vector<const Collider*>& hits;
+
+  SweepQuery(const PhysicsWorld::Impl& i, const BodyRecord* sb, int layer,
+             std::vector<const Collider*>& out)
+      : impl(i), selfBody(sb), hits(out) {
+    m_collisionFilterGroup = -1;
+    m_collisionFilterMask = impl.maskOf(layer);
+  }
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (!(proxy->m_collisionFilterGroup & m_collisionFilterMask)) return false;
+    if (kindOf(o) != Kind::Trigger) return false;
+    auto* rec = static_cast<const ColliderRecord*>(o->getUserPointer());
+    return rec->body == nullptr || rec->body != selfBody;
+  }
+
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool) override {
+    hits.push_back(physics_detail::colliderOf(r.m_hitCollisionObject, -1));
+    return m_closestHitFraction;  // keep looking: every trigger on the way is entered
+  }
+};
+
+}  // namespace
+
+bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const {
+  auto* oa = static_cast<const btCollisionObject*>(a->m_clientObject);
+  auto* ob = static_cast<const btCollisionObject*>(b->m_clientObject);
+  Kind ka = kindOf(oa);
+  Kind kb = kindOf(ob);
+  if (ka == Kind::Trigger || kb == Kind::Trigger) {
+    const btCollisionObject* trigger = ka == Kind::Trigger ? oa : ob;
+    const btCollisionObject* other = trigger == oa ? ob : oa;
+    if (kindOf(other) != Kind::Kinematic) return false;
+    auto* rec = static_cast<const ColliderRecord*>(trigger->getUserPointer());
+    if (rec->body != nullptr && rec->body == other->getUserPointer()) return false;
+  } else if (ka != Kind::Dynamic && kb != Kind::Dynamic) {
+    return false;
+  }
+  return ((*matrix)[layerOf(oa) & 31] & (1u << (layerOf(ob) & 31))) != 0;
+}
+
+namespace {
+
+// Pairs with a trigger get no contact manifold during the step.
+void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                  const btDispatcherInfo& info) {
+  auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+  auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+  if (kindOf(a) == Kind::Trigger || kindOf(b) == Kind::Trigger) return;
+  btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
+}  // namespace
+
+// --- the world ------------------------------------------------------------------------
+
+PhysicsWorld::Impl::Impl() {
+  matrix.fill(0xffffffffu);
+  filter.matrix = &matrix;
+  broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+  dispatcher.setNearCallback(&nearCallback);
+  // Static colliders and triggers are marked asleep and refresh their bounds only when
+  // their transforms move (syncLoose), instead of every step for every object.
+  world.setForceUpdateAllAabbs(false);
+  world.setGravity(btVector3(0, -9.81f, 0));
+}
+
+PhysicsWorld::Impl::~Impl() {
+  // Every object leaves the world before anything is deleted.
+  for (BodyRecord* b : bodyOrder) {
+    if (b->body && b->body->isInWorld()) world.removeRigidBody(b->body.get());
+  }
+  for (ColliderRecord* c : looseOrder) {
+    if (c->object) world.removeCollisionObject(c->object.get());
+  }
+  for (auto& [c, rec] : colliders)
+    const_cast<Collider*>(c)->record_ = nullptr;
+  for (auto& [b, rec] : bodies)
+    const_cast<Rigidbody*>(b)->record_ = nullptr;
+  bodies.clear();
+  colliders.clear();
+}
+
+BodyRecord* PhysicsWorld::Impl::bodyFor(const Collider& c) const {
+  for (const Transform* t = &c.transform(); t != nullptr; t = t->parent()) {
+    if (auto* rb = t->gameObject().getComponent<Rigidbody>()) {
+      auto it = bodies.find(rb);
+      if (it != bodies.end()) return it->second.get();
+    }
+  }
+  return nullptr;
+}
+
+void PhysicsWorld::Impl::forgetPairs(const Collider* c) {
+  auto has = [c](const Pair& p) { return p.a == c || p.b == c; };
+  std::erase_if(triggerPairs, has);
+  std::erase_if(contactPairs, has);
+}
+
+void PhysicsWorld::Impl::attach(ColliderRecord& rec) {
+  Collider& c = *rec.collider;
+  rec.layer = c.gameObject().layer();
+  rec.body = bodyFor(c);
+  if (!c.isTrigger() && rec.body != nullptr) {
+    rec.body->parts.push_back(&rec);
+    rebuild(*rec.body);
+    return;
+  }
+  rec.object = std::make_unique<btCollisionObject>();
+  rec.object->setCollisionShape(rec.shape.get());
+  int flags = btCollisionObject::CF_STATIC_OBJECT;
+  if (c.isTrigger()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+  rec.object->setCollisionFlags(flags);
+  rec.object->setUserIndex(static_cast<int>(c.isTrigger() ? Kind::Trigger : Kind::Static));
+  rec.object->setUserIndex2(rec.layer & 31);
+  rec.object->setUserPointer(&rec);
+  rec.object->setWorldTransform(shapePose(c));
+  rec.object->setActivationState(ISLAND_SLEEPING);
+  rec.stamp = c.transform().changeStamp();
+  world.addCollisionObject(rec.object.get(), groupOf(rec.layer), -1);
+  looseOrder.push_back(&rec);
+}
+
+void PhysicsWorld::Impl::detach(ColliderRecord& rec) {
+  if (rec.part()) {
+    if (BodyRecord* b = rec.body) {
+      std::erase(b->parts, &rec);
+      rebuild(*b);
+    }
+  } else {
+    world.removeCollisionObject(rec.object.get());
+    rec.object.reset();
+    std::erase(looseOrder, &rec);
+  }
+  rec.body = nullptr;
+}
+
+void PhysicsWorld::Impl::rebuild(BodyRecord& rec) {
+  Rigidbody& rb = *rec.rigidbody;
+  const Transform& bt_ = rb.transform();
+  bool hadBody = rec.body != nullptr;
+  btVector3 linear = hadBody ? rec.body->getLinearVelocity() : bt(rb.velocity_);
+  btVector3 angular = hadBody ? rec.body->getAngularVelocity() : bt(rb.angularVelocity_);
+  bool wasKinematic = hadBody && rec.body->isKinematicObject();
+  if (hadBody && rec.body->isInWorld()) world.removeRigidBody(rec.body.get());
+
+  // Bullet's body origin is the centre of mass: children sit at their pose minus it.
+  Vec3 comWorld = bt_.transformPoint(rb.centerOfMass());
+  Quat inv = glm::inverse(bt_.rotation());
+  auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(rec.parts.size()));
+  for (ColliderRecord* part : rec.parts) {
+    const Collider& c = *part->collider;
+    Vec3 local = inv * (c.transform().transformPoint(c.center()) - comWorld);
+    Quat rot = inv * c.transform().rotation();
+    compound->addChildShape(bt(local, rot), part->shape.get());
+  }
+  if (rec.parts.empty()) {
+    if (!rec.placeholder) rec.placeholder = std::make_unique<btSphereShape>(0.05f);
+    compound->addChildShape(btTransform::getIdentity(), rec.placeholder.get());
+  }
+
+  bool kinematic = rb.isKinematic();
+  float mass = kinematic ? 0.0f : rb.mass();
+  btVector3 inertia(0, 0, 0);
+  if (!kinematic) {
+    if (rb.inertiaSet_) {
+      inertia = bt(rb.inertia_);
+    } else {
+      btVector3 lo, hi;
+      compound->getAabb(btTransform::getIdentity(), lo, hi);
+      btVector3 e = hi - lo;
+      inertia = btVector3(e.y() * e.y() + e.z() * e.z(), e.x() * e.x() + e.z() * e.z(),
+                          e.x() * e.x() + e.y() * e.y()) *
+                (mass / 12.0f);
+    }
+  }
+
+  btTransform pose = bt(comWorld, bt_.rotation());
+  if (!hadBody) {
+    rec.motion = std::make_unique<btDefaultMotionState>(pose);
+    btRigidBody::btRigidBodyConstructionInfo info(mass, rec.motion.get(), compound.get(), inertia);
+    rec.body = std::make_unique<btRigidBody>(info);
+  } else {
+    rec.body->setCollisionShape(compound.get());
+    rec.body->setMassProps(mass, inertia);
+    rec.motion->setWorldTransform(pose);
+  }
+  rec.compound = std::move(compound);
+  btRigidBody& body = *rec.body;
+  body.setWorldTransform(pose);
+  body.setInterpolationWorldTransform(pose);
+  body.setCenterOfMassTransform(pose);
+
+  int flags = body.getCollisionFlags() &
+              ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+  if (kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+  if (rec.parts.empty()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+  body.setCollisionFlags(flags);
+  // Bodies never sleep: a sleeping kinematic body stops following its transform, and a
+  // vehicle at rest must still answer its wheels.
+  body.setActivationState(DISABLE_DEACTIVATION);
+  float dt = rb.gameObject().runtime().time().fixedDeltaTime;
+  body.setDamping(dampingFor(rb.drag(), dt), dampingFor(rb.angularDrag(), dt));
+  int rbFlags = body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY;
+  if (!rb.useGravity()) rbFlags |= BT_DISABLE_WORLD_GRAVITY;
+  body.setFlags(rbFlags);
+  body.setGravity(rb.useGravity() ? world.getGravity() : btVector3(0, 0, 0));
+  body.updateInertiaTensor();
+
+  if (kinematic) {
+    body.setLinearVelocity(btVector3(0, 0, 0));
+    body.setAngularVelocity(btVector3(0, 0, 0));
+  } else if (wasKinematic) {
+    // A body let go by its animation starts at rest where it stands.
+    body.setLinearVelocity(btVector3(0, 0, 0));
+    body.setAngularVelocity(btVector3(0, 0, 0));
+  } else {
+    body.setLinearVelocity(linear);
+    body.setAngularVelocity(angular);
+  }
+  body.clearForces();
+  body.setUserIndex(static_cast<int>(kinematic ? Kind::Kinematic : Kind::Dynamic));
+  rec.layer = rb.gameObject().layer();
+  body.setUserIndex2(rec.layer & 31);
+  body.setUserPointer(&rec);
+  rec.appliedCom = rb.centerOfMass();
+  rec.stamp = bt_.changeStamp();
+  world.addRigidBody(&body, groupOf(rec.layer), -1);
+}
+
+void PhysicsWorld::Impl::addBody(BodyRecord& rec) {
+  ++bodiesVersion;
+  rebuild(rec);
+  // Colliders under the body that were static geometry, or parts of a body further up,
+  // now belong to it.
+  std::vector<ColliderRecord*> moved;
+  for (Collider* c : rec.rigidbody->gameObject().getComponentsInChildren<Collider>(true)) {
+    auto it = colliders.find(c);
+    if (it == colliders.end()) continue;
+    ColliderRecord& cr = *it->second;
+    if (bodyFor(*c) != &rec || cr.body == &rec) continue;
+    forgetPairs(c);
+    if (cr.part() && cr.body != nullptr) {
+      std::erase(cr.body->parts, &cr);
+      rebuild(*cr.body);
+    } else if (!cr.part()) {
+      world.removeCollisionObject(cr.object.get());
+      cr.object.reset();
+      std::erase(looseOrder, &cr);
+    }
+    cr.body = nullptr;
+    moved.push_back(&cr);
+  }
+  for (ColliderRecord* cr : moved) {
+    if (cr->collider->isTrigger()) {
+      attach(*cr);
+    } else {
+      cr->layer = cr->collider->gameObject().layer();
+      cr->body = &rec;
+      rec.parts.push_back(cr);
+    }
+  }
+  rebuild(rec);
+}
+
+void PhysicsWorld::Impl::removeBody(BodyRecord& rec) {
+  ++bodiesVersion;
+  Rigidbody& rb = *rec.rigidbody;
+  rb.velocity_ = vec(rec.body->getLinearVelocity());
+  rb.angularVelocity_ = vec(rec.body->getAngularVelocity());
+  if (rec.body->isInWorld()) world.removeRigidBody(rec.body.get());
+  std::vector<ColliderRecord*> orphans = rec.parts;
+  for (ColliderRecord* c : looseOrder) {
+    if (c->body == &rec) orphans.push_back(c);
+  }
+  rec.parts.clear();
+  bodies.erase(&rb);  // frees rec
+  std::erase(bodyOrder, &rec);
+  rb.record_ = nullptr;
+  for (ColliderRecord* c : orphans) {
+    forgetPairs(c->collider);
+    if (!c->part()) {
+      world.removeCollisionObject(c->object.get());
+      c->object.reset();
+      std::erase(looseOrder, c);
+    }
+    c->body = nullptr;
+    attach(*c);
+  }
+}
+
+void PhysicsWorld::Impl::syncLoose(ColliderRecord& rec, bool force) {
+  const Collider& c = *rec.collider;
+  if (c.gameObject().layer() != rec.layer) {
+    rec.layer = c.gameObject().layer();
+    world.removeCollisionObject(rec.object.get());
+    rec.object->setUserIndex2(rec.layer & 31);
+    world.addCollisionObject(rec.object.get(), groupOf(rec.layer), -1);
+  }
+  std::uint64_t stamp = c.transform().changeStamp();
+  if (!force && stamp == rec.stamp) return;
+  rec.stamp = stamp;
+  rec.object->setWorldTransform(shapePose(c));
+  world.updateSingleAabb(rec.object.get());
+}
+
+void PhysicsWorld::Impl::syncFromTransforms(bool forQueries) {
+  for (BodyRecord* rec : bodyOrder) {
+    Rigidbody& rb = *rec->rigidbody;
+    if (rb.gameObject().layer() != rec->layer) rebuild(*rec);
+    std::uint64_t stamp = rb.transform().changeStamp();
+    if (stamp == rec->stamp) continue;
+    rec->stamp = stamp;
+    btTransform pose = comPose(rb);
+    btRigidBody& body = *rec->body;
+    rec->motion->setWorldTransform(pose);
+    body.setWorldTransform(pose);
+    if (!rb.isKinematic()) {
+      // Game code moved a dynamic body: it jumps there, keeping its velocity.
+      body.setInterpolationWorldTransform(pose);
+      body.setCenterOfMassTransform(pose);
+    }
+    if (forQueries) world.updateSingleAabb(&body);
+  }
+  for (ColliderRecord* rec : looseOrder)
+    syncLoose(*rec, false);
+}
+
+void PhysicsWorld::Impl::writeBack() {
+  for (BodyRecord* rec : bodyOrder) {
+    Rigidbody& rb = *rec->rigidbody;
+    if (rb.isKinematic()) continue;
+    const btTransform& pose = rec->body->getWorldTransform();
+    Quat rot = glm::normalize(quat(pose.getRotation()));
+    Transform& t = rb.transform();
+    Vec3 offset = rot * (rb.centerOfMass() * t.lossyScale());
+    t.setPositionAndRotation(vec(pose.getOrigin()) - offset, rot);
+    rec->stamp = t.changeStamp();
+  }
+}
+
+// --- PhysicsWorld ---------------------------------------------------------------------
+
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
+PhysicsWorld::~PhysicsWorld() = default;
+
+PhysicsWorld& PhysicsWorld::of(Runtime& runtime) {
+  PhysicsWorld& w = runtime.state<PhysicsWorld>();
+  if (!w.registered_) {
+    w.registered_ = true;
+    runtime.addSubsystem(&w);
+  }
+  return w;
+}
+
+PhysicsWorld& PhysicsWorld::current() {
+  return of(Runtime::current());
+}
+
+void PhysicsWorld::add(Collider& c) {
+  if (c.record_ != nullptr) return;
+  auto rec = std::make_unique<ColliderRecord>();
+  rec->collider = &c;
+  rec->shape = makeShape(c);
+  c.record_ = rec.get();
+  ColliderRecord& r = *rec;
+  impl_->colliders[&c] = std::move(rec);
+  impl_->attach(r);
+}
+
+void PhysicsWorld::remove(Collider& c) {
+  auto it = impl_->colliders.find(&c);
+  if (it == impl_->colliders.end()) return;
+  impl_->forgetPairs(&c);
+  impl_->detach(*it->second);
+  impl_->colliders.erase(it);
+  c.record_ = nullptr;
+}
+
+void PhysicsWorld::changed(Collider& c) {
+  auto it = impl_->colliders.find(&c);
+  if (it == impl_->colliders.end()) return;
+  ColliderRecord& rec = *it->second;
+  impl_->forgetPairs(&c);
+  impl_->detach(rec);
+  rec.shape = makeShape(c);
+  impl_->attach(rec);
+}
+
+void PhysicsWorld::add(Rigidbody& rb) {
+  if (rb.record_ != nullptr) return;
+  auto rec = std::make_unique<BodyRecord>();
+  rec->rigidbody = &rb;
+  rb.record_ = rec.get();
+  BodyRecord& r = *rec;
+  impl_->bodies[&rb] = std::move(rec);
+  impl_->bodyOrder.push_back(&r);
+  impl_->addBody(r);
+}
+
+void PhysicsWorld::remove(Rigidbody& rb) {
+  auto it = impl_->bodies.find(&rb);
+  if (it == impl_->bodies.end()) return;
+  impl_->removeBody(*it->second);
+}
+
+void PhysicsWorld::changed(Rigidbody& rb) {
+  auto it = impl_->bodies.find(&rb);
+  if (it == impl_->bodies.end()) return;
+  impl_->rebuild(*it->second);
+}
+
+bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit,
+                           float maxDistance, std::uint32_t layerMask, bool hitTriggers) {
+  float len = math::magnitude(direction);
+  if (!(len > 0.0f) || !(maxDistance > 0.0f) || !std::isfinite(maxDistance * len)) return false;
+  impl_->syncFromTransforms(true);
+  btVector3 from = bt(origin);
+  btVector3 to = bt(origin + direction / len * maxDistance);
+  RayQuery q(from, to, layerMask, hitTriggers, nullptr);
+  impl_->world.rayTest(from, to, q);
+  if (!q.hasHit()) return false;
+  hit.distance = q.m_closestHitFraction * maxDistance;
+  hit.point = vec(q.m_hitPointWorld);
+  hit.normal = math::normalized(vec(q.m_hitNormalWorld));
+  hit.collider = physics_detail::colliderOf(q.m_collisionObject, q.childIndex);
+  return true;
+}
+
+Vec3 PhysicsWorld::gravity() const {
+  return vec(impl_->world.getGravity());
+}
+
+void PhysicsWorld::setGravity(const Vec3& g) {
+  impl_->world.setGravity(bt(g));
+  for (BodyRecord* b : impl_->bodyOrder) {
+    if (b->rigidbody->useGravity()) b->body->setGravity(bt(g));
+  }
+}
+
+void PhysicsWorld::ignoreLayerCollision(int a, int b, bool ignore) {
+  if (a < 0 || a > 31 || b < 0 || b > 31) {
+    Log::warn("ignoreLayerCollision: layers ", a, " and ", b, " must be 0 to 31");
+    return;
+  }
+  auto set = [&](int row, int col) {
+    if (ignore) {
+      impl_->matrix[row] &= ~(1u << col);
+    } else {
+      impl_->matrix[row] |= 1u << col;
+    }
+  };
+  set(a, b);
+  set(b, a);
+  // Pairs made under the old matrix are dropped; the broadphase asks the filter again.
+  auto* cache = impl_->broadphase.getOverlappingPairCache();
+  btCollisionObjectArray& objects = impl_->world.getCollisionObjectArray();
+  for (int i = 0; i < objects.size(); ++i) {
+    if (btBroadphaseProxy* p = objects[i]->getBroadphaseHandle()) {
+      cache->cleanProxyFromPairs(p, &impl_->dispatcher);
+    }
+  }
+}
+
+bool PhysicsWorld::layersCollide(int a, int b) const {
+  return (impl_->matrix[a & 31] & (1u << (b & 31))) != 0;
+}
+
+// --- the step -------------------------------------------------------------------------
+
+namespace {
+// A body that moved further than this in one step was placed there, not driven there:
+// it is not swept along the way.
+constexpr float kTeleportDistance = 10.0f;
+}  // namespace
+
+void PhysicsWorld::fixedStep(float dt) {
+  Impl& w = *impl_;
+  // A kinematic body sweeps from where it stood before its transform moved it; a dynamic
+  // one from where it stands after a teleport by game code.
+  for (BodyRecord* b : w.bodyOrder)
+    b->previous = b->body->getWorldTransform();
+  w.syncFromTransforms(false);
+
+  // Wheels push their bodies before the step, with the forces game code set this step.
+  for (Impl::Wheel& wh : w.wheels) {
+    if (wh.version != w.bodiesVersion) {
+      Rigidbody* rb = wh.wheel->attachedRigidbody();
+      auto it = rb != nullptr ? w.bodies.find(rb) : w.bodies.end();
+      wh.body = it != w.bodies.end() ? it->second.get() : nullptr;
+      wh.version = w.bodiesVersion;
+    }
+    if (wh.body != nullptr) wh.body->wheels.push_back(wh.wheel);
+  }
+  for (BodyRecord* b : w.bodyOrder) {
+    if (!b->wheels.empty()) w.solveWheels(*b, dt);
+    b->wheels.clear();
+  }
+  for (BodyRecord* b : w.bodyOrder) {
+    if (!b->rigidbody->isKinematic()) b->previous = b->body->getWorldTransform();
+    b->preVelocity = b->body->getLinearVelocity();
+  }
+
+  w.world.stepSimulation(dt, 0, dt);
+  w.writeBack();
+  for (ColliderRecord* rec : w.looseOrder) {
+    if (rec->body != nullptr) w.syncLoose(*rec, false);
+  }
+  for (BodyRecord* b : w.bodyOrder) {
+    if (b->rigidbody->isKinematic()) b->preVelocity = b->body->getLinearVelocity();
+  }
+
+  // Trigger overlaps at the end pose, and along the way for fast bodies.
+  std::vector<std::pair<const Collider*, const Collider*>> overlaps;
+  btBroadphasePairArray& pairs = w.broadphase.getOverlappingPairCache()->getOverlappingPairArray();
+  for (int i = 0; i < pairs.size(); ++i) {
+    auto* a = static_cast<const btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject);
+    auto* b = static_cast<const btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject);
+    const btCollisionObject* body = kindOf(a) == Kind::Kinematic ? a : b;
+    const btCollisionObject* trigger = body == a ? b : a;
+    if (kindOf(body) != Kind::Kinematic || kindOf(trigger) != Kind::Trigger) continue;
+    auto* rec = static_cast<const BodyRecord*>(body->getUserPointer());
+    if (rec->parts.empty()) continue;
+    OverlapQuery q(w, body, rec, true, overlaps);
+    w.world.contactPairTest(const_cast<btCollisionObject*>(body),
+                            const_cast<btCollisionObject*>(trigger), q);
+  }
+  for (BodyRecord* b : w.bodyOrder) {
+    if (b->parts.empty()) continue;
+    if (!b->rigidbody->isKinematic()) {
+      OverlapQuery q(w, b->body.get(), b, true, overlaps);
+      w.world.contactTest(b->body.get(), q);
+    }
+
+    const btTransform& now = b->body->getWorldTransform();
+    float moved = (now.getOrigin() - b->previous.getOrigin()).length();
+    for (int i = 0; i < static_cast<int>(b->parts.size()); ++i) {
+      auto* shape = static_cast<btConvexShape*>(b->compound->getChildShape(i));
+      btVector3 lo, hi;
+      shape->getAabb(btTransform::getIdentity(), lo, hi);
+      btVector3 e = hi - lo;
+      float thinnest = std::min({e.x(), e.y(), e.z()});
+      if (moved <= 0.5f * thinnest || moved > kTeleportDistance) continue;
+      const btTransform& child = b->compound->getChildTransform(i);
+      std::vector<const Collider*> hits;
+      SweepQuery sweep(w, b, b->layer, hits);
+      w.world.convexSweepTest(shape, b->previous * child, now * child, sweep);
+      for (const Collider* t : hits) {
+        if (t != nullptr) overlaps.emplace_back(b->parts[i]->collider, t);
+      }
+    }
+  }
+  for (ColliderRecord* rec : w.looseOrder) {
+    if (rec->body == nullptr || kindOf(rec->object.get()) != Kind::Trigger) continue;
+    OverlapQuery q(w, rec->object.get(), rec->body, false, overlaps);
+    w.world.contactTest(rec->object.get(), q);
+  }
+
+  using Pair = Impl::Pair;
+  auto key = [](const Collider* a, const Collider* b) { return a < b ? Pair{a, b} : Pair{b, a}; };
+  std::vector<Pair> triggers;
+  std::unordered_set<Pair, Impl::PairHash> seen;
+  for (auto [a, b] : overlaps) {
+    Pair p = key(a, b);
+    if (seen.insert(p).second) triggers.push_back(p);
+  }
+
+  // Contacts from Bullet's manifolds: points at or inside the surface only.
+  struct Contact {
+    Pair pair;
+    const Collider* a;  // on the manifold's body 0
+    const Collider* b;
+    Rigidbody* bodyA;
+    Rigidbody* bodyB;
+    Vec3 velocityA{0.0f};
+    Vec3 velocityB{0.0f};
+    std::vector<ContactPoint> points;  // seen from a; normals from b toward a
+  };
+  std::vector<Contact> contacts;
+  std::unordered_map<Pair, std::size_t, Impl::PairHash> contactIndex;
+  int manifolds = w.dispatcher.getNumManifolds();
+  for (int m = 0; m < manifolds; ++m) {
+    btPersistentManifold* man = w.dispatcher.getManifoldByIndexInternal(m);
+    const btCollisionObject* o0 = man->getBody0();
+    const btCollisionObject* o1 = man->getBody1();
+    for (int k = 0; k < man->getNumContacts(); ++k) {
+      const btManifoldPoint& pt = man->getContactPoint(k);
+      if (pt.getDistance() > 0) continue;
+      Collider* c0 = physics_detail::colliderOf(o0, pt.m_index0);
+      Collider* c1 = physics_detail::colliderOf(o1, pt.m_index1);
+      if (c0 == nullptr || c1 == nullptr) continue;
+      Pair p = key(c0, c1);
+      auto [it, fresh] = contactIndex.try_emplace(p, contacts.size());
+      if (fresh) {
+        Contact c{p, c0, c1, nullptr, nullptr, {}, {}, {}};
+        auto velocityOf = [](const btCollisionObject* o, Rigidbody*& rb) {
+          Kind kd = kindOf(o);
+          if (kd != Kind::Dynamic && kd != Kind::Kinematic) return Vec3(0.0f);
+          auto* rec = static_cast<const BodyRecord*>(o->getUserPointer());
+          rb = rec->rigidbody;
+          return vec(rec->preVelocity);
+        };
+        c.velocityA = velocityOf(o0, c.bodyA);
+        c.velocityB = velocityOf(o1, c.bodyB);
+        contacts.push_back(std::move(c));
+      }
+      Contact& c = contacts[it->second];
+      ContactPoint cp;
+      cp.point = vec((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
+      cp.normal = vec(pt.m_normalWorldOnB);
+      cp.separation = pt.getDistance();
+      cp.thisCollider = const_cast<Collider*>(c.a);
+      cp.otherCollider = const_cast<Collider*>(c.b);
+      c.points.push_back(cp);
+    }
+  }
+
+  // Swap in this step's pairs first: a callback that removes a collider also removes its
+  // pairs, and the next step sees that.
+  std::vector<Pair> oldTriggers = std::move(w.triggerPairs);
+  std::vector<Pair> oldContacts = std::move(w.contactPairs);
+  w.triggerPairs = triggers;
+  w.contactPairs.clear();
+  for (const Contact& c : contacts)
+    w.contactPairs.push_back(c.pair);
+  std::unordered_set<Pair, Impl::PairHash> wasTrigger(oldTriggers.begin(), oldTriggers.end());
+  std::unordered_set<Pair, Impl::PairHash> wasContact(oldContacts.begin(), oldContacts.end());
+
+  auto stillTracked = [&w](const std::vector<Pair>& list, const Pair& p) {
+    return std::find(list.begin(), list.end(), p) != list.end();
+  };
+  for (const Pair& p : triggers) {
+    if (!stillTracked(w.triggerPairs, p)) continue;
+    bool enter = !wasTrigger.count(p);
+    auto* a = const_cast<Collider*>(p.a);
+    auto* b = const_cast<Collider*>(p.b);
+    auto live = [&] { return registered(a, w) && registered(b, w); };
+    if (live())
+      tell(*a, [&](Behaviour& h) {
+        if (live()) enter ? h.OnTriggerEnter(*b) : h.OnTriggerStay(*b);
+      });
+    if (live())
+      tell(*b, [&](Behaviour& h) {
+        if (live()) enter ? h.OnTriggerEnter(*a) : h.OnTriggerStay(*a);
+      });
+  }
+  std::unordered_set<Pair, Impl::PairHash> now(triggers.begin(), triggers.end());
+  for (const Pair& p : oldTriggers) {
+    if (now.count(p) || !registered(p.a, w) || !registered(p.b, w)) continue;
+    auto* a = const_cast<Collider*>(p.a);
+    auto* b = const_cast<Collider*>(p.b);
+    auto live = [&] { return registered(a, w) && registered(b, w); };
+    if (live())
+      tell(*a, [&](Behaviour& h) {
+        if (live()) h.OnTriggerExit(*b);
+      });
+    if (live())
+      tell(*b, [&](Behaviour& h) {
+        if (live()) h.OnTriggerExit(*a);
+      });
+  }
+
+  for (Contact& c : contacts) {
+    if (!stillTracked(w.contactPairs, c.pair)) continue;
+    bool enter = !wasContact.count(c.pair);
+    auto* a = const_cast<Collider*>(c.a);
+    auto* b = const_cast<Collider*>(c.b);
+    Collision forA;
+    forA.collider = b;
+    forA.rigidbody = c.bodyB;
+    forA.relativeVelocity = c.velocityA - c.velocityB;
+    forA.contacts = c.points;
+    Collision forB;
+    forB.collider = a;
+    forB.rigidbody = c.bodyA;
+    forB.relativeVelocity = c.velocityB - c.velocityA;
+    forB.contacts = c.points;
+    for (ContactPoint& cp : forB.contacts) {
+      cp.normal = -cp.normal;
+      std::swap(cp.thisCollider, cp.otherCollider);
+    }
+    auto live = [&] { return registered(a, w) && registered(b, w); };
+    if (live())
+      tell(*a, [&](Behaviour& h) {
+        if (live()) enter ? h.OnCollisionEnter(forA) : h.OnCollisionStay(forA);
+      });
+    if (live())
+      tell(*b, [&](Behaviour& h) {
+        if (live()) enter ? h.OnCollisionEnter(forB) : h.OnCollisionStay(forB);
+      });
+  }
+}
+
+void PhysicsWorld::add(WheelCollider& wheel) {
+  if (wheel.registered_) return;
+  wheel.registered_ = true;
+  impl_->wheels.push_back({&wheel, nullptr, 0});
+}
+
+void PhysicsWorld::remove(WheelCollider& wheel) {
+  wheel.registered_ = false;
+  wheel.grounded_ = false;
+  std::erase_if(impl_->wheels, [&](const Impl::Wheel& w) { return w.wheel == &wheel; });
+}
+
+}  // namespace ape

@@ -1,0 +1,179 @@
+#pragma once
+// The Bullet side of PhysicsWorld. Private to the .cpp files of platform/physics.
+
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/math.h"
+#include "platform/physics/physics_world.h"
+
+namespace ape {
+
+class Collider;
+class Rigidbody;
+class WheelCollider;
+
+namespace physics_detail {
+
+// What a Bullet collision object stands for, kept in its user index.
+enum class Kind : int { Static = 0, Trigger = 1, Dynamic = 2, Kinematic = 3 };
+
+struct BodyRecord;
+
+struct ColliderRecord {
+  Collider* collider = nullptr;
+  // The body whose compound holds this shape, or for a trigger the body that carries it.
+  BodyRecord* body = nullptr;
+  std::unique_ptr<btCollisionShape> shape;
+  // Own collision object of a static collider or a trigger; empty for a body part.
+  std::unique_ptr<btCollisionObject> object;
+  std::uint64_t stamp = ~std::uint64_t{0};  // transform stamp the Bullet pose was taken at
+  int layer = 0;
+  bool part() const { return object == nullptr; }
+};
+
+struct BodyRecord {
+  Rigidbody* rigidbody = nullptr;
+  std::unique_ptr<btCompoundShape> compound;
+  std::unique_ptr<btSphereShape> placeholder;  // a body with no colliders still needs a shape
+  std::unique_ptr<btDefaultMotionState> motion;
+  std::unique_ptr<btRigidBody> body;
+  std::vector<ColliderRecord*> parts;  // in compound child order
+  std::vector<WheelCollider*> wheels;
+  std::uint64_t stamp = ~std::uint64_t{0};  // transform stamp after our last write
+  int layer = 0;
+  btTransform previous = btTransform::getIdentity();  // centre-of-mass pose before the step
+  btVector3 preVelocity{0, 0, 0};                     // linear velocity before the step
+  Vec3 appliedCom{0.0f};                              // centre of mass the compound is built for
+  bool kinematic() const;
+};
+
+inline btVector3 bt(const Vec3& v) {
+  return {v.x, v.y, v.z};
+}
+inline Vec3 vec(const btVector3& v) {
+  return {v.x(), v.y(), v.z()};
+}
+inline btQuaternion bt(const Quat& q) {
+  return {q.x, q.y, q.z, q.w};
+}
+inline Quat quat(const btQuaternion& q) {
+  return Quat(q.w(), q.x(), q.y(), q.z());
+}
+inline btTransform bt(const Vec3& p, const Quat& q) {
+  return btTransform(bt(q), bt(p));
+}
+
+inline Kind kindOf(const btCollisionObject* o) {
+  return static_cast<Kind>(o->getUserIndex());
+}
+inline int layerOf(const btCollisionObject* o) {
+  return o->getUserIndex2();
+}
+
+// The collider a point of a contact stands for: `index` is the compound child for bodies.
+Collider* colliderOf(const btCollisionObject* o, int index);
+
+}  // namespace physics_detail
+
+// Keeps the layer matrix for Bullet's broadphase. Two bodies that never move under forces
+// make no pair. A trigger pairs only with kinematic bodies: the broadphase then finds
+// their overlaps for free, and the narrow test runs after the step (triggers against
+// dynamic bodies are tested at the bodies' end pose instead).
+struct PairFilter : btOverlapFilterCallback {
+  const std::array<std::uint32_t, 32>* matrix = nullptr;
+  bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
+};
+
+// The closest hit of a ray, choosing objects by layer mask and kind.
+struct RayQuery : btCollisionWorld::ClosestRayResultCallback {
+  std::uint32_t layers;
+  bool triggers;
+  const btCollisionObject* skip;
+  int childIndex = -1;
+
+  RayQuery(const btVector3& from, const btVector3& to, std::uint32_t mask, bool hitTriggers,
+           const btCollisionObject* skipObject)
+      : ClosestRayResultCallback(from, to), layers(mask), triggers(hitTriggers), skip(skipObject) {
+    m_collisionFilterGroup = -1;
+    m_collisionFilterMask = static_cast<int>(mask);
+    m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+  }
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (o == skip) return false;
+    if (!triggers && physics_detail::kindOf(o) == physics_detail::Kind::Trigger) return false;
+    return (layers & (1u << (physics_detail::layerOf(o) & 31))) != 0;
+  }
+
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+    childIndex = r.m_localShapeInfo != nullptr ? r.m_localShapeInfo->m_triangleIndex : -1;
+    return ClosestRayResultCallback::addSingleResult(r, normalInWorld);
+  }
+};
+
+struct PhysicsWorld::Impl {
+  // Declared in destruction order's reverse: the filter outlives the world that calls it.
+  PairFilter filter;
+  btDefaultCollisionConfiguration configuration;
+  btCollisionDispatcher dispatcher{&configuration};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+
+  std::array<std::uint32_t, 32> matrix;  // bit b of row a: layers a and b collide
+  std::unordered_map<const Collider*, std::unique_ptr<physics_detail::ColliderRecord>> colliders;
+  std::unordered_map<const Rigidbody*, std::unique_ptr<physics_detail::BodyRecord>> bodies;
+  std::vector<physics_detail::BodyRecord*> bodyOrder;       // deterministic iteration
+  std::vector<physics_detail::ColliderRecord*> looseOrder;  // static colliders and triggers
+  // Enabled wheels, with the body each belongs to as of `bodiesVersion`.
+  struct Wheel {
+    WheelCollider* wheel;
+    physics_detail::BodyRecord* body;
+    std::uint64_t version;
+  };
+  std::vector<Wheel> wheels;
+  std::uint64_t bodiesVersion = 1;  // grows whenever a body joins or leaves
+
+  // Pairs seen in the last step (trigger overlaps, contacts), smaller pointer first.
+  struct Pair {
+    const Collider* a;
+    const Collider* b;
+    friend bool operator==(const Pair&, const Pair&) = default;
+  };
+  struct PairHash {
+    std::size_t operator()(const Pair& p) const {
+      return std::hash<const void*>()(p.a) * 31u ^ std::hash<const void*>()(p.b);
+    }
+  };
+  std::vector<Pair> triggerPairs;
+  std::vector<Pair> contactPairs;
+
+  Impl();
+  ~Impl();
+
+  physics_detail::BodyRecord* bodyFor(const Collider& c) const;
+  void attach(physics_detail::ColliderRecord& rec);
+  void detach(physics_detail::ColliderRecord& rec);
+  void rebuild(physics_detail::BodyRecord& rec);
+  void addBody(physics_detail::BodyRecord& rec);
+  void removeBody(physics_detail::BodyRecord& rec);
+  void forgetPairs(const Collider* c);
+  // Takes moved transforms into Bullet; `forQueries` also refreshes the bounds of moved
+  // bodies, which the step does by itself.
+  void syncFromTransforms(bool forQueries);
+  void syncLoose(physics_detail::ColliderRecord& rec, bool force);
+  void writeBack();
+  void solveWheels(physics_detail::BodyRecord& rec, float dt);
+  int groupOf(int layer) const { return static_cast<int>(1u << (layer & 31)); }
+  int maskOf(int layer) const { return static_cast<int>(matrix[layer & 31]); }
+};
+
+}  // namespace ape

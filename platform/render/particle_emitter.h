@@ -1,0 +1,17 @@
+#pragma once
+// ParticleEmitter: a stream of particles (dust, skid smoke, nitro flames). The renderer
+// draws `rate` particles per second of `startColor` while `emitting`.
+
+#include "platform/core/behaviour.h"
+#include "platform/core/math.h"
+
+namespace ape {
+
+class ParticleEmitter : public Behaviour {
+ public:
+  bool emitting = true;
+  float rate = 10.0f;  // particles per second
+  Color startColor = Color::white();
+};
+
+}  // namespace ape

@@ -1,0 +1,15 @@
+#pragma once
+// DrivingHud: the on-screen driving controls and read-outs on their own canvas ("HUD"),
+// bound to the driving camera's handlers: the forward and reverse pedals, the steering
+// buttons, hand brake, nitro, view and reset buttons, the speed and gear texts, the
+// tachometer needle and the nitro bar.
+
+#include "platform/core/game_object.h"
+#include "vehicle/vehicle_camera.h"
+
+namespace ape {
+
+// Creates the canvas and wires it to `camera`. Call inside a build scope.
+GameObject* buildDrivingHud(VehicleCamera& camera);
+
+}  // namespace ape

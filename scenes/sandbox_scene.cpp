@@ -1,0 +1,120 @@
+#include "scenes/sandbox_scene.h"
+
+#include <vector>
+
+#include "platform/audio/audio_listener.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/log.h"
+#include "platform/physics/collider.h"
+#include "platform/render/camera.h"
+#include "platform/render/light.h"
+#include "platform/render/mesh.h"
+#include "platform/render/mesh_filter.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/render_settings.h"
+#include "platform/render/skybox.h"
+#include "scenes/content.h"
+#include "scenes/driving_hud.h"
+#include "shell/sound_controller.h"
+#include "vehicle/vehicle_camera.h"
+
+namespace ape {
+namespace {
+
+GameObject* solid(const std::string& name, const Vec3& size, const Vec3& at, Color color,
+                  const Vec3& euler = {0, 0, 0}, const char* tag = nullptr) {
+  GameObject* o = GameObject::create(name);
+  o->transform().setPosition(at);
+  o->transform().setEulerAngles(euler);
+  o->addComponent<MeshFilter>(Mesh::box(size));
+  o->addComponent<MeshRenderer>().material = makeMaterial(name, color);
+  o->addComponent<BoxCollider>(size);
+  if (tag != nullptr) o->setTag(tag);
+  return o;
+}
+
+GameObject* ring(const std::string& name, const Vec3& at, Color color) {
+  GameObject* o = GameObject::create(name);
+  o->transform().setPosition(at);
+  o->addComponent<MeshFilter>(Mesh::torus(3.0f, 0.3f));
+  o->addComponent<MeshRenderer>().material = makeMaterial(name, color);
+  auto& trigger = o->addComponent<BoxCollider>(Vec3{5, 5, 1});
+  trigger.setTrigger(true);
+  return o;
+}
+
+VehicleData chosenVehicle(int index) {
+  std::vector<VehicleData> vehicles;
+  if (auto e = loadVehicles(Content::file("vehicles.json"), vehicles)) {
+    Log::error(e->text(), "; using the built-in truck");
+    return VehicleData{};
+  }
+  if (index < 0 || index >= static_cast<int>(vehicles.size())) {
+    Log::warn("vehicle ", index, " is not in vehicles.json (", vehicles.size(),
+              " vehicles); using vehicle 0");
+    index = 0;
+  }
+  return vehicles[static_cast<std::size_t>(index)];
+}
+
+}  // namespace
+
+SandboxScene buildSandboxScene(int vehicleIndex) {
+  SandboxScene scene;
+  RenderSettings::state().fogColor = {0.8f, 0.86f, 0.92f, 1};
+
+  GameObject* sun = GameObject::create("Directional Light");
+  sun->transform().setEulerAngles({50, -30, 0});
+  sun->addComponent<Light>().intensity = 1.0f;
+
+  // Ground and a grid of roads, all tagged as street for the tyres.
+  solid("Ground", {600, 2, 600}, {0, -1, 0}, {0.42f, 0.5f, 0.36f, 1}, {0, 0, 0}, "street");
+  MeshRef road = Mesh::plane(12, 600);
+  for (int i = -2; i <= 2; ++i) {
+    for (bool alongZ : {true, false}) {
+      GameObject* r = GameObject::create(alongZ ? "RoadNS" : "RoadEW");
+      r->transform().setPosition({alongZ ? i * 80.0f : 0, 0.01f, alongZ ? 0 : i * 80.0f});
+      r->transform().setEulerAngles({0, alongZ ? 0.0f : 90.0f, 0});
+      r->addComponent<MeshFilter>(road);
+      r->addComponent<MeshRenderer>().material = makeMaterial("Road", {0.25f, 0.25f, 0.27f, 1});
+    }
+  }
+  solid("Ramp", {10, 1, 16}, {0, 1.2f, 60}, {0.6f, 0.55f, 0.5f, 1}, {-12, 0, 0}, "street");
+  const Vec3 boxes[] = {{-8, 1, 30}, {9, 1, 42}, {-14, 1, 95}, {20, 1, 20}};
+  for (const Vec3& at : boxes)
+    solid("Obstacle", {2, 2, 2}, at, {0.75f, 0.45f, 0.2f, 1});
+  ring("YellowRing_Paint", {0, 3.2f, 110}, {1, 0.85f, 0.1f, 1});
+  GameObject* green = ring("GreenRing", {0, 3.2f, 140}, {0.2f, 0.9f, 0.3f, 1});
+  green->setTag("GreenPointer");
+
+  scene.truck = buildTruck(chosenVehicle(vehicleIndex), {0, 1.2f, 0}, 0.0f);
+
+  // The driving camera: chase view, HUD bridge and ears.
+  scene.camera = GameObject::create("Main Camera");
+  scene.camera->transform().setPosition({0, 4, -7});
+  Camera& cam = scene.camera->addComponent<Camera>();
+  cam.farClipPlane = 800.0f;
+  auto sky = makeMaterial("Sky");
+  sky->skyTop = {0.3f, 0.5f, 0.9f, 1};
+  sky->skyHorizon = {0.8f, 0.88f, 0.95f, 1};
+  scene.camera->addComponent<Skybox>().material = sky;
+  scene.camera->addComponent<AudioListener>();
+  VehicleCamera& driver = scene.camera->addComponent<VehicleCamera>();
+  driver.myCam = &cam;
+  driver.distance = 11.0f;  // a truck is long: sit well behind it
+  driver.height = 2.5f;
+  driver.Angle = 12.0f;
+  scene.hud = buildDrivingHud(driver);
+
+  GameObject* soundObject = GameObject::create("SoundController");
+  AudioSource& music = soundObject->addComponent<AudioSource>();
+  music.loop = true;
+  music.volume = 0.35f;
+  SoundController& sounds = soundObject->addComponent<SoundController>();
+  sounds.ingame_music_clip = Content::clip("ingame_music");
+  sounds.btn_sound_clip = Content::clip("click");
+  sounds.IngameMusicPlay();
+  return scene;
+}
+
+}  // namespace ape

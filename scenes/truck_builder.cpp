@@ -1,0 +1,168 @@
+#include "scenes/truck_builder.h"
+
+#include "mission/player_controller.h"
+#include "platform/audio/audio_source.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/render/light.h"
+#include "platform/render/mesh.h"
+#include "platform/render/mesh_filter.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/particle_emitter.h"
+#include "scenes/content.h"
+#include "vehicle/police_lights.h"
+#include "vehicle/vehicle_damage.h"
+
+namespace ape {
+namespace {
+
+GameObject* part(const std::string& name, GameObject* parent, MeshRef mesh, Color color,
+                 const Vec3& at, const Vec3& euler = {0, 0, 0}) {
+  GameObject* o = GameObject::create(name, parent);
+  o->transform().setLocalPosition(at);
+  o->transform().setLocalEulerAngles(euler);
+  o->addComponent<MeshFilter>(std::move(mesh));
+  o->addComponent<MeshRenderer>().material = makeMaterial(name, color);
+  return o;
+}
+
+Light* pointLight(const std::string& name, GameObject* parent, const Vec3& at, Color color) {
+  GameObject* o = GameObject::create(name, parent);
+  o->transform().setLocalPosition(at);
+  Light& l = o->addComponent<Light>();
+  l.type = Light::Type::Point;
+  l.color = color;
+  l.range = 6.0f;
+  l.intensity = 0.0f;  // the controller turns it up
+  return &l;
+}
+
+}  // namespace
+
+BuiltTruck buildTruck(const VehicleData& d, const Vec3& position, float yaw) {
+  GameObject* root = GameObject::create(d.name.empty() ? "Truck" : d.name);
+  root->setTag("Player");
+  root->transform().setPositionAndRotation(position, math::fromEuler(0, yaw, 0));
+  root->addComponent<BoxCollider>(d.bodySize);
+  Rigidbody& body = root->addComponent<Rigidbody>();
+  body.setMass(d.mass);
+
+  // Looks: the body box, the cab on top at the front, wheels, lamps.
+  GameObject* shell = part("Body", root, Mesh::box(d.bodySize), d.bodyColor, {0, 0, 0});
+  GameObject* cab =
+      part("Cab", root, Mesh::box(d.cabSize), d.cabColor,
+           {0, d.bodySize.y / 2 + d.cabSize.y / 2, d.bodySize.z / 2 - d.cabSize.z / 2});
+  float halfTrack = d.track / 2, halfBase = d.wheelBase / 2;
+  const Vec3 spots[4] = {{halfTrack, -0.5f, halfBase},
+                         {-halfTrack, -0.5f, halfBase},
+                         {halfTrack, -0.5f, -halfBase},
+                         {-halfTrack, -0.5f, -halfBase}};
+  const char* names[4] = {"WheelFR", "WheelFL", "WheelBR", "WheelBL"};
+  MeshRef tyre = Mesh::cylinder(0.4f, 0.35f, 20);
+  MeshRef hub = Mesh::box({0.37f, 0.12f, 0.5f});
+  std::array<Transform*, 4> wheels{};
+  for (int i = 0; i < 4; ++i) {
+    GameObject* w = GameObject::create(names[i], root);
+    w->transform().setLocalPosition(spots[i]);
+    part("Tyre", w, tyre, Color{0.08f, 0.08f, 0.08f, 1}, {0, 0, 0}, {0, 0, 90});
+    part("Hub", w, hub, Color{0.7f, 0.7f, 0.7f, 1}, {0, 0, 0});  // shows the wheel turning
+    wheels[static_cast<std::size_t>(i)] = &w->transform();
+  }
+  float rear = -d.bodySize.z / 2 - 0.05f;
+  Light* brakeR = pointLight("BrakeR", root, {0.8f, 0, rear}, {1, 0.1f, 0.05f, 1});
+  Light* brakeL = pointLight("BrakeL", root, {-0.8f, 0, rear}, {1, 0.1f, 0.05f, 1});
+  Light* reverseR = pointLight("ReverseR", root, {0.5f, 0, rear}, Color::white());
+  Light* reverseL = pointLight("ReverseL", root, {-0.5f, 0, rear}, Color::white());
+  part("TailLampR", root, Mesh::box({0.3f, 0.15f, 0.05f}), {0.6f, 0.05f, 0.05f, 1},
+       {0.8f, 0, rear});
+  part("TailLampL", root, Mesh::box({0.3f, 0.15f, 0.05f}), {0.6f, 0.05f, 0.05f, 1},
+       {-0.8f, 0, rear});
+
+  // Engine sound layers and the gear clunk, positioned on the truck.
+  GameObject* sounds = GameObject::create("Sounds", root);
+  auto layer = [&](const char* clip, bool loop) {
+    AudioSource& a = sounds->addComponent<AudioSource>();
+    a.clip = Content::clip(clip);
+    a.loop = loop;
+    a.spatialBlend = 0.0f;  // the player's own engine is heard flat
+    a.volume = 0.0f;        // the controller blends the layers
+    return &a;
+  };
+  GameObject* flames = GameObject::create("Flames", root);
+  flames->transform().setLocalPosition({0, 0, rear});
+  auto& flame1 = flames->addComponent<ParticleEmitter>();
+  auto& flame2 = flames->addComponent<ParticleEmitter>();
+  flame1.rate = flame2.rate = 0.0f;
+  GameObject* dust = GameObject::create("WheelDust", root);
+  dust->addComponent<ParticleEmitter>().emitting = false;
+  dust->setActive(false);
+
+  VehicleControl& vc = root->addComponent<VehicleControl>();
+  vc.controlMode = ControlMode::touch;
+  vc.activeControl = true;
+  vc.carWheels.wheels.frontRight = wheels[0];
+  vc.carWheels.wheels.frontLeft = wheels[1];
+  vc.carWheels.wheels.backRight = wheels[2];
+  vc.carWheels.wheels.backLeft = wheels[3];
+  vc.carLights.brakeLights = {brakeR, brakeL};
+  vc.carLights.reverseLights = {reverseR, reverseL};
+  vc.carSounds.IdleEngine = layer("engine_idle", true);
+  vc.carSounds.LowEngine = layer("engine_low", true);
+  vc.carSounds.HighEngine = layer("engine_high", true);
+  vc.carSounds.nitro = layer("nitro", true);
+  vc.carSounds.switchGear = layer("gear", false);
+  vc.carSounds.switchGear->volume = 0.7f;
+  vc.carParticles.brakeParticlePerfab = dust;
+  vc.carParticles.shiftParticle1 = &flame1;
+  vc.carParticles.shiftParticle2 = &flame2;
+  HitGround street;
+  street.tag = "street";
+  street.brakeSound = Content::clip("skid");
+  street.groundSound = Content::clip("skid");
+  street.brakeColor = Color{0.3f, 0.3f, 0.3f, 1};
+  vc.carSetting.hitGround = {street};
+  vc.carSetting.carPower = d.carPower;
+  vc.carSetting.shiftPower = d.shiftPower;
+  vc.carSetting.brakePower = d.brakePower;
+  vc.carSetting.maxSteerAngle = d.maxSteerAngle;
+  vc.carSetting.stiffness = d.stiffness;
+  vc.carSetting.LimitForwardSpeed = d.limitForwardSpeed;
+  vc.carSetting.LimitBackwardSpeed = d.limitBackwardSpeed;
+  // Fixed viewpoints: over the cab, and low at the front bumper.
+  GameObject* roofView = GameObject::create("RoofView", root);
+  roofView->transform().setLocalPosition({0, d.bodySize.y + d.cabSize.y + 1.2f, -1.5f});
+  roofView->transform().setLocalEulerAngles({12, 0, 0});
+  GameObject* bumperView = GameObject::create("BumperView", root);
+  bumperView->transform().setLocalPosition({0, 0.6f, d.bodySize.z / 2 + 0.3f});
+  vc.carSetting.cameraSwitchView = {&roofView->transform(), &bumperView->transform()};
+
+  VehicleDamage& damage = root->addComponent<VehicleDamage>();
+  damage.optionalMeshList = {shell->getComponent<MeshFilter>(), cab->getComponent<MeshFilter>()};
+  AudioSource& crash = root->addComponent<AudioSource>();
+  crash.clip = Content::clip("crash_metal");
+  damage.crashSound = &crash;
+
+  if (d.policeLights) {
+    float roof = d.bodySize.y / 2 + d.cabSize.y + 0.1f;
+    float z = d.bodySize.z / 2 - d.cabSize.z / 2;
+    part("LightBar", root, Mesh::box({1.2f, 0.15f, 0.3f}), {0.9f, 0.9f, 0.9f, 1}, {0, roof, z});
+    PoliceLights& police = root->addComponent<PoliceLights>();
+    police.RedLights = {pointLight("PoliceRed", root, {0.45f, roof + 0.2f, z}, Color::red())};
+    police.BlueLights = {
+        pointLight("PoliceBlue", root, {-0.45f, roof + 0.2f, z}, {0.1f, 0.2f, 1, 1})};
+    for (const Ref<Light>& l : police.RedLights)
+      l->intensity = 2.0f;
+    for (const Ref<Light>& l : police.BlueLights)
+      l->intensity = 2.0f;
+    AudioSource& siren = root->addComponent<AudioSource>();
+    siren.loop = true;
+    siren.volume = 0.4f;
+    police.policeAudioSource = &siren;
+    police.policeAudioClips = {Content::clip("siren")};
+    police.activeLight = false;
+  }
+  root->addComponent<PlayerController>();
+  return {root, &vc};
+}
+
+}  // namespace ape

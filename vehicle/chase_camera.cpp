@@ -1,0 +1,57 @@
+#include "vehicle/chase_camera.h"
+
+#include <algorithm>
+
+#include "platform/core/time.h"
+#include "platform/physics/physics.h"
+
+namespace ape {
+
+float dampAngle(float current, float target, float& velocity, float smoothTime, float dt) {
+  target = current + math::deltaAngle(current, target);
+  float s = std::max(0.0001f, smoothTime);
+  float omega = 2.0f / s;
+  float x = omega * dt;
+  float e = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+  float change = current - target;
+  float temp = (velocity + omega * change) * dt;
+  velocity = (velocity - omega * temp) * e;
+  float result = target + (change + temp) * e;
+  // Reached or passed the target: stop there.
+  if ((target - current > 0.0f) == (result > target)) {
+    result = target;
+    velocity = 0.0f;
+  }
+  return result;
+}
+
+float ChaseView::adjustLineOfSight(const Vec3& from, const Vec3& direction) const {
+  RaycastHit hit;
+  if (lineOfSightMask != 0 && Physics::raycast(from, direction, hit, distance, lineOfSightMask)) {
+    return hit.distance;
+  }
+  return distance;
+}
+
+void ChaseView::step(Transform& camera, const Transform& target, float& xVelocity, float& yVelocity,
+                     float dt) const {
+  Vec3 cam = camera.eulerAngles();
+  Vec3 aim = target.eulerAngles();
+  float pitch = dampAngle(cam.x, aim.x + Angle, xVelocity, smooth, dt);
+  float yaw = dampAngle(cam.y, aim.y, yVelocity, smooth, dt);
+  camera.setEulerAngles({pitch, yaw, 0.0f});
+  Vec3 direction = camera.rotation() * Vec3(0, 0, -1);
+  Vec3 pivot = target.position() + Vec3(0, height, 0);
+  camera.setPosition(pivot + direction * adjustLineOfSight(pivot, direction));
+}
+
+void ChaseCamera::LateUpdate() {
+  if (!target) return;
+  view().step(transform(), *target, xVelocity, yVelocity, Time::deltaTime());
+}
+
+float ChaseCamera::AdjustLineOfSight(const Vec3& from, const Vec3& direction) const {
+  return view().adjustLineOfSight(from, direction);
+}
+
+}  // namespace ape
