@@ -23,6 +23,7 @@ float dead(float v) {
 
 // Key presses on controls use pointer ids of their own, apart from the mouse's.
 constexpr int kKeyPointerBase = 1000;
+constexpr int kFingerPointerBase = 10;
 
 int pointerFor(const std::string& key) {
   return kKeyPointerBase + static_cast<int>(std::hash<std::string>{}(key) % 100000);
@@ -78,6 +79,24 @@ void DesktopControls::handle(const WindowEvent& e) {
     case WindowEvent::Type::MouseMove:
       UiPointer::move({static_cast<float>(e.x), static_cast<float>(e.y)});
       break;
+    case WindowEvent::Type::TouchDown:
+    case WindowEvent::Type::TouchMove:
+    case WindowEvent::Type::TouchUp: {
+      // Fingers press on-screen controls like the mouse, each with its own pointer.
+      Vec2 at{static_cast<float>(e.x), static_cast<float>(e.y)};
+      int pointer = kFingerPointerBase + e.button;
+      if (e.type == WindowEvent::Type::TouchDown) {
+        Input::touchDown(e.button, at);
+        UiPointer::down(at, pointer);
+      } else if (e.type == WindowEvent::Type::TouchMove) {
+        Input::touchMove(e.button, at);
+        UiPointer::move(at, pointer);
+      } else {
+        Input::touchUp(e.button, at);
+        UiPointer::up(at, pointer);
+      }
+      break;
+    }
     case WindowEvent::Type::PadAxis:
       if (e.axis == kLeftX) padX_ = dead(e.value);
       if (e.axis == kLeftY) padY_ = dead(e.value);

@@ -12,6 +12,7 @@
 #include "platform/render/gl_renderer.h"
 #include "platform/render/window.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/ui_pointer.h"
 #include "scenes/content.h"
 
 namespace ape {
@@ -78,7 +79,14 @@ int runDesktop(const AppOptions& options) {
     for (const WindowEvent& e : window->pollEvents()) {
       if (e.type == WindowEvent::Type::Quit) running = false;
       if (e.type == WindowEvent::Type::KeyDown && !e.repeat) {
-        if (e.key == "escape") running = false;
+        if (e.key == "escape") {
+          // Escape is the pause button where the scene has one; elsewhere it leaves.
+          if (UiPointer::findPath("Pause") != nullptr) {
+            UiPointer::clickPath("Pause");
+          } else {
+            running = false;
+          }
+        }
         if (e.key == "f11") window->toggleFullscreen();
         if (e.key == "f3") overlay = !overlay;
       }

@@ -19,6 +19,7 @@ struct InputState : Subsystem {
     std::set<KeyCode> pressed;   // went down since the last frame
     std::set<KeyCode> released;  // went up since the last frame
     Vec3 acceleration{0.0f};
+    std::vector<Touch> touches;
   };
   Snapshot fed;
   Snapshot frame;
@@ -31,6 +32,10 @@ struct InputState : Subsystem {
     frame = fed;
     fed.pressed.clear();
     fed.released.clear();
+    // Touches move on: ended ones go, the rest stand still until they are fed again.
+    std::erase_if(fed.touches, [](const Touch& t) { return t.phase == Touch::Phase::Ended; });
+    for (Touch& t : fed.touches)
+      t.phase = Touch::Phase::Stationary;
     // A key tapped between two frames was held for the frame just taken; it lets go now.
     for (KeyCode k : pendingUps) {
       fed.keys.erase(k);
@@ -171,6 +176,48 @@ void Input::setKey(KeyCode key, bool held) {
 
 void Input::setAcceleration(const Vec3& g) {
   state().fed.acceleration = g;
+}
+
+int Input::touchCount() {
+  return static_cast<int>(state().frame.touches.size());
+}
+
+Touch Input::getTouch(int index) {
+  const auto& touches = state().frame.touches;
+  if (index < 0 || index >= static_cast<int>(touches.size())) return {};
+  return touches[static_cast<std::size_t>(index)];
+}
+
+namespace {
+Touch* findTouch(int fingerId) {
+  for (Touch& t : state().fed.touches) {
+    if (t.fingerId == fingerId) return &t;
+  }
+  return nullptr;
+}
+}  // namespace
+
+void Input::touchDown(int fingerId, Vec2 position) {
+  if (Touch* t = findTouch(fingerId)) {
+    t->position = position;
+    t->phase = Touch::Phase::Began;
+    return;
+  }
+  state().fed.touches.push_back({fingerId, position, Touch::Phase::Began});
+}
+
+void Input::touchMove(int fingerId, Vec2 position) {
+  if (Touch* t = findTouch(fingerId)) {
+    t->position = position;
+    if (t->phase != Touch::Phase::Began) t->phase = Touch::Phase::Moved;
+  }
+}
+
+void Input::touchUp(int fingerId, Vec2 position) {
+  if (Touch* t = findTouch(fingerId)) {
+    t->position = position;
+    t->phase = Touch::Phase::Ended;
+  }
 }
 
 void Input::reset() {

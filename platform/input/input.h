@@ -8,6 +8,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/math.h"
 
@@ -84,6 +85,13 @@ enum class KeyCode {
 // KeyCode::None for a name it does not know.
 KeyCode keyFromName(std::string_view name);
 
+struct Touch {
+  enum class Phase { Began, Moved, Stationary, Ended };
+  int fingerId = 0;
+  Vec2 position{0.0f};  // window pixels, y down
+  Phase phase = Phase::Began;
+};
+
 class Input {
  public:
   // Reading, for game code. Unknown names read as 0 / not held.
@@ -95,6 +103,9 @@ class Input {
   static bool getKeyDown(KeyCode key);
   static bool getKeyUp(KeyCode key);
   static Vec3 acceleration();
+  // Fingers on the screen this frame; one that lifted shows once more as Ended.
+  static int touchCount();
+  static Touch getTouch(int index);
 
   // Feeding, for the window, scripts and tests. Axis values are clamped to [-1, 1]. A key
   // pressed and released between two frames still reads as down in the next frame (and
@@ -103,6 +114,9 @@ class Input {
   static void setButton(std::string_view name, bool held);
   static void setKey(KeyCode key, bool held);
   static void setAcceleration(const Vec3& g);
+  static void touchDown(int fingerId, Vec2 position);
+  static void touchMove(int fingerId, Vec2 position);
+  static void touchUp(int fingerId, Vec2 position);
   // Releases everything and centres the axes.
   static void reset();
 };

@@ -115,6 +115,19 @@ std::vector<WindowEvent> Window::pollEvents() {
                                                     : WindowEvent::Type::PadButtonUp;
         w.button = e.cbutton.button;
         break;
+      case SDL_FINGERDOWN:
+      case SDL_FINGERUP:
+      case SDL_FINGERMOTION: {
+        w.type = e.type == SDL_FINGERDOWN ? WindowEvent::Type::TouchDown
+                 : e.type == SDL_FINGERUP ? WindowEvent::Type::TouchUp
+                                          : WindowEvent::Type::TouchMove;
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(impl_->window, &ww, &wh);
+        w.x = static_cast<int>(e.tfinger.x * static_cast<float>(ww));
+        w.y = static_cast<int>(e.tfinger.y * static_cast<float>(wh));
+        w.button = static_cast<int>(e.tfinger.fingerId % 1000);
+        break;
+      }
       case SDL_CONTROLLERDEVICEADDED:
         if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
           impl_->pads.push_back(pad);

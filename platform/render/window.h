@@ -20,13 +20,16 @@ struct WindowEvent {
     MouseMove,
     PadAxis,
     PadButtonDown,
-    PadButtonUp
+    PadButtonUp,
+    TouchDown,
+    TouchUp,
+    TouchMove
   };
   Type type = Type::Quit;
   std::string key;  // key name, lower case ("a", "left", "space", "escape", "f11")
   bool repeat = false;
   int x = 0, y = 0;  // pointer position in window pixels
-  int button = 0;    // mouse button (1 left) or pad button index
+  int button = 0;    // mouse button (1 left), pad button index, or finger id
   int axis = 0;      // pad axis index
   float value = 0;   // pad axis value, -1..1
 };

@@ -51,6 +51,24 @@ TEST_F(InputTest, AxesClampAndButtonsHold) {
   EXPECT_FALSE(Input::getButtonDown("Jump"));
 }
 
+TEST_F(InputTest, TouchesBeginMoveAndEndOverFrames) {
+  Input::touchDown(3, {100, 200});
+  world.frame();
+  ASSERT_EQ(Input::touchCount(), 1);
+  EXPECT_EQ(Input::getTouch(0).phase, Touch::Phase::Began);
+  world.frame();
+  EXPECT_EQ(Input::getTouch(0).phase, Touch::Phase::Stationary);
+  Input::touchMove(3, {120, 210});
+  world.frame();
+  EXPECT_EQ(Input::getTouch(0).phase, Touch::Phase::Moved);
+  EXPECT_FLOAT_EQ(Input::getTouch(0).position.x, 120);
+  Input::touchUp(3, {120, 210});
+  world.frame();
+  EXPECT_EQ(Input::getTouch(0).phase, Touch::Phase::Ended);
+  world.frame();
+  EXPECT_EQ(Input::touchCount(), 0);
+}
+
 TEST(KeyNameTest, NamesFromTheWindowMapToKeys) {
   struct Case {
     const char* name;
