@@ -1,8 +1,5 @@
 #include "platform/render/gl_renderer.h"
 
-#define GL_GLEXT_PROTOTYPES
-#include <GL/glcorearb.h>
-
 #include <algorithm>
 #include <glm/gtc/type_ptr.hpp>
 #include <random>
@@ -15,6 +12,7 @@
 #include "platform/core/ref.h"
 #include "platform/core/time.h"
 #include "platform/render/camera.h"
+#include "platform/render/gl_program.h"
 #include "platform/render/gl_ui_pass.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_filter.h"
@@ -104,39 +102,6 @@ void main() {
   fragColor = vec4(c, 1.0);
 }
 )";
-
-GLuint compile(GLenum type, const char* source) {
-  GLuint s = glCreateShader(type);
-  glShaderSource(s, 1, &source, nullptr);
-  glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (ok == 0) {
-    char info[1024];
-    glGetShaderInfoLog(s, sizeof info, nullptr, info);
-    Log::error("renderer: a shader does not compile: ", info);
-  }
-  return s;
-}
-
-GLuint link(const char* vertex, const char* fragment) {
-  GLuint p = glCreateProgram();
-  GLuint vs = compile(GL_VERTEX_SHADER, vertex);
-  GLuint fs = compile(GL_FRAGMENT_SHADER, fragment);
-  glAttachShader(p, vs);
-  glAttachShader(p, fs);
-  glLinkProgram(p);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint ok = 0;
-  glGetProgramiv(p, GL_LINK_STATUS, &ok);
-  if (ok == 0) {
-    char info[1024];
-    glGetProgramInfoLog(p, sizeof info, nullptr, info);
-    Log::error("renderer: a shader program does not link: ", info);
-  }
-  return p;
-}
 
 // The particles of one emitter: simulated here, since they are only looks.
 struct Particles {
@@ -270,8 +235,8 @@ struct GLRenderer::Impl {
 };
 
 GLRenderer::GLRenderer(Window& window) : impl_(std::make_unique<Impl>()), window_(window) {
-  impl_->meshProgram = link(kMeshVertex, kMeshFragment);
-  impl_->skyProgram = link(kSkyVertex, kSkyFragment);
+  impl_->meshProgram = linkProgram(kMeshVertex, kMeshFragment, "mesh pass");
+  impl_->skyProgram = linkProgram(kSkyVertex, kSkyFragment, "sky pass");
   glGenVertexArrays(1, &impl_->emptyVao);
   impl_->ui = std::make_unique<GLUiPass>();
   // A unit quad facing -Z: turned with the camera, it faces the viewer.

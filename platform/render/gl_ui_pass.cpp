@@ -1,7 +1,6 @@
 #include "platform/render/gl_ui_pass.h"
 
-#define GL_GLEXT_PROTOTYPES
-#include <GL/glcorearb.h>
+#include "platform/render/gl_program.h"
 
 #include <algorithm>
 #include <cmath>
@@ -49,20 +48,6 @@ void main() {
 }
 )";
 
-GLuint compileShader(GLenum type, const char* src) {
-  GLuint s = glCreateShader(type);
-  glShaderSource(s, 1, &src, nullptr);
-  glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (ok == 0) {
-    char info[1024];
-    glGetShaderInfoLog(s, sizeof info, nullptr, info);
-    Log::error("ui pass: a shader does not compile: ", info);
-  }
-  return s;
-}
-
 struct Vertex {
   float x, y, u, v, r, g, b, a, mode;
 };
@@ -82,14 +67,7 @@ struct GLUiPass::Impl {
   std::vector<Vertex> vertices;
 
   Impl() {
-    program = glCreateProgram();
-    GLuint vs = compileShader(GL_VERTEX_SHADER, kUiVertex);
-    GLuint fs = compileShader(GL_FRAGMENT_SHADER, kUiFragment);
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glLinkProgram(program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
+    program = linkProgram(kUiVertex, kUiFragment, "interface pass");
     glGenVertexArrays(1, &vao);
     glGenBuffers(1, &vbo);
     glBindVertexArray(vao);

@@ -1,6 +1,7 @@
-// Every test of this program writes into its own data folder under the system's
-// temporary directory (the device identifier, the analytics log), removed at exit.
+// Linked into a test program, this gives every test of it a data folder of its own under
+// the system's temporary directory (device identifier, analytics log), removed at exit.
 
+#include <errno.h>  // program_invocation_short_name
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -16,7 +17,8 @@ class TempDataFolder : public ::testing::Environment {
  public:
   void SetUp() override {
     folder_ = std::filesystem::temp_directory_path() /
-              ("apetruck-device-tests-" + std::to_string(::getpid()));
+              (std::string("apetruck-") + program_invocation_short_name + "-" +
+               std::to_string(::getpid()));
     ape::DataFolder::setPath(folder_);
   }
   void TearDown() override {
