@@ -6,9 +6,11 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
 #include "platform/ui/ui_pointer.h"
+#include "vehicle/vehicle_camera.h"
 
 namespace ape {
 namespace {
@@ -127,6 +129,20 @@ void DesktopControls::update() {
   Input::setButton("Jump", held_.count("space") != 0);
   // Without a tilt sensor on a desktop, the pad's stick tilts the "device".
   Input::setAcceleration({padX_, 0.0f, 0.0f});
+  // The pad works the pedals and steering like fingers do; only its changes are passed on,
+  // so it does not fight the on-screen controls.
+  float gas = std::max(padGas_, padY_ < 0 ? -padY_ : 0.0f);
+  float brake = std::max(padBrake_, padY_ > 0 ? padY_ : 0.0f);
+  if (gas != sentGas_ || brake != sentBrake_ || padX_ != sentSteer_) {
+    if (auto* camera = findObjectOfType<VehicleCamera>()) {
+      if (gas != sentGas_) camera->CarAccelForward(gas);
+      if (brake != sentBrake_) camera->CarAccelBack(-brake);
+      if (padX_ != sentSteer_) camera->CarSteer(padX_);
+    }
+    sentGas_ = gas;
+    sentBrake_ = brake;
+    sentSteer_ = padX_;
+  }
 }
 
 }  // namespace ape

@@ -2,7 +2,8 @@
 // DesktopControls: turns window events into the game's input. Keys feed the input layer
 // (arrows or WASD make the "Vertical" and "Horizontal" axes, Space the "Jump" button);
 // the mouse presses on-screen controls like a finger; a game pad's left stick and
-// triggers drive, and its stick stands in for the tilt sensor.
+// triggers drive the player's truck through the same handlers as the pedals, and its stick
+// stands in for the tilt sensor.
 
 #include <filesystem>
 #include <map>
@@ -26,6 +27,7 @@ class DesktopControls {
   std::set<std::string> held_;
   std::map<std::string, std::string> bindings_;  // key name -> control path
   float padX_ = 0, padY_ = 0, padGas_ = 0, padBrake_ = 0;
+  float sentGas_ = 0, sentBrake_ = 0, sentSteer_ = 0;  // what the pad last gave the truck
 };
 
 }  // namespace ape
