@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "app/desktop_controls.h"
-#include "app/game_session.h"
+#include "app/game_host.h"
 #include "app/headless_loop.h"
 #include "app/script_runner.h"
 #include "platform/core/log.h"
@@ -37,11 +37,11 @@ int runDesktop(const AppOptions& options) {
     Log::warn(error, "; running headless instead");
     return runHeadless(options);
   }
-  GameSession session(options);
+  GameHost host(options);
   GLRenderer renderer(*window);
-  Runtime& rt = session.runtime();
+  Runtime& rt = host.runtime();
   Runtime::SubsystemScope drawing(rt, renderer);
-  if (!session.start()) return 2;
+  if (!host.start()) return 2;
 
   if (screenshot) {
     long long frames = std::max(1LL, std::llround(options.screenshotAt / kFixedFrameTime));
@@ -116,7 +116,7 @@ int runDesktop(const AppOptions& options) {
     window->swap();
     ++frame;
   }
-  session.printSummary();
+  host.printSummary();
   return 0;
 }
 

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "app/game_session.h"
+#include "app/game_host.h"
 #include "app/script_runner.h"
 #include "platform/core/log.h"
 
@@ -18,14 +18,14 @@ int runHeadless(const AppOptions& options) {
       return 2;
     }
   }
-  GameSession session(options);
-  if (!session.start()) return 2;
-  Runtime& rt = session.runtime();
+  GameHost host(options);
+  if (!host.start()) return 2;
+  Runtime& rt = host.runtime();
   for (long long i = 0; i < options.frames && !rt.hasQuit(); ++i) {
     if (script && !script->runDue(rt.time().unscaledTime, nullptr)) break;
     rt.frame(kFixedFrameTime);
   }
-  session.printSummary();
+  host.printSummary();
   return 0;
 }
 

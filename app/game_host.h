@@ -1,5 +1,5 @@
 #pragma once
-// GameSession: what every way of running the game shares: the saved store in the data
+// GameHost: what every way of running the game shares: the saved store in the data
 // folder, the seeded random generator, the run state from the command line, the runtime
 // with its registered scenes, and the summary line printed at the end.
 
@@ -14,12 +14,12 @@
 
 namespace ape {
 
-class GameSession {
+class GameHost {
  public:
-  explicit GameSession(const AppOptions& options);
-  ~GameSession();
-  GameSession(const GameSession&) = delete;
-  GameSession& operator=(const GameSession&) = delete;
+  explicit GameHost(const AppOptions& options);
+  ~GameHost();
+  GameHost(const GameHost&) = delete;
+  GameHost& operator=(const GameHost&) = delete;
 
   Runtime& runtime() { return *runtime_; }
   // Loads the starting scene; false (after logging) when there is no such scene.

@@ -1,4 +1,4 @@
-#include "app/game_session.h"
+#include "app/game_host.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -59,7 +59,7 @@ void registerScenes(int vehicle) {
 
 }  // namespace
 
-GameSession::GameSession(const AppOptions& options) : options_(options) {
+GameHost::GameHost(const AppOptions& options) : options_(options) {
   if (!options.dataDir.empty()) DataFolder::setPath(options.dataDir);
   prefs_ = Prefs::openFile(DataFolder::file("prefs.db"));
   if (auto e = Device::loadSettings(Content::file("device.json"))) Log::error(e->text());
@@ -87,14 +87,14 @@ GameSession::GameSession(const AppOptions& options) : options_(options) {
   registerScenes(options.vehicle.value_or(0));
 }
 
-GameSession::~GameSession() {
+GameHost::~GameHost() {
   runtime_->quit();
   runtime_.reset();
   mixer_.reset();
   Prefs::install(nullptr);
 }
 
-bool GameSession::start() {
+bool GameHost::start() {
   std::string scene = options_.scene;
   if (scene.empty()) scene = options_.headless ? "Fixture" : "Sandbox";
   runtime_->loadNow(scene);
@@ -105,7 +105,7 @@ bool GameSession::start() {
   return true;
 }
 
-void GameSession::printSummary() const {
+void GameHost::printSummary() const {
   const TimeState& t = runtime_->time();
   std::printf("apetruck: %llu frames, %.1f s of game time in scene %s",
               static_cast<unsigned long long>(t.frameCount), t.time,
