@@ -99,6 +99,10 @@ void DesktopControls::handle(const WindowEvent& e) {
       }
       break;
     }
+    case WindowEvent::Type::Tilt:
+      haveSensor_ = true;
+      Input::setAcceleration({e.tilt[0], e.tilt[1], e.tilt[2]});
+      break;
     case WindowEvent::Type::PadAxis:
       if (e.axis == kLeftX) padX_ = dead(e.value);
       if (e.axis == kLeftY) padY_ = dead(e.value);
@@ -128,7 +132,7 @@ void DesktopControls::update() {
   Input::setAxis("Horizontal", std::clamp(horizontal, -1.0f, 1.0f));
   Input::setButton("Jump", held_.count("space") != 0);
   // Without a tilt sensor on a desktop, the pad's stick tilts the "device".
-  Input::setAcceleration({padX_, 0.0f, 0.0f});
+  if (!haveSensor_) Input::setAcceleration({padX_, 0.0f, 0.0f});
   // The pad works the pedals and steering like fingers do; only its changes are passed on,
   // so it does not fight the on-screen controls.
   float gas = std::max(padGas_, padY_ < 0 ? -padY_ : 0.0f);

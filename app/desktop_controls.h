@@ -28,6 +28,7 @@ class DesktopControls {
   std::map<std::string, std::string> bindings_;  // key name -> control path
   float padX_ = 0, padY_ = 0, padGas_ = 0, padBrake_ = 0;
   float sentGas_ = 0, sentBrake_ = 0, sentSteer_ = 0;  // what the pad last gave the truck
+  bool haveSensor_ = false;  // a real tilt sensor reported; the pad no longer stands in
 };
 
 }  // namespace ape

@@ -15,12 +15,14 @@ struct Window::Impl {
   SDL_Window* window = nullptr;
   SDL_GLContext context = nullptr;
   std::vector<SDL_GameController*> pads;
+  SDL_Sensor* accelerometer = nullptr;
   ~Impl() {
+    if (accelerometer != nullptr) SDL_SensorClose(accelerometer);
     for (SDL_GameController* p : pads)
       SDL_GameControllerClose(p);
     if (context != nullptr) SDL_GL_DeleteContext(context);
     if (window != nullptr) SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR);
   }
 };
 
@@ -50,6 +52,12 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
     return nullptr;
   }
   SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+  // A tilt sensor where the machine has one (tablets, convertibles, phones).
+  if (SDL_InitSubSystem(SDL_INIT_SENSOR) == 0) {
+    for (int i = 0; i < SDL_NumSensors() && impl->accelerometer == nullptr; ++i) {
+      if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL) impl->accelerometer = SDL_SensorOpen(i);
+    }
+  }
   for (int i = 0; i < SDL_NumJoysticks(); ++i) {
     if (SDL_IsGameController(i)) {
       if (SDL_GameController* pad = SDL_GameControllerOpen(i)) impl->pads.push_back(pad);
@@ -128,6 +136,15 @@ std::vector<WindowEvent> Window::pollEvents() {
         w.button = static_cast<int>(e.tfinger.fingerId % 1000);
         break;
       }
+      case SDL_SENSORUPDATE:
+        if (impl_->accelerometer == nullptr ||
+            e.sensor.which != SDL_SensorGetInstanceID(impl_->accelerometer)) {
+          continue;
+        }
+        w.type = WindowEvent::Type::Tilt;
+        for (int k = 0; k < 3; ++k)
+          w.tilt[k] = e.sensor.data[k] / SDL_STANDARD_GRAVITY;
+        break;
       case SDL_CONTROLLERDEVICEADDED:
         if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
           impl_->pads.push_back(pad);

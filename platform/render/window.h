@@ -23,7 +23,8 @@ struct WindowEvent {
     PadButtonUp,
     TouchDown,
     TouchUp,
-    TouchMove
+    TouchMove,
+    Tilt  // the device's accelerometer, in g: x, y, z in `tilt`
   };
   Type type = Type::Quit;
   std::string key;  // key name, lower case ("a", "left", "space", "escape", "f11")
@@ -32,6 +33,7 @@ struct WindowEvent {
   int button = 0;    // mouse button (1 left), pad button index, or finger id
   int axis = 0;      // pad axis index
   float value = 0;   // pad axis value, -1..1
+  float tilt[3] = {0, 0, 0};
 };
 
 struct WindowOptions {
