@@ -396,6 +396,11 @@ void Runtime::requestLoad(int index) {
 
 void Runtime::loadNow(std::string_view name) {
   requestLoad(name);
+  if (inFrame_) {
+    // Inside a frame the load waits for the frame's end like any other.
+    Log::warn("loadNow during a frame: \"", name, "\" loads at the end of the frame");
+    return;
+  }
   if (pendingLoad_ >= 0) {
     flushDestroys();
     performLoad(pendingLoad_);
@@ -457,32 +462,35 @@ std::size_t Runtime::invokeCount() const {
 void Runtime::runInvokes() {
   // Nothing fires while game time stands still.
   if (time_.deltaTime <= 0.0f) return;
+  // Entries are only appended while calls run and removed after the loop (loads and
+  // destroys never run inside a frame's calls), so an index stays valid for the whole pass.
   struct Due {
     double due;
     std::uint64_t seq;
+    std::size_t index;
   };
   std::vector<Due> due;
-  for (const PendingInvoke& p : invokes_) {
+  for (std::size_t i = 0; i < invokes_.size(); ++i) {
+    const PendingInvoke& p = invokes_[i];
     if (!p.cancelled && p.owner->object != nullptr && p.frame < time_.frameCount &&
         time_.time + kTimeEpsilon >= p.due) {
-      due.push_back({p.due, p.seq});
+      due.push_back({p.due, p.seq, i});
     }
   }
   std::sort(due.begin(), due.end(), [](const Due& a, const Due& b) {
     return a.due != b.due ? a.due < b.due : a.seq < b.seq;
   });
   for (const Due& d : due) {
-    // Look the entry up again: an earlier call may have cancelled it or grown the list.
-    auto it = std::find_if(invokes_.begin(), invokes_.end(),
-                           [&](const PendingInvoke& p) { return p.seq == d.seq; });
-    if (it == invokes_.end() || it->cancelled || it->owner->object == nullptr) continue;
-    auto* owner = static_cast<Behaviour*>(it->owner->object);
-    std::string name = it->name;
-    if (it->repeat > 0) {
-      it->due += it->repeat;
-      it->frame = time_.frameCount;
+    PendingInvoke& entry = invokes_[d.index];
+    // An earlier call may have cancelled it or destroyed its owner.
+    if (entry.cancelled || entry.owner->object == nullptr) continue;
+    auto* owner = static_cast<Behaviour*>(entry.owner->object);
+    std::string name = entry.name;
+    if (entry.repeat > 0) {
+      entry.due += entry.repeat;
+      entry.frame = time_.frameCount;
     } else {
-      it->cancelled = true;
+      entry.cancelled = true;
     }
     auto fn = owner->invokables_.find(name);
     if (fn != owner->invokables_.end()) {

@@ -4,6 +4,7 @@
 #include "platform/core/log.h"
 #include "platform/core/ref.h"
 #include "platform/core/runtime.h"
+#include "platform/core/scenes.h"
 
 namespace ape::test {
 namespace {
@@ -144,6 +145,47 @@ TEST_F(InvokeTest, DueCallsFireInOrderOfTheirTime) {
   o.invoke("B", 0.25f);
   rt.frame(0.33f);
   EXPECT_EQ(o.seen, "BA");
+}
+
+TEST_F(InvokeTest, ACallCanCancelOrScheduleOthersDueInTheSameFrame) {
+  struct Chain : Behaviour {
+    std::string seen;
+    Chain() {
+      invokable("A", &Chain::A);
+      invokable("B", &Chain::B);
+      invokable("C", &Chain::C);
+    }
+    void A() {
+      seen += "A";
+      cancelInvoke("B");
+      invoke("C", 0.0f);
+    }
+    void B() { seen += "B"; }
+    void C() { seen += "C"; }
+  };
+  auto& c = GameObject::create("chain")->addComponent<Chain>();
+  c.invoke("A", 0.1f);
+  c.invoke("B", 0.15f);
+  rt.frame(0.2f);
+  EXPECT_EQ(c.seen, "A") << "B was cancelled by A; C waits for the next frame";
+  rt.frame(kFrame);
+  EXPECT_EQ(c.seen, "AC");
+}
+
+TEST_F(InvokeTest, LoadNowInsideAFrameWaitsForTheFrameEnd) {
+  struct Loader : Behaviour {
+    Loader() { invokable("Go", &Loader::Go); }
+    void Go() { Runtime::current().loadNow("Next"); }
+  };
+  int builds = 0;
+  Scenes::add("Next", [&] { ++builds; });
+  auto& l = GameObject::create("loader")->addComponent<Loader>();
+  l.invoke("Go", 0.0f);
+  LogCapture log;
+  rt.frame(kFrame);
+  EXPECT_TRUE(log.contains("loads at the end of the frame"));
+  EXPECT_EQ(builds, 1);
+  EXPECT_EQ(Scenes::active().name, "Next");
 }
 
 }  // namespace
