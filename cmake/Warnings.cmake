@@ -1,6 +1,11 @@
 # apetruck_warnings: the warning set every project target compiles with.
 add_library(apetruck_warnings INTERFACE)
 target_compile_options(apetruck_warnings INTERFACE -Wall -Wextra -Wpedantic)
+# GCC 12 at -O3 reports impossible std::string copies as -Wrestrict (a known false positive of
+# its optimiser), so Release builds would fail under -Werror for no fault of ours.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  target_compile_options(apetruck_warnings INTERFACE -Wno-restrict)
+endif()
 if(APETRUCK_WERROR)
   target_compile_options(apetruck_warnings INTERFACE -Werror)
 endif()

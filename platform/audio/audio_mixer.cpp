@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <unordered_map>
 
 #include "platform/audio/audio_listener.h"
@@ -164,6 +165,8 @@ struct AudioMixer::Impl {
 };
 
 AudioMixer::AudioMixer(Mode mode) : impl_(std::make_unique<Impl>()) {
+  // OpenAL Soft reports every backend it fails to open; the game says it once itself.
+  setenv("ALSOFT_LOGLEVEL", "0", 0);
   bool ok = false;
   if (mode == Mode::Device) {
     ok = impl_->openDevice();
