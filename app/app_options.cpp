@@ -30,6 +30,8 @@ std::optional<int> parseAppOptions(int argc, char** argv, AppOptions& options) {
   app.add_option("--vehicle", vehicle, "index of the vehicle to drive")
       ->check(CLI::NonNegativeNumber);
   app.add_flag("--verbose", options.verbose, "show debug lines in the log");
+  app.add_flag("--check-data", options.checkData,
+               "validate every data file, print what is wrong and exit (non-zero on a fault)");
   std::string size;
   app.add_option("--size", size, "window size as WxH (default 1280x720)")
       ->check([](const std::string& v) -> std::string {

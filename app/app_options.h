@@ -18,6 +18,7 @@ struct AppOptions {
   int level = 1;
   std::optional<int> vehicle;
   bool verbose = false;
+  bool checkData = false;  // --check-data
   bool framesGiven = false;
   int width = 1280;  // --size WxH
   int height = 720;

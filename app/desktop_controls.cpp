@@ -33,24 +33,33 @@ int pointerFor(const std::string& key) {
 
 }  // namespace
 
-void DesktopControls::loadBindings(const std::filesystem::path& file) {
+std::optional<DataFileError> DesktopControls::loadBindings(const std::filesystem::path& file) {
   std::ifstream in(file);
-  if (!in) {
-    Log::warn(file.string(), ": cannot be read; keys drive without the on-screen controls");
-    return;
-  }
+  if (!in) return DataFileError{file.string(), "", "cannot be read"};
+  nlohmann::json root;
   try {
-    nlohmann::json root = nlohmann::json::parse(in);
-    for (const auto& [key, path] : root.at("keys").items()) {
-      if (!path.is_string() || keyFromName(key) == KeyCode::None) {
-        Log::warn(file.string(), ": /keys/", key, ": not a known key with a control path");
-        continue;
-      }
-      bindings_[key] = path.get<std::string>();
-    }
+    root = nlohmann::json::parse(in);
   } catch (const nlohmann::json::exception& e) {
-    Log::warn(file.string(), ": ", e.what());
+    return DataFileError{file.string(), "", std::string("is not valid JSON: ") + e.what()};
   }
+  auto keys = root.find("keys");
+  if (keys == root.end() || !keys->is_object()) {
+    return DataFileError{file.string(), "/keys",
+                         "must be an object of key names and control paths"};
+  }
+  std::optional<DataFileError> error;
+  for (const auto& [key, path] : keys->items()) {
+    if (keyFromName(key) == KeyCode::None) {
+      if (!error) error = DataFileError{file.string(), "/keys/" + key, "is not a known key"};
+      continue;
+    }
+    if (!path.is_string()) {
+      if (!error) error = DataFileError{file.string(), "/keys/" + key, "must be a control path"};
+      continue;
+    }
+    bindings_[key] = path.get<std::string>();
+  }
+  return error;
 }
 
 void DesktopControls::handle(const WindowEvent& e) {

@@ -7,18 +7,20 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 
+#include "platform/device/data_file_error.h"
 #include "platform/render/window.h"
 
 namespace ape {
 
 class DesktopControls {
  public:
-  // Reads the key-to-control table ("keys" of data/controls.json); a bad file is logged
-  // and the keys then feed only the input axes.
-  void loadBindings(const std::filesystem::path& file);
+  // Reads the key-to-control table ("keys" of data/controls.json). On a fault the error names
+  // the file and the JSON path, and the keys it could not read feed only the input axes.
+  std::optional<DataFileError> loadBindings(const std::filesystem::path& file);
   void handle(const WindowEvent& event);
   // Recomputes the axes from what is held; call once per frame before the frame runs.
   void update();

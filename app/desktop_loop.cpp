@@ -67,7 +67,9 @@ int runDesktop(const AppOptions& options) {
     }
   }
   DesktopControls controls;
-  controls.loadBindings(Content::file("controls.json"));
+  if (auto e = controls.loadBindings(Content::file("controls.json"))) {
+    Log::warn(e->text(), "; keys drive without those on-screen controls");
+  }
   std::string pendingShot;
   bool overlay = false;
   using clock = std::chrono::steady_clock;

@@ -1,8 +1,10 @@
 // apetruck: the game's executable.
 
 #include <cstdio>
+#include <iostream>
 
 #include "app/app_options.h"
+#include "app/data_check.h"
 #include "app/desktop_loop.h"
 #include "app/headless_loop.h"
 #include "platform/core/log.h"
@@ -11,6 +13,7 @@ int main(int argc, char** argv) {
   ape::AppOptions options;
   if (auto exitCode = ape::parseAppOptions(argc, argv, options)) return *exitCode;
   if (options.verbose) ape::Log::setMinimumLevel(ape::LogLevel::Debug);
+  if (options.checkData) return ape::checkData(std::cout);
   if (options.headless) return ape::runHeadless(options);
   return ape::runDesktop(options);
 }
