@@ -1,6 +1,7 @@
 #include "ads/ad_ids_manager.h"
 
-#include <fstream>
+#include "platform/device/json_file.h"
+
 #include <nlohmann/json.hpp>
 
 namespace ape {
@@ -82,15 +83,8 @@ class KeyReader {
 
 std::optional<DataFileError> AdIdsManager::loadFrom(const std::filesystem::path& file) {
   const std::string name = file.string();
-  std::ifstream in(file);
-  if (!in) return DataFileError{name, "", "cannot be opened"};
   json root;
-  try {
-    root = json::parse(in);
-  } catch (const json::exception& e) {
-    return DataFileError{name, "", std::string("is not valid JSON: ") + e.what()};
-  }
-  if (!root.is_object()) return DataFileError{name, "", "expected an object"};
+  if (auto error = readJsonObject(file, root)) return error;
   auto ids = root.find("adIds");
   if (ids == root.end()) return DataFileError{name, "/adIds", "missing"};
   if (!ids->is_object()) return DataFileError{name, "/adIds", "expected an object"};

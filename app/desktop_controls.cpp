@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include <fstream>
-#include <nlohmann/json.hpp>
+#include "platform/device/json_file.h"
 
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -34,14 +33,8 @@ int pointerFor(const std::string& key) {
 }  // namespace
 
 std::optional<DataFileError> DesktopControls::loadBindings(const std::filesystem::path& file) {
-  std::ifstream in(file);
-  if (!in) return DataFileError{file.string(), "", "cannot be read"};
   nlohmann::json root;
-  try {
-    root = nlohmann::json::parse(in);
-  } catch (const nlohmann::json::exception& e) {
-    return DataFileError{file.string(), "", std::string("is not valid JSON: ") + e.what()};
-  }
+  if (auto error = readJsonObject(file, root)) return error;
   auto keys = root.find("keys");
   if (keys == root.end() || !keys->is_object()) {
     return DataFileError{file.string(), "/keys",

@@ -1,7 +1,6 @@
 #include "scenes/vehicle_data.h"
 
-#include <fstream>
-#include <nlohmann/json.hpp>
+#include "platform/device/json_file.h"
 
 namespace ape {
 namespace {
@@ -48,14 +47,8 @@ struct Reader {
 
 std::optional<DataFileError> loadVehicles(const std::filesystem::path& file,
                                           std::vector<VehicleData>& out) {
-  std::ifstream in(file);
-  if (!in) return DataFileError{file.string(), "", "cannot be read"};
   json root;
-  try {
-    root = json::parse(in);
-  } catch (const json::exception& e) {
-    return DataFileError{file.string(), "", std::string("is not valid JSON: ") + e.what()};
-  }
+  if (auto error = readJsonObject(file, root)) return error;
   Reader r{file.string(), std::nullopt};
   auto list = root.find("vehicles");
   if (list == root.end() || !list->is_array() || list->empty()) {

@@ -1,5 +1,7 @@
 #include "platform/device/device.h"
 
+#include "platform/device/json_file.h"
+
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -156,15 +158,8 @@ void Device::setAppIdentifier(std::string identifier) {
 
 std::optional<DataFileError> Device::loadSettings(const std::filesystem::path& file) {
   const std::string name = file.string();
-  std::ifstream in(file);
-  if (!in) return DataFileError{name, "", "cannot be opened"};
   nlohmann::json root;
-  try {
-    root = nlohmann::json::parse(in);
-  } catch (const nlohmann::json::exception& e) {
-    return DataFileError{name, "", std::string("is not valid JSON: ") + e.what()};
-  }
-  if (!root.is_object()) return DataFileError{name, "", "expected an object"};
+  if (auto error = readJsonObject(file, root)) return error;
   auto it = root.find("appIdentifier");
   if (it == root.end()) return DataFileError{name, "/appIdentifier", "missing"};
   if (!it->is_string()) return DataFileError{name, "/appIdentifier", "expected a string"};

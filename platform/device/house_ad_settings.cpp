@@ -1,7 +1,8 @@
 #include "platform/device/house_ad_settings.h"
 
+#include "platform/device/json_file.h"
+
 #include <algorithm>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -32,15 +33,8 @@ float clamped(float value, float lo, float hi, const char* key) {
 std::optional<DataFileError> HouseAdSettings::loadFrom(const std::filesystem::path& file,
                                                        HouseAdSettings& out) {
   const std::string name = file.string();
-  std::ifstream in(file);
-  if (!in) return DataFileError{name, "", "cannot be opened"};
   json root;
-  try {
-    root = json::parse(in);
-  } catch (const json::exception& e) {
-    return DataFileError{name, "", std::string("is not valid JSON: ") + e.what()};
-  }
-  if (!root.is_object()) return DataFileError{name, "", "expected an object"};
+  if (auto error = readJsonObject(file, root)) return error;
   auto sectionIt = root.find("houseAds");
   if (sectionIt == root.end()) return std::nullopt;
   const json& section = *sectionIt;
