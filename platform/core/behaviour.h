@@ -21,6 +21,7 @@ namespace ape {
 
 class Collider;
 class Collision;
+class Runtime;
 
 class Behaviour : public Component {
  public:
@@ -69,6 +70,12 @@ class Behaviour : public Component {
   RoutineHandle startRoutine(Routine routine);
   void stopRoutine(RoutineHandle handle);
   void stopAllRoutines();
+
+ protected:
+  // For engine components that keep a LiveList (platform/core/live_list.h): the runtime
+  // calls it with true right before OnEnable and with false right after OnDisable.
+  // Overrides are `final`, so a game subclass cannot skip it.
+  virtual void liveChanged(Runtime& /*runtime*/, bool /*live*/) {}
 
  private:
   friend class Runtime;

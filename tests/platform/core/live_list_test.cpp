@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/core/game_object.h"
+#include "platform/core/live_list.h"
+#include "platform/core/runtime.h"
+
+namespace ape::test {
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+// A registered type whose game subclass forgets to call the base hooks.
+class Tracked : public Behaviour {
+ protected:
+  void liveChanged(Runtime& runtime, bool live) final {
+    LiveList<Tracked>::track(runtime, *this, live);
+  }
+};
+
+class CarelessTracked : public Tracked {
+ public:
+  void OnEnable() override {}
+  void OnDisable() override {}
+};
+
+std::vector<Tracked*> walk(Runtime& rt) {
+  std::vector<Tracked*> seen;
+  LiveList<Tracked>::of(rt).forEach([&](Tracked& t) { seen.push_back(&t); });
+  return seen;
+}
+
+TEST(LiveListTest, MembershipFollowsActiveAndEnabledWhateverTheSubclassHooksDo) {
+  Runtime rt;
+  GameObject* o = GameObject::create("o");
+  auto& t = o->addComponent<CarelessTracked>();
+  EXPECT_EQ(walk(rt), std::vector<Tracked*>{&t});
+
+  t.setEnabled(false);
+  EXPECT_TRUE(walk(rt).empty());
+  t.setEnabled(true);
+  o->setActive(false);
+  EXPECT_TRUE(walk(rt).empty()) << "an inactive object's components leave";
+  o->setActive(true);
+  EXPECT_EQ(walk(rt).size(), 1u);
+
+  destroy(o);
+  EXPECT_EQ(walk(rt).size(), 1u) << "a destroyed object stays until the frame ends";
+  rt.frame(kFrame);
+  EXPECT_TRUE(walk(rt).empty());
+}
+
+TEST(LiveListTest, ObjectsBuiltInactiveOrInAScopeJoinOnlyWhenTheyWake) {
+  Runtime rt;
+  GameObject* o;
+  {
+    Runtime::BuildScope scope(rt);
+    o = GameObject::create("o");
+    o->addComponent<Tracked>();
+    EXPECT_TRUE(walk(rt).empty());
+    o->setActive(false);
+  }
+  EXPECT_TRUE(walk(rt).empty());
+  o->setActive(true);
+  EXPECT_EQ(walk(rt).size(), 1u);
+}
+
+TEST(LiveListTest, EntriesJoiningOrLeavingDuringAWalkAreSafe) {
+  Runtime rt;
+  std::vector<GameObject*> objects;
+  for (int i = 0; i < 6; ++i) {
+    objects.push_back(GameObject::create("o"));
+    objects.back()->addComponent<Tracked>();
+  }
+  GameObject* late = nullptr;
+  int visited = 0;
+  LiveList<Tracked>::of(rt).forEach([&](Tracked& t) {
+    ++visited;
+    if (&t.gameObject() == objects[0]) {
+      // Leave: the next three go; the first one itself is already being visited.
+      for (int i = 1; i <= 3; ++i)
+        objects[i]->setActive(false);
+      late = GameObject::create("late");
+      late->addComponent<Tracked>();
+    }
+  });
+  EXPECT_EQ(visited, 4) << "first, the two left, and the one that joined";
+  EXPECT_EQ(LiveList<Tracked>::of(rt).size(), 4u);
+  std::vector<GameObject*> order;
+  for (Tracked* t : walk(rt))
+    order.push_back(&t->gameObject());
+  EXPECT_EQ(order, (std::vector<GameObject*>{objects[0], objects[4], objects[5], late}))
+      << "join order survives compaction";
+}
+
+TEST(LiveListTest, EachRuntimeHasItsOwnList) {
+  Runtime a;
+  GameObject::create("in a")->addComponent<Tracked>();
+  {
+    Runtime b;
+    EXPECT_TRUE(walk(b).empty());
+    GameObject::create("in b")->addComponent<Tracked>();
+    EXPECT_EQ(walk(b).size(), 1u);
+  }
+  EXPECT_EQ(walk(a).size(), 1u);
+}
+
+}  // namespace
+}  // namespace ape::test
