@@ -1,8 +1,7 @@
 #include "platform/core/runtime.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
+#include <cassert>
 
 #include "platform/core/behaviour.h"
 #include "platform/core/game_object.h"
@@ -12,11 +11,9 @@
 namespace ape {
 namespace {
 
-// Live runtimes, oldest first; the last one is current. A runtime leaves the list when it
-// is destroyed, in whatever order that happens.
-std::vector<Runtime*>& liveRuntimes() {
-  static std::vector<Runtime*> live;
-  return live;
+Runtime*& currentSlot() {
+  static Runtime* current = nullptr;
+  return current;
 }
 
 // Fixed steps allowed in one frame even at a high time scale, so a slow frame cannot
@@ -33,8 +30,8 @@ Behaviour* asBehaviour(Component* c) {
 
 // --- construction -------------------------------------------------------------------
 
-Runtime::Runtime() {
-  liveRuntimes().push_back(this);
+Runtime::Runtime() : previous_(currentSlot()) {
+  currentSlot() = this;
 }
 
 Runtime::~Runtime() {
@@ -47,42 +44,16 @@ Runtime::~Runtime() {
     if (r.handle) r.handle.destroy();
   }
   routines_.clear();
-  // Services and module state go while this runtime is still current: a store commits
-  // in its destructor, and their teardown may use the facades.
-  releaseServices();
-  std::erase(liveRuntimes(), this);
-}
-
-void Runtime::releaseServices() {
-  while (!ownedServices_.empty()) {
-    auto last = std::move(ownedServices_.back());
-    ownedServices_.pop_back();
-    auto it = services_.find(last.first);
-    if (it != services_.end() && it->second == last.second.get()) services_.erase(it);
-    last.second.reset();
-  }
-  auto states = std::move(states_);
-  states.clear();
+  if (currentSlot() == this) currentSlot() = previous_;
 }
 
 Runtime& Runtime::current() {
-  Runtime* runtime = currentOrNull();
-  if (runtime == nullptr) {
-    // A facade used with no runtime is a programming error; fail here with a clear
-    // message rather than later through a null reference.
-    std::fputs(
-        "fatal: Runtime::current() with no live runtime: create the Runtime first, it owns "
-        "the run's services (store, random, data folder, device settings)\n",
-        stderr);
-    std::fflush(stderr);
-    std::abort();
-  }
-  return *runtime;
+  assert(currentSlot() != nullptr && "no Runtime exists");
+  return *currentSlot();
 }
 
 Runtime* Runtime::currentOrNull() {
-  const auto& live = liveRuntimes();
-  return live.empty() ? nullptr : live.back();
+  return currentSlot();
 }
 
 void Runtime::addSubsystem(Subsystem* s) {
