@@ -654,20 +654,42 @@ bool PhysicsWorld::layersCollide(int a, int b) const {
 // --- the step -------------------------------------------------------------------------
 
 namespace {
+
+using Impl = PhysicsWorld::Impl;
+using Pair = Impl::Pair;
+using PairSet = std::unordered_set<Pair, Impl::PairHash>;
+using Overlaps = std::vector<std::pair<const Collider*, const Collider*>>;
+
 // A body that moved further than this in one step was placed there, not driven there:
 // it is not swept along the way.
 constexpr float kTeleportDistance = 10.0f;
-}  // namespace
 
-void PhysicsWorld::fixedStep(float dt) {
-  Impl& w = *impl_;
-  // A kinematic body sweeps from where it stood before its transform moved it; a dynamic
-  // one from where it stands after a teleport by game code.
+Pair orderedPair(const Collider* a, const Collider* b) {
+  return a < b ? Pair{a, b} : Pair{b, a};
+}
+
+// One touching pair from Bullet's manifolds, with what both sides' callbacks need.
+struct Contact {
+  Pair pair;
+  const Collider* a;  // on the manifold's body 0
+  const Collider* b;
+  Rigidbody* bodyA;
+  Rigidbody* bodyB;
+  Vec3 velocityA{0.0f};
+  Vec3 velocityB{0.0f};
+  std::vector<ContactPoint> points;  // seen from a; normals from b toward a
+};
+
+// Step 1: moved transforms reach Bullet. A kinematic body sweeps from where it stood
+// before its transform moved it; a dynamic one from where it stands after a teleport.
+void takeMovedPoses(Impl& w) {
   for (BodyRecord* b : w.bodyOrder)
     b->previous = b->body->getWorldTransform();
   w.syncFromTransforms(false);
+}
 
-  // Wheels push their bodies before the step, with the forces game code set this step.
+// Step 2: wheels push their bodies before the step, with the forces game code set this step.
+void pushWheels(Impl& w, float dt) {
   for (Impl::Wheel& wh : w.wheels) {
     if (wh.version != w.bodiesVersion) {
       Rigidbody* rb = wh.wheel->attachedRigidbody();
@@ -681,11 +703,15 @@ void PhysicsWorld::fixedStep(float dt) {
     if (!b->wheels.empty()) w.solveWheels(*b, dt);
     b->wheels.clear();
   }
+}
+
+// Steps 3 and 4: one Bullet step, then dynamic bodies write their poses back and the
+// triggers they carry follow them. Velocities before the step are kept for the contacts.
+void stepBodies(Impl& w, float dt) {
   for (BodyRecord* b : w.bodyOrder) {
     if (!b->rigidbody->isKinematic()) b->previous = b->body->getWorldTransform();
     b->preVelocity = b->body->getLinearVelocity();
   }
-
   w.world.stepSimulation(dt, 0, dt);
   w.writeBack();
   for (ColliderRecord* rec : w.looseOrder) {
@@ -694,9 +720,10 @@ void PhysicsWorld::fixedStep(float dt) {
   for (BodyRecord* b : w.bodyOrder) {
     if (b->rigidbody->isKinematic()) b->preVelocity = b->body->getLinearVelocity();
   }
+}
 
-  // Trigger overlaps at the end pose, and along the way for fast bodies.
-  std::vector<std::pair<const Collider*, const Collider*>> overlaps;
+// Kinematic bodies against triggers: the broadphase already paired them.
+void overlapKinematicBodies(Impl& w, Overlaps& overlaps) {
   btBroadphasePairArray& pairs = w.broadphase.getOverlappingPairCache()->getOverlappingPairArray();
   for (int i = 0; i < pairs.size(); ++i) {
     auto* a = static_cast<const btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject);
@@ -710,57 +737,68 @@ void PhysicsWorld::fixedStep(float dt) {
     w.world.contactPairTest(const_cast<btCollisionObject*>(body),
                             const_cast<btCollisionObject*>(trigger), q);
   }
+}
+
+// A part that moved more than half its thinnest size is swept from its previous pose, so
+// a fast body enters every trigger on its way.
+void sweepFastParts(Impl& w, BodyRecord& b, Overlaps& overlaps) {
+  const btTransform& now = b.body->getWorldTransform();
+  float moved = (now.getOrigin() - b.previous.getOrigin()).length();
+  for (int i = 0; i < static_cast<int>(b.parts.size()); ++i) {
+    auto* shape = static_cast<btConvexShape*>(b.compound->getChildShape(i));
+    btVector3 lo, hi;
+    shape->getAabb(btTransform::getIdentity(), lo, hi);
+    btVector3 e = hi - lo;
+    float thinnest = std::min({e.x(), e.y(), e.z()});
+    if (moved <= 0.5f * thinnest || moved > kTeleportDistance) continue;
+    const btTransform& child = b.compound->getChildTransform(i);
+    std::vector<const Collider*> hits;
+    SweepQuery sweep(w, &b, b.layer, hits);
+    w.world.convexSweepTest(shape, b.previous * child, now * child, sweep);
+    for (const Collider* t : hits) {
+      if (t != nullptr) overlaps.emplace_back(b.parts[i]->collider, t);
+    }
+  }
+}
+
+// Step 5a: trigger overlaps at the end pose, and along the way for fast bodies; each pair
+// once, in the order first found.
+std::vector<Pair> triggerOverlaps(Impl& w) {
+  Overlaps overlaps;
+  overlapKinematicBodies(w, overlaps);
   for (BodyRecord* b : w.bodyOrder) {
     if (b->parts.empty()) continue;
     if (!b->rigidbody->isKinematic()) {
       OverlapQuery q(w, b->body.get(), b, true, overlaps);
       w.world.contactTest(b->body.get(), q);
     }
-
-    const btTransform& now = b->body->getWorldTransform();
-    float moved = (now.getOrigin() - b->previous.getOrigin()).length();
-    for (int i = 0; i < static_cast<int>(b->parts.size()); ++i) {
-      auto* shape = static_cast<btConvexShape*>(b->compound->getChildShape(i));
-      btVector3 lo, hi;
-      shape->getAabb(btTransform::getIdentity(), lo, hi);
-      btVector3 e = hi - lo;
-      float thinnest = std::min({e.x(), e.y(), e.z()});
-      if (moved <= 0.5f * thinnest || moved > kTeleportDistance) continue;
-      const btTransform& child = b->compound->getChildTransform(i);
-      std::vector<const Collider*> hits;
-      SweepQuery sweep(w, b, b->layer, hits);
-      w.world.convexSweepTest(shape, b->previous * child, now * child, sweep);
-      for (const Collider* t : hits) {
-        if (t != nullptr) overlaps.emplace_back(b->parts[i]->collider, t);
-      }
-    }
+    sweepFastParts(w, *b, overlaps);
   }
   for (ColliderRecord* rec : w.looseOrder) {
     if (rec->body == nullptr || kindOf(rec->object.get()) != Kind::Trigger) continue;
     OverlapQuery q(w, rec->object.get(), rec->body, false, overlaps);
     w.world.contactTest(rec->object.get(), q);
   }
-
-  using Pair = Impl::Pair;
-  auto key = [](const Collider* a, const Collider* b) { return a < b ? Pair{a, b} : Pair{b, a}; };
   std::vector<Pair> triggers;
-  std::unordered_set<Pair, Impl::PairHash> seen;
+  PairSet seen;
   for (auto [a, b] : overlaps) {
-    Pair p = key(a, b);
+    Pair p = orderedPair(a, b);
     if (seen.insert(p).second) triggers.push_back(p);
   }
+  return triggers;
+}
 
-  // Contacts from Bullet's manifolds: points at or inside the surface only.
-  struct Contact {
-    Pair pair;
-    const Collider* a;  // on the manifold's body 0
-    const Collider* b;
-    Rigidbody* bodyA;
-    Rigidbody* bodyB;
-    Vec3 velocityA{0.0f};
-    Vec3 velocityB{0.0f};
-    std::vector<ContactPoint> points;  // seen from a; normals from b toward a
-  };
+// The body of one side of a manifold and its velocity before the step; none for statics.
+Vec3 velocityBefore(const btCollisionObject* o, Rigidbody*& rb) {
+  Kind kd = kindOf(o);
+  if (kd != Kind::Dynamic && kd != Kind::Kinematic) return Vec3(0.0f);
+  auto* rec = static_cast<const BodyRecord*>(o->getUserPointer());
+  rb = rec->rigidbody;
+  return vec(rec->preVelocity);
+}
+
+// Step 5b: contacts from Bullet's manifolds, points at or inside the surface only.
+std::vector<Contact> readContacts(Impl& w) {
   std::vector<Contact> contacts;
   std::unordered_map<Pair, std::size_t, Impl::PairHash> contactIndex;
   int manifolds = w.dispatcher.getNumManifolds();
@@ -774,19 +812,12 @@ void PhysicsWorld::fixedStep(float dt) {
       Collider* c0 = physics_detail::colliderOf(o0, pt.m_index0);
       Collider* c1 = physics_detail::colliderOf(o1, pt.m_index1);
       if (c0 == nullptr || c1 == nullptr) continue;
-      Pair p = key(c0, c1);
+      Pair p = orderedPair(c0, c1);
       auto [it, fresh] = contactIndex.try_emplace(p, contacts.size());
       if (fresh) {
         Contact c{p, c0, c1, nullptr, nullptr, {}, {}, {}};
-        auto velocityOf = [](const btCollisionObject* o, Rigidbody*& rb) {
-          Kind kd = kindOf(o);
-          if (kd != Kind::Dynamic && kd != Kind::Kinematic) return Vec3(0.0f);
-          auto* rec = static_cast<const BodyRecord*>(o->getUserPointer());
-          rb = rec->rigidbody;
-          return vec(rec->preVelocity);
-        };
-        c.velocityA = velocityOf(o0, c.bodyA);
-        c.velocityB = velocityOf(o1, c.bodyB);
+        c.velocityA = velocityBefore(o0, c.bodyA);
+        c.velocityB = velocityBefore(o1, c.bodyB);
         contacts.push_back(std::move(c));
       }
       Contact& c = contacts[it->second];
@@ -799,6 +830,91 @@ void PhysicsWorld::fixedStep(float dt) {
       c.points.push_back(cp);
     }
   }
+  return contacts;
+}
+
+// Runs `callA` on the behaviours that hear about `a`, then `callB` on those of `b`, each
+// only while both colliders are still in the world (a callback may remove either).
+template <class A, class B>
+void tellBoth(const Impl& w, const Pair& p, A&& callA, B&& callB) {
+  auto live = [&] { return registered(p.a, w) && registered(p.b, w); };
+  if (live())
+    tell(*p.a, [&](Behaviour& h) {
+      if (live()) callA(h);
+    });
+  if (live())
+    tell(*p.b, [&](Behaviour& h) {
+      if (live()) callB(h);
+    });
+}
+
+bool stillTracked(const std::vector<Pair>& list, const Pair& p) {
+  return std::find(list.begin(), list.end(), p) != list.end();
+}
+
+// Step 6a: enter or stay for this step's trigger pairs, exit for last step's that ended.
+void reportTriggers(Impl& w, const std::vector<Pair>& triggers,
+                    const std::vector<Pair>& oldTriggers) {
+  PairSet was(oldTriggers.begin(), oldTriggers.end());
+  for (const Pair& p : triggers) {
+    if (!stillTracked(w.triggerPairs, p)) continue;
+    bool enter = !was.count(p);
+    auto* a = const_cast<Collider*>(p.a);
+    auto* b = const_cast<Collider*>(p.b);
+    tellBoth(
+        w, p, [&](Behaviour& h) { enter ? h.OnTriggerEnter(*b) : h.OnTriggerStay(*b); },
+        [&](Behaviour& h) { enter ? h.OnTriggerEnter(*a) : h.OnTriggerStay(*a); });
+  }
+  PairSet now(triggers.begin(), triggers.end());
+  for (const Pair& p : oldTriggers) {
+    if (now.count(p) || !registered(p.a, w) || !registered(p.b, w)) continue;
+    auto* a = const_cast<Collider*>(p.a);
+    auto* b = const_cast<Collider*>(p.b);
+    tellBoth(
+        w, p, [&](Behaviour& h) { h.OnTriggerExit(*b); },
+        [&](Behaviour& h) { h.OnTriggerExit(*a); });
+  }
+}
+
+// Step 6b: enter or stay for this step's contacts, each side seeing the other.
+void reportContacts(Impl& w, const std::vector<Contact>& contacts,
+                    const std::vector<Pair>& oldContacts) {
+  PairSet was(oldContacts.begin(), oldContacts.end());
+  for (const Contact& c : contacts) {
+    if (!stillTracked(w.contactPairs, c.pair)) continue;
+    bool enter = !was.count(c.pair);
+    Collision forA;
+    forA.collider = const_cast<Collider*>(c.b);
+    forA.rigidbody = c.bodyB;
+    forA.relativeVelocity = c.velocityA - c.velocityB;
+    forA.contacts = c.points;
+    Collision forB;
+    forB.collider = const_cast<Collider*>(c.a);
+    forB.rigidbody = c.bodyA;
+    forB.relativeVelocity = c.velocityB - c.velocityA;
+    forB.contacts = c.points;
+    for (ContactPoint& cp : forB.contacts) {
+      cp.normal = -cp.normal;
+      std::swap(cp.thisCollider, cp.otherCollider);
+    }
+    auto report = [enter](Behaviour& h, Collision& what) {
+      enter ? h.OnCollisionEnter(what) : h.OnCollisionStay(what);
+    };
+    Pair sides{c.a, c.b};  // a first, as the manifold has them
+    tellBoth(
+        w, sides, [&](Behaviour& h) { report(h, forA); }, [&](Behaviour& h) { report(h, forB); });
+  }
+}
+
+}  // namespace
+
+void PhysicsWorld::fixedStep(float dt) {
+  Impl& w = *impl_;
+  takeMovedPoses(w);
+  pushWheels(w, dt);
+  stepBodies(w, dt);
+  std::vector<Pair> triggers = triggerOverlaps(w);
+  std::vector<Contact> contacts = readContacts(w);
 
   // Swap in this step's pairs first: a callback that removes a collider also removes its
   // pairs, and the next step sees that.
@@ -808,72 +924,9 @@ void PhysicsWorld::fixedStep(float dt) {
   w.contactPairs.clear();
   for (const Contact& c : contacts)
     w.contactPairs.push_back(c.pair);
-  std::unordered_set<Pair, Impl::PairHash> wasTrigger(oldTriggers.begin(), oldTriggers.end());
-  std::unordered_set<Pair, Impl::PairHash> wasContact(oldContacts.begin(), oldContacts.end());
 
-  auto stillTracked = [&w](const std::vector<Pair>& list, const Pair& p) {
-    return std::find(list.begin(), list.end(), p) != list.end();
-  };
-  for (const Pair& p : triggers) {
-    if (!stillTracked(w.triggerPairs, p)) continue;
-    bool enter = !wasTrigger.count(p);
-    auto* a = const_cast<Collider*>(p.a);
-    auto* b = const_cast<Collider*>(p.b);
-    auto live = [&] { return registered(a, w) && registered(b, w); };
-    if (live())
-      tell(*a, [&](Behaviour& h) {
-        if (live()) enter ? h.OnTriggerEnter(*b) : h.OnTriggerStay(*b);
-      });
-    if (live())
-      tell(*b, [&](Behaviour& h) {
-        if (live()) enter ? h.OnTriggerEnter(*a) : h.OnTriggerStay(*a);
-      });
-  }
-  std::unordered_set<Pair, Impl::PairHash> now(triggers.begin(), triggers.end());
-  for (const Pair& p : oldTriggers) {
-    if (now.count(p) || !registered(p.a, w) || !registered(p.b, w)) continue;
-    auto* a = const_cast<Collider*>(p.a);
-    auto* b = const_cast<Collider*>(p.b);
-    auto live = [&] { return registered(a, w) && registered(b, w); };
-    if (live())
-      tell(*a, [&](Behaviour& h) {
-        if (live()) h.OnTriggerExit(*b);
-      });
-    if (live())
-      tell(*b, [&](Behaviour& h) {
-        if (live()) h.OnTriggerExit(*a);
-      });
-  }
-
-  for (Contact& c : contacts) {
-    if (!stillTracked(w.contactPairs, c.pair)) continue;
-    bool enter = !wasContact.count(c.pair);
-    auto* a = const_cast<Collider*>(c.a);
-    auto* b = const_cast<Collider*>(c.b);
-    Collision forA;
-    forA.collider = b;
-    forA.rigidbody = c.bodyB;
-    forA.relativeVelocity = c.velocityA - c.velocityB;
-    forA.contacts = c.points;
-    Collision forB;
-    forB.collider = a;
-    forB.rigidbody = c.bodyA;
-    forB.relativeVelocity = c.velocityB - c.velocityA;
-    forB.contacts = c.points;
-    for (ContactPoint& cp : forB.contacts) {
-      cp.normal = -cp.normal;
-      std::swap(cp.thisCollider, cp.otherCollider);
-    }
-    auto live = [&] { return registered(a, w) && registered(b, w); };
-    if (live())
-      tell(*a, [&](Behaviour& h) {
-        if (live()) enter ? h.OnCollisionEnter(forA) : h.OnCollisionStay(forA);
-      });
-    if (live())
-      tell(*b, [&](Behaviour& h) {
-        if (live()) enter ? h.OnCollisionEnter(forB) : h.OnCollisionStay(forB);
-      });
-  }
+  reportTriggers(w, triggers, oldTriggers);
+  reportContacts(w, contacts, oldContacts);
 }
 
 void PhysicsWorld::add(WheelCollider& wheel) {
