@@ -1,5 +1,6 @@
 #include "platform/audio/audio_clip.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -13,6 +14,14 @@ std::uint32_t u32(const std::uint8_t* p) {
 }
 std::uint16_t u16(const std::uint8_t* p) {
   return static_cast<std::uint16_t>(p[0] | p[1] << 8);
+}
+
+// A chunk id as text for an error message: bytes outside printable ASCII become '?'.
+std::string printable(std::string id) {
+  for (char& c : id) {
+    if (c < 0x20 || c > 0x7e) c = '?';
+  }
+  return id;
 }
 
 }  // namespace
@@ -41,23 +50,41 @@ std::shared_ptr<AudioClip> AudioClip::parseWav(const std::vector<std::uint8_t>& 
   int channels = 0, rate = 0, bits = 0, format = 0;
   const std::uint8_t* data = nullptr;
   std::size_t dataSize = 0;
-  for (std::size_t at = 12; at + 8 <= b.size();) {
-    std::uint32_t size = u32(b.data() + at + 4);
+  // Offsets and sizes are 64-bit, so a chunk size near 4 GiB cannot wrap the walk. The walk
+  // stops at a chunk that runs past the end of the file: a cut data chunk keeps the samples
+  // that are there, and anything else that does not fit is reported if the file is then
+  // missing its format or its data.
+  std::string cut;
+  const std::uint64_t end = b.size();
+  for (std::uint64_t at = 12; at + 8 <= end;) {
+    std::string id(reinterpret_cast<const char*>(b.data() + at), 4);
+    std::uint64_t size = u32(b.data() + at + 4);
     const std::uint8_t* body = b.data() + at + 8;
-    std::size_t available = b.size() - (at + 8);
-    if (std::memcmp(b.data() + at, "fmt ", 4) == 0 && size >= 16 && available >= 16) {
+    std::uint64_t available = end - (at + 8);
+    if (id == "data") {
+      data = body;
+      dataSize = static_cast<std::size_t>(std::min(size, available));
+    } else if (size > available) {
+      cut = "sound " + name + " is damaged: its \"" + printable(id) + "\" chunk at byte " +
+            std::to_string(at) + " declares " + std::to_string(size) + " bytes but only " +
+            std::to_string(available) + " follow";
+    } else if (id == "fmt ") {
+      if (size < 16) {
+        error = "sound " + name + " has a format chunk of " + std::to_string(size) +
+                " bytes; at least 16 are needed";
+        return nullptr;
+      }
       format = u16(body);
       channels = u16(body + 2);
-      rate = static_cast<int>(u32(body + 4));
+      rate = static_cast<int>(std::min<std::uint32_t>(u32(body + 4), 0x7fffffff));
       bits = u16(body + 14);
-    } else if (std::memcmp(b.data() + at, "data", 4) == 0) {
-      data = body;
-      dataSize = std::min<std::size_t>(size, available);  // a truncated file keeps what is there
     }
-    at += 8 + size + (size & 1);
+    std::uint64_t step = 8 + size + (size & 1);
+    if (size > available || step < 8) break;
+    at += step;
   }
   if (format == 0 || data == nullptr) {
-    error = "sound " + name + " has no format or no data chunk";
+    error = !cut.empty() ? cut : "sound " + name + " has no format or no data chunk";
     return nullptr;
   }
   if (format != 1 || bits != 16) {

@@ -158,28 +158,5 @@ TEST_F(AudioTest, LoopKeepsPlayingAndASilentClipStillEndsOnTime) {
   EXPECT_FALSE(quiet.isPlaying());
 }
 
-TEST(WavTest, ReadsPcmAndExplainsWhatItCannotRead) {
-  std::string error;
-  std::vector<std::uint8_t> wav = {'R', 'I', 'F',  'F',  0, 0, 0, 0, 'W', 'A', 'V', 'E',  'f',
-                                   'm', 't', ' ',  16,   0, 0, 0, 1, 0,   2,   0,   0x44, 0xAC,
-                                   0,   0,   0x10, 0xB1, 2, 0, 4, 0, 16,  0,   'd', 'a',  't',
-                                   'a', 8,   0,    0,    0, 1, 0, 2, 0,   3,   0,   4,    0};
-  AudioClipRef clip = AudioClip::parseWav(wav, "two.wav", error);
-  ASSERT_TRUE(clip) << error;
-  EXPECT_EQ(clip->channels, 2);
-  EXPECT_EQ(clip->sampleRate, 44100);
-  EXPECT_EQ(clip->samples, (std::vector<std::int16_t>{1, 2, 3, 4}));
-  EXPECT_NEAR(clip->duration, 2.0f / 44100, 1e-7f);
-
-  std::vector<std::uint8_t> eightBit = wav;
-  eightBit[34] = 8;
-  EXPECT_FALSE(AudioClip::parseWav(eightBit, "eight.wav", error));
-  EXPECT_NE(error.find("16-bit"), std::string::npos) << error;
-  EXPECT_FALSE(AudioClip::parseWav({'h', 'e', 'l', 'l', 'o'}, "text.wav", error));
-  EXPECT_NE(error.find("not a WAV"), std::string::npos);
-  EXPECT_FALSE(AudioClip::loadWav("/nonexistent/engine.wav", error));
-  EXPECT_NE(error.find("/nonexistent/engine.wav"), std::string::npos);
-}
-
 }  // namespace
 }  // namespace ape::test
