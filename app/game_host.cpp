@@ -23,8 +23,7 @@
 #include "platform/store/random.h"
 #include "platform/ui/text.h"
 #include "scenes/content.h"
-#include "scenes/fixture_scene.h"
-#include "scenes/sandbox_scene.h"
+#include "scenes/scene_table.h"
 #include "shell/pref_keys.h"
 #include "vehicle/vehicle_control.h"
 
@@ -43,18 +42,6 @@ void createAdFacade() {
   auto& ids = manager->addComponent<AdIdsManager>();
   if (auto e = ids.loadFrom(ads)) Log::error(e->text());
   manager->addComponent<IntegrationManager>();
-}
-
-void registerScenes(int vehicle) {
-  Scenes::add("Fixture", [] {
-    createAdFacade();
-    buildFixtureScene();
-    GameObject::create("Autopilot")->addComponent<FixtureAutopilot>();
-  });
-  Scenes::add("Sandbox", [vehicle] {
-    createAdFacade();
-    buildSandboxScene(vehicle);
-  });
 }
 
 }  // namespace
@@ -84,7 +71,13 @@ GameHost::GameHost(const AppOptions& options) : options_(options) {
   mixer_ =
       std::make_unique<AudioMixer>(silent ? AudioMixer::Mode::Loopback : AudioMixer::Mode::Device);
   runtime_->addSubsystem(mixer_.get());
-  registerScenes(options.vehicle.value_or(0));
+  SceneTableOptions scenes;
+  scenes.vehicle = options.vehicle.value_or(0);
+  scenes.beforeEach = createAdFacade;
+  scenes.extras["Fixture"] = [] {
+    GameObject::create("Autopilot")->addComponent<FixtureAutopilot>();
+  };
+  registerScenes(scenes);
 }
 
 GameHost::~GameHost() {
@@ -99,7 +92,10 @@ bool GameHost::start() {
   if (scene.empty()) scene = options_.headless ? "Fixture" : "Sandbox";
   runtime_->loadNow(scene);
   if (runtime_->activeScene().index < 0) {
-    Log::error("no scene named \"", scene, "\"; scenes: Fixture, Sandbox");
+    std::string names;
+    for (const std::string& n : sceneNames())
+      names += (names.empty() ? "" : ", ") + n;
+    Log::error("no scene named \"", scene, "\"; scenes: ", names);
     return false;
   }
   return true;

@@ -1,7 +1,9 @@
 #pragma once
-// GameHost: what every way of running the game shares: the saved store in the data
-// folder, the seeded random generator, the run state from the command line, the runtime
-// with its registered scenes, and the summary line printed at the end.
+// GameHost: what every way of running the game shares. It makes the runtime first and
+// hands it the run's services (the saved store in the data folder, the seeded random
+// generator, the device settings and, headless, a URL launcher that opens nothing, the
+// analytics log), sets the run state from the command line, registers the scenes, and
+// prints the summary line at the end.
 
 #include <memory>
 
@@ -28,8 +30,6 @@ class GameHost {
 
  private:
   const AppOptions& options_;
-  std::unique_ptr<Prefs> prefs_;
-  std::unique_ptr<AnalyticsLog> analytics_;
   std::unique_ptr<AudioMixer> mixer_;
   PrefsCommitter committer_;
   std::unique_ptr<Runtime> runtime_;

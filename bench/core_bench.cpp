@@ -40,14 +40,12 @@ BENCHMARK(BM_Frame)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecon
 
 // Loading the fixture gameplay scene: thirty levels with their tasks, vehicles and UI.
 void BM_FixtureSceneLoad(benchmark::State& state) {
-  auto prefs = Prefs::openMemory();
-  Prefs::install(prefs.get());
   Runtime rt;
+  rt.provide<Prefs>(Prefs::openMemory());
   Scenes::add("Fixture", [] { buildFixtureScene(); });
   for (auto _ : state) {
     rt.loadNow("Fixture");
   }
-  Prefs::install(nullptr);
 }
 BENCHMARK(BM_FixtureSceneLoad)->Unit(benchmark::kMillisecond);
 

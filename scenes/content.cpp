@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/core/log.h"
+#include "platform/core/runtime.h"
 
 namespace ape {
 
@@ -17,8 +18,17 @@ std::filesystem::path Content::file(std::string_view relative) {
   return dir() / relative;
 }
 
+namespace {
+
+// Clips loaded by this run; kept in the runtime, so each run loads its own.
+struct ClipCache {
+  std::map<std::string, AudioClipRef, std::less<>> clips;
+};
+
+}  // namespace
+
 AudioClipRef Content::clip(std::string_view name) {
-  static std::map<std::string, AudioClipRef, std::less<>> cache;
+  auto& cache = Runtime::current().state<ClipCache>().clips;
   if (auto it = cache.find(name); it != cache.end()) return it->second;
   std::string error;
   AudioClipRef c = AudioClip::loadWav(file("sounds") / (std::string(name) + ".wav"), error);

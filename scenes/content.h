@@ -14,8 +14,8 @@ class Content {
  public:
   static std::filesystem::path dir();
   static std::filesystem::path file(std::string_view relative);
-  // data/sounds/NAME.wav, loaded once per run. A missing or broken file is logged and a
-  // silent clip of a second stands in, so the game plays on.
+  // data/sounds/NAME.wav, loaded once per run (the cache belongs to the current runtime). A missing
+  // or broken file is logged and a silent clip of a second stands in, so the game plays on.
   static AudioClipRef clip(std::string_view name);
 };
 

@@ -6,55 +6,35 @@
 #include "platform/ui/pointer_events.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "scenes/scene_kit.h"
 
 namespace ape {
 namespace {
 
+using kit::uiElement;
+
 GameObject* element(const std::string& name, GameObject* parent, Vec2 size, Vec2 anchor,
                     Vec2 offset, Color color) {
-  GameObject* o = GameObject::create(name, parent);
-  o->addComponent<RectTransform>(size, anchor);
-  o->transform().setLocalPosition({offset.x, offset.y, 0});
-  if (color.a > 0) o->addComponent<Image>().color = color;
-  return o;
+  return uiElement(name, parent, size, anchor, offset, color);
 }
 
-Text& label(GameObject* parent, const std::string& text, int size) {
-  GameObject* o = GameObject::create("Label", parent);
-  o->addComponent<RectTransform>().stretch();
-  Text& t = o->addComponent<Text>();
-  t.text = text;
-  t.fontSize = size;
-  return t;
-}
-
-// A hold-down control: `down` runs when pressed, `up` when let go.
 GameObject* holdControl(const std::string& name, GameObject* parent, Vec2 size, Vec2 anchor,
                         Vec2 offset, const std::string& caption, std::function<void()> down,
                         std::function<void()> up) {
-  GameObject* o = element(name, parent, size, anchor, offset, Color{1, 1, 1, 0.35f});
-  o->addComponent<Button>();  // for the pressed look
-  auto& events = o->addComponent<PointerEvents>();
-  events.onPointerDown.push_back(std::move(down));
-  events.onPointerUp.push_back(std::move(up));
-  label(o, caption, 44);
-  return o;
+  return kit::holdButton(name, parent, size, anchor, offset, caption, std::move(down),
+                         std::move(up));
 }
 
 GameObject* clickControl(const std::string& name, GameObject* parent, Vec2 size, Vec2 anchor,
                          Vec2 offset, const std::string& caption, std::function<void()> click) {
-  GameObject* o = element(name, parent, size, anchor, offset, Color{1, 1, 1, 0.35f});
-  o->addComponent<Button>().onClick.addListener(std::move(click));
-  label(o, caption, 34);
-  return o;
+  return kit::hudButton(name, parent, size, anchor, offset, caption, std::move(click));
 }
 
 }  // namespace
 
 GameObject* buildDrivingHud(VehicleCamera& camera) {
   Ref<VehicleCamera> cam = &camera;
-  GameObject* hud = GameObject::create("HUD");
-  hud->addComponent<Canvas>();
+  GameObject* hud = kit::makeCanvas("HUD");
 
   // Pedals and steering along the bottom edge.
   holdControl(

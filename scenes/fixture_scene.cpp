@@ -16,30 +16,18 @@
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "scenes/content.h"
+#include "scenes/scene_kit.h"
 #include "shell/sound_controller.h"
 
 namespace ape {
 namespace {
 
-GameObject* hidden(const std::string& name, GameObject* parent) {
-  GameObject* o = GameObject::create(name, parent);
-  o->setActive(false);
-  return o;
-}
-
-// Gives an object a procedural mesh in a plain colour.
-GameObject* shape(GameObject* o, MeshRef mesh, Color color) {
-  o->addComponent<MeshFilter>(std::move(mesh));
-  o->addComponent<MeshRenderer>().material = makeMaterial(o->name(), color);
-  return o;
-}
+using kit::hidden;
+using kit::makeShape;
 
 GameObject* part(const std::string& name, GameObject* parent, MeshRef mesh, Color color,
                  const Vec3& at, const Vec3& euler = {0, 0, 0}) {
-  GameObject* o = shape(GameObject::create(name, parent), std::move(mesh), color);
-  o->transform().setLocalPosition(at);
-  o->transform().setLocalEulerAngles(euler);
-  return o;
+  return makeShape(name, parent, std::move(mesh), color, at, euler);
 }
 
 // A truck to look at: body, cab and four wheels.
@@ -67,37 +55,19 @@ FixtureScene buildFixtureScene(const FixtureSceneOptions& options) {
   camera->addComponent<AudioListener>();
 
   // Music and interface sounds, through one looping source.
-  GameObject* soundObject = GameObject::create("SoundController");
-  AudioSource& soundSource = soundObject->addComponent<AudioSource>();
-  soundSource.loop = true;
-  soundSource.volume = 0.6f;
-  SoundController& sounds = soundObject->addComponent<SoundController>();
-  sounds.menu_music_clip = Content::clip("menu_music");
-  sounds.ingame_music_clip = Content::clip("ingame_music");
-  sounds.btn_sound_clip = Content::clip("click");
-  sounds.level_complete = Content::clip("level_complete");
-  sounds.game_over = Content::clip("game_over");
-  sounds.greenRing = Content::clip("green_ring");
-  sounds.carCrash = Content::clip("crash");
-  sounds.starsCollect = Content::clip("star");
-  sounds.GreetingSoundsList = {Content::clip("greeting_1"), Content::clip("greeting_2"),
-                               Content::clip("greeting_3")};
-  sounds.CrashSoundsList = {Content::clip("crash"), Content::clip("crash_metal")};
-  sounds.TrafficSoundsList = {Content::clip("horn")};
-  sounds.DialogSoundsList = {Content::clip("dialog_1"), Content::clip("dialog_2"),
-                             Content::clip("dialog_3")};
+  kit::wireSoundController();
   GameObject* sunObject = GameObject::create("Directional Light");
   sunObject->transform().setEulerAngles({50, -30, 0});
   Light& sun = sunObject->addComponent<Light>();
   GameObject* ground =
-      shape(GameObject::create("Ground"), Mesh::plane(400, 400, 8), Color{0.45f, 0.5f, 0.4f, 1});
+      makeShape("Ground", nullptr, Mesh::plane(400, 400, 8), Color{0.45f, 0.5f, 0.4f, 1});
   GameObject* building =
       part("Building", nullptr, Mesh::box({8, 10, 8}), Color{0.7f, 0.65f, 0.6f, 1}, {-12, 5, 25});
 
   // The interface root, laid out on the 1920x1080 reference canvas.
-  GameObject* canvas = GameObject::create("Canvas");
-  canvas->addComponent<Canvas>();
+  GameObject* canvas = kit::makeCanvas("Canvas");
   auto panel = [](GameObject* o, Vec2 size, Vec2 anchor, Vec2 offset, Color color) {
+    // Lays out an object made elsewhere (some start hidden).
     o->addComponent<RectTransform>(size, anchor);
     o->transform().setLocalPosition({offset.x, offset.y, 0});
     if (color.a > 0) o->addComponent<Image>().color = color;

@@ -15,6 +15,7 @@
 #include "platform/render/skybox.h"
 #include "scenes/content.h"
 #include "scenes/driving_hud.h"
+#include "scenes/scene_kit.h"
 #include "shell/sound_controller.h"
 #include "vehicle/vehicle_camera.h"
 
@@ -23,24 +24,12 @@ namespace {
 
 GameObject* solid(const std::string& name, const Vec3& size, const Vec3& at, Color color,
                   const Vec3& euler = {0, 0, 0}, const char* tag = nullptr) {
-  GameObject* o = GameObject::create(name);
-  o->transform().setPosition(at);
-  o->transform().setEulerAngles(euler);
-  o->addComponent<MeshFilter>(Mesh::box(size));
-  o->addComponent<MeshRenderer>().material = makeMaterial(name, color);
-  o->addComponent<BoxCollider>(size);
-  if (tag != nullptr) o->setTag(tag);
-  return o;
+  return kit::makeSolid(name, nullptr, size, at, color, euler, tag);
 }
 
 GameObject* ring(const std::string& name, const Vec3& at, Color color) {
-  GameObject* o = GameObject::create(name);
-  o->transform().setPosition(at);
-  o->addComponent<MeshFilter>(Mesh::torus(3.0f, 0.3f));
-  o->addComponent<MeshRenderer>().material = makeMaterial(name, color);
-  auto& trigger = o->addComponent<BoxCollider>(Vec3{5, 5, 1});
-  trigger.setTrigger(true);
-  return o;
+  GameObject* o = kit::makeShape(name, nullptr, Mesh::torus(3.0f, 0.3f), color, at);
+  return kit::makeTrigger(o, {5, 5, 1});
 }
 
 VehicleData chosenVehicle(int index) {
@@ -106,13 +95,8 @@ SandboxScene buildSandboxScene(int vehicleIndex) {
   driver.Angle = 12.0f;
   scene.hud = buildDrivingHud(driver);
 
-  GameObject* soundObject = GameObject::create("SoundController");
-  AudioSource& music = soundObject->addComponent<AudioSource>();
-  music.loop = true;
-  music.volume = 0.35f;
-  SoundController& sounds = soundObject->addComponent<SoundController>();
-  sounds.ingame_music_clip = Content::clip("ingame_music");
-  sounds.btn_sound_clip = Content::clip("click");
+  SoundController& sounds = kit::wireSoundController();
+  if (auto* music = sounds.getComponent<AudioSource>()) music->volume = 0.35f;
   sounds.IngameMusicPlay();
   return scene;
 }

@@ -1,7 +1,8 @@
 #include "platform/core/runtime.h"
 
 #include <algorithm>
-#include <cassert>
+#include <cstdio>
+#include <cstdlib>
 
 #include "platform/core/behaviour.h"
 #include "platform/core/game_object.h"
@@ -11,9 +12,11 @@
 namespace ape {
 namespace {
 
-Runtime*& currentSlot() {
-  static Runtime* current = nullptr;
-  return current;
+// Live runtimes, oldest first; the last one is current. A runtime leaves the list when it
+// is destroyed, in whatever order that happens.
+std::vector<Runtime*>& liveRuntimes() {
+  static std::vector<Runtime*> live;
+  return live;
 }
 
 // Fixed steps allowed in one frame even at a high time scale, so a slow frame cannot
@@ -30,8 +33,8 @@ Behaviour* asBehaviour(Component* c) {
 
 // --- construction -------------------------------------------------------------------
 
-Runtime::Runtime() : previous_(currentSlot()) {
-  currentSlot() = this;
+Runtime::Runtime() {
+  liveRuntimes().push_back(this);
 }
 
 Runtime::~Runtime() {
@@ -44,16 +47,42 @@ Runtime::~Runtime() {
     if (r.handle) r.handle.destroy();
   }
   routines_.clear();
-  if (currentSlot() == this) currentSlot() = previous_;
+  // Services and module state go while this runtime is still current: a store commits
+  // in its destructor, and their teardown may use the facades.
+  releaseServices();
+  std::erase(liveRuntimes(), this);
+}
+
+void Runtime::releaseServices() {
+  while (!ownedServices_.empty()) {
+    auto last = std::move(ownedServices_.back());
+    ownedServices_.pop_back();
+    auto it = services_.find(last.first);
+    if (it != services_.end() && it->second == last.second.get()) services_.erase(it);
+    last.second.reset();
+  }
+  auto states = std::move(states_);
+  states.clear();
 }
 
 Runtime& Runtime::current() {
-  assert(currentSlot() != nullptr && "no Runtime exists");
-  return *currentSlot();
+  Runtime* runtime = currentOrNull();
+  if (runtime == nullptr) {
+    // A facade used with no runtime is a programming error; fail here with a clear
+    // message rather than later through a null reference.
+    std::fputs(
+        "fatal: Runtime::current() with no live runtime: create the Runtime first, it owns "
+        "the run's services (store, random, data folder, device settings)\n",
+        stderr);
+    std::fflush(stderr);
+    std::abort();
+  }
+  return *runtime;
 }
 
 Runtime* Runtime::currentOrNull() {
-  return currentSlot();
+  const auto& live = liveRuntimes();
+  return live.empty() ? nullptr : live.back();
 }
 
 void Runtime::addSubsystem(Subsystem* s) {
@@ -102,6 +131,9 @@ void Runtime::frame(float unscaledDelta) {
       s->fixedStep(time_.fixedDeltaTime);
     time_.inFixedStep = false;
   }
+  float fraction = static_cast<float>(fixedAccumulator_ / time_.fixedDeltaTime);
+  for (Subsystem* s : std::vector<Subsystem*>(subsystems_))
+    s->fixedStepsDone(std::clamp(fraction, 0.0f, 1.0f));
 
   // (3) Start, then Update
   runStarts();

@@ -1,7 +1,9 @@
 #pragma once
 // Runtime: owns every game object of the process, runs the frame, keeps time, the
 // delayed calls, the step routines and the scenes. One is current at a time; the static
-// facades (Time, Scenes, GameObject::find, ...) talk to it.
+// facades (Time, Scenes, GameObject::find, Prefs::current, Random, DataFolder, Device...)
+// talk to it. The runtime is made first and owns every per-run service, so nothing of one
+// run is seen by another (two runtimes in one test program stay apart).
 //
 // One frame, in this order:
 //   (1) subsystems begin the frame (input events)
@@ -41,7 +43,8 @@ class Runtime {
   Runtime(const Runtime&) = delete;
   Runtime& operator=(const Runtime&) = delete;
 
-  // The runtime the static facades use: the most recently constructed live one.
+  // The runtime the static facades use: the most recently constructed live one. Without
+  // a live runtime, current() prints what went wrong and aborts, in every build type.
   static Runtime& current();
   static Runtime* currentOrNull();
 
@@ -75,10 +78,28 @@ class Runtime {
     Subsystem& subsystem_;
   };
 
-  // Services by type (the saved store, the clock, the ad networks...); not owned.
+  // Services by type (the saved store, the analytics, the ad networks...). setService
+  // lends one (the caller keeps ownership); provide hands one over: the runtime keeps it
+  // until after its last object is destroyed, freeing owned services in reverse order of
+  // provision. Providing another of the same type frees the earlier one at once.
   template <class T>
   void setService(T* service) {
     services_[std::type_index(typeid(T))] = service;
+  }
+  template <class T>
+  T& provide(std::unique_ptr<T> service) {
+    T& provided = *service;
+    const std::type_index type(typeid(T));
+    setService<T>(&provided);
+    std::shared_ptr<void> owned(std::move(service));
+    for (auto& entry : ownedServices_) {
+      if (entry.first == type) {
+        std::swap(entry.second, owned);
+        return provided;  // `owned` now holds the earlier one and frees it here
+      }
+    }
+    ownedServices_.emplace_back(type, std::move(owned));
+    return provided;
   }
   template <class T>
   T* service() const {
@@ -196,7 +217,8 @@ class Runtime {
   void resume(RoutineEntry& entry);
   void compactRoutines();
 
-  Runtime* previous_ = nullptr;
+  void releaseServices();
+
   TimeState time_;
   double fixedAccumulator_ = 0;
   bool quit_ = false;
@@ -222,6 +244,7 @@ class Runtime {
 
   std::vector<Subsystem*> subsystems_;
   std::unordered_map<std::type_index, void*> services_;
+  std::vector<std::pair<std::type_index, std::shared_ptr<void>>> ownedServices_;
   std::unordered_map<std::type_index, std::shared_ptr<void>> states_;
 };
 

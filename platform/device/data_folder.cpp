@@ -5,13 +5,17 @@
 #include <system_error>
 
 #include "platform/core/log.h"
+#include "platform/core/runtime.h"
 
 namespace ape {
 namespace {
 
+struct RunDataFolder {
+  std::filesystem::path override;
+};
+
 std::filesystem::path& overridePath() {
-  static std::filesystem::path folder;
-  return folder;
+  return Runtime::current().state<RunDataFolder>().override;
 }
 
 constexpr const char* kFolderName = "apetruck";

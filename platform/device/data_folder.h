@@ -1,7 +1,8 @@
 #pragma once
 // DataFolder: where the game keeps what it writes (the saved store, the analytics log,
 // the device identifier). $XDG_DATA_HOME/apetruck, else ~/.local/share/apetruck; the
-// command line's --data-dir replaces it. Process-wide, like the command line.
+// command line's --data-dir replaces it for the run: the folder belongs to the current
+// runtime, and the environment is read when the run asks for it.
 
 #include <filesystem>
 #include <string_view>
@@ -15,9 +16,9 @@ class DataFolder {
   // "apetruck-data" under the working directory.
   static std::filesystem::path resolve(const char* xdgDataHome, const char* home);
 
-  // The override when set, else the folder for the current environment.
+  // The current run's override when set, else the folder for the current environment.
   static std::filesystem::path path();
-  // Replaces the folder (--data-dir); an empty path restores the default.
+  // Replaces the current run's folder (--data-dir); an empty path restores the default.
   static void setPath(std::filesystem::path folder);
 
   // Creates the folder when missing. False (and a logged error) when it cannot be made.

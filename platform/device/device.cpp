@@ -31,10 +31,9 @@ struct DeviceState {
   std::string deviceIdentifier;
 };
 
+// Each run's device state lives in its runtime; there is none outside one.
 DeviceState& state() {
-  if (Runtime* rt = Runtime::currentOrNull()) return rt->state<DeviceState>();
-  static DeviceState outsideRuntime;
-  return outsideRuntime;
+  return Runtime::current().state<DeviceState>();
 }
 
 // Runs xdg-open detached: an intermediate child spawns it and exits at once, so the

@@ -1,6 +1,7 @@
 #pragma once
 // Device: the services of the machine the game runs on. Each runtime keeps its own
-// device state, so every test starts from a fresh one.
+// device state (settings, launcher, flags), so every test starts from a fresh one; using
+// it with no live runtime aborts.
 //
 //   keep-awake        a flag the window layer applies (the screen does not dim)
 //   quit              a request the app loop reads; it then ends the run

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "platform/core/log.h"
+#include "platform/core/runtime.h"
 #include "platform/store/clock.h"
 
 namespace ape {
@@ -25,9 +26,6 @@ constexpr int kSchemaVersion = 1;
 // up means running without saved progress. Commits never wait: they run at the end of
 // a frame, and a locked store is simply retried by the next commit.
 constexpr int kOpenBusyTimeoutMs = 2000;
-
-Prefs* installedPrefs = nullptr;
-bool warnedNoStore = false;
 
 // Errors that say the file's contents are not a database we can use, as opposed to the
 // file being unreachable (missing permission, locked, disk full).
@@ -346,7 +344,8 @@ Prefs::Prefs(std::unique_ptr<Database> database, std::filesystem::path path, Ent
 
 Prefs::~Prefs() {
   commit();
-  if (installedPrefs == this) install(nullptr);
+  Runtime* runtime = Runtime::currentOrNull();
+  if (runtime != nullptr && runtime->service<Prefs>() == this) runtime->setService<Prefs>(nullptr);
 }
 
 const Prefs::Entry* Prefs::find(std::string_view key) const {
@@ -476,18 +475,17 @@ bool Prefs::commit() {
 }
 
 Prefs& Prefs::current() {
-  if (installedPrefs != nullptr) return *installedPrefs;
-  if (!warnedNoStore) {
-    warnedNoStore = true;
-    Log::warn("prefs: no store installed; using a memory store, so nothing will be saved");
-  }
-  static std::unique_ptr<Prefs> fallback = openMemory();
-  return *fallback;
+  Runtime& runtime = Runtime::current();
+  if (Prefs* prefs = runtime.service<Prefs>()) return *prefs;
+  // A run without a store gets a memory store of its own, so it still works and never
+  // shares values with another run.
+  Log::warn("prefs: this run has no store; using a memory store, so nothing will be saved");
+  return runtime.provide<Prefs>(openMemory());
 }
 
 void Prefs::install(Prefs* prefs) {
-  installedPrefs = prefs;
-  warnedNoStore = false;
+  Runtime* runtime = prefs != nullptr ? &Runtime::current() : Runtime::currentOrNull();
+  if (runtime != nullptr) runtime->setService<Prefs>(prefs);
 }
 
 }  // namespace ape

@@ -32,7 +32,7 @@ class Prefs {
   // A store that lasts as long as the object; nothing reaches the disk.
   static std::unique_ptr<Prefs> openMemory();
 
-  // Commits pending changes, and uninstalls the store if it is the current one.
+  // Commits pending changes, and leaves the current runtime if it is that run's store.
   ~Prefs();
   Prefs(const Prefs&) = delete;
   Prefs& operator=(const Prefs&) = delete;
@@ -67,11 +67,12 @@ class Prefs {
   // The database file; empty when not persistent.
   const std::filesystem::path& path() const { return path_; }
 
-  // The store game code uses. When none is installed this logs a warning (once until
-  // the next install) and returns a process-wide memory store, so callers always get a
-  // usable object.
+  // The current runtime's store, the one game code uses. The host gives the runtime its
+  // store (Runtime::provide); a runtime without one gets a memory store of its own, with
+  // a warning, so callers always get a usable object. Aborts when no runtime is live.
   static Prefs& current();
-  // Makes `prefs` current (not owned); nullptr uninstalls. Main thread only.
+  // Lends `prefs` to the current runtime as its store (not owned); nullptr takes it back.
+  // Main thread only.
   static void install(Prefs* prefs);
 
  private:

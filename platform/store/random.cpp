@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/core/runtime.h"
+
 namespace ape {
 
 // Multiply-and-shift maps 32 random bits onto [0, span) (Lemire, "Fast Random Integer
@@ -34,9 +36,17 @@ float Random::uniform() {
   return static_cast<float>(nextU32() >> 8) / kSteps;
 }
 
+namespace {
+
+// The run's generator, kept as runtime state so every runtime starts its own sequence.
+struct RunRandom {
+  Random generator{std::random_device{}()};
+};
+
+}  // namespace
+
 Random& Random::shared() {
-  static Random generator(std::random_device{}());
-  return generator;
+  return Runtime::current().state<RunRandom>().generator;
 }
 
 }  // namespace ape

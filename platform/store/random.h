@@ -4,8 +4,8 @@
 // Twister, and the mapping onto ranges is done here rather than by the standard
 // library's distributions, whose output differs between implementations.
 //
-// Game code uses the static functions, which draw from one process-wide generator;
-// code that needs its own repeatable stream owns a Random.
+// Game code uses the static functions, which draw from the current runtime's generator
+// (each run has its own); code that needs its own repeatable stream owns a Random.
 
 #include <cstdint>
 #include <random>
@@ -29,12 +29,13 @@ class Random {
   // A float in [0, 1], both ends included, one of 2^24 evenly spaced values.
   float uniform();
 
-  // The process-wide generator, seeded from std::random_device at first use.
+  // The current runtime's generator, seeded from std::random_device when the run first
+  // uses it unless InitState seeded it. Aborts when no runtime is live.
   static Random& shared();
   static int Range(int min, int maxExclusive) { return shared().range(min, maxExclusive); }
   static float Range(float min, float maxInclusive) { return shared().range(min, maxInclusive); }
   static float value() { return shared().uniform(); }
-  // Restarts the process-wide sequence from `seed`.
+  // Restarts the current run's sequence from `seed`.
   static void InitState(uint32_t seed) { shared().seed(seed); }
 
  private:

@@ -7,10 +7,8 @@
 namespace ape::test {
 
 TestWorld::TestWorld(std::uint32_t seed)
-    : prefs_(Prefs::openMemory()),
-      clock_(DateTime(2026, 6, 15, 12, 0, 0)),
-      runtime_(std::make_unique<Runtime>()) {
-  Prefs::install(prefs_.get());
+    : clock_(DateTime(2026, 6, 15, 12, 0, 0)), runtime_(std::make_unique<Runtime>()) {
+  prefs_ = &runtime_->provide<Prefs>(Prefs::openMemory());
   Clock::install(&clock_);
   Random::InitState(seed);
   runtime_->addSubsystem(&committer_);
@@ -19,7 +17,6 @@ TestWorld::TestWorld(std::uint32_t seed)
 TestWorld::~TestWorld() {
   runtime_.reset();  // component teardown may still read the store and the clock
   Clock::install(nullptr);
-  Prefs::install(nullptr);
 }
 
 void TestWorld::frames(int count) {

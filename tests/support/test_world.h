@@ -1,7 +1,7 @@
 #pragma once
 // TestWorld: a headless runtime for behaviour tests. Fixed frame time of 1/60 s, an
-// in-memory saved store, a manual clock and a seeded random generator, all installed as
-// the current ones while the world lives.
+// in-memory saved store and a seeded random generator of the runtime's own, and a manual
+// clock installed while the world lives.
 
 #include <cstdint>
 #include <memory>
@@ -41,7 +41,7 @@ class TestWorld {
   }
 
  private:
-  std::unique_ptr<Prefs> prefs_;
+  Prefs* prefs_ = nullptr;  // owned by the runtime
   ManualClock clock_;
   PrefsCommitter committer_;
   std::unique_ptr<Runtime> runtime_;

@@ -1,5 +1,7 @@
 #include "platform/device/data_folder.h"
 
+#include "platform/core/runtime.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -29,6 +31,7 @@ TEST(DataFolder, ResolvesFromTheEnvironment) {
 }
 
 TEST(DataFolder, OverrideIsCreatedOnDemandAndCanBeCleared) {
+  Runtime runtime;
   std::filesystem::path before = DataFolder::path();
   std::filesystem::path nested = before / "override" / "deeper";
   DataFolder::setPath(nested);

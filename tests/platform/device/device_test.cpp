@@ -79,7 +79,10 @@ TEST(Device, AppIdentifierComesFromTheDataFile) {
 }
 
 TEST(Device, DeviceIdentifierIsMadeOnceAndKept) {
-  std::filesystem::path file = DataFolder::file("device_id");
+  const std::filesystem::path file = [] {
+    Runtime lookUp;
+    return DataFolder::file("device_id");
+  }();
   std::filesystem::remove(file);
   std::string made;
   {
@@ -105,20 +108,16 @@ TEST(Device, DeviceIdentifierIsMadeOnceAndKept) {
 }
 
 TEST(Device, DeviceIdentifierLastsTheRunWhenItCannotBeKept) {
-  std::filesystem::path before = DataFolder::path();
+  Runtime runtime;
   // A file where the folder should be: nothing can be created under it.
   std::filesystem::path blocker = DataFolder::file("blocker");
   std::ofstream(blocker) << "x";
   DataFolder::setPath(blocker / "data");
-  {
-    Runtime runtime;
-    LogCapture log;
-    std::string id = Device::deviceIdentifier();
-    EXPECT_TRUE(Device::isDeviceIdentifier(id));
-    EXPECT_EQ(Device::deviceIdentifier(), id);
-    EXPECT_TRUE(log.contains("this run only"));
-  }
-  DataFolder::setPath(before);
+  LogCapture log;
+  std::string id = Device::deviceIdentifier();
+  EXPECT_TRUE(Device::isDeviceIdentifier(id));
+  EXPECT_EQ(Device::deviceIdentifier(), id);
+  EXPECT_TRUE(log.contains("this run only"));
 }
 
 }  // namespace

@@ -66,6 +66,7 @@ TEST(HouseAdSettings, BadValuesAreClampedOrReported) {
       {R"({"houseAds": {"rewardedVideoSeconds": null}})", "/houseAds/rewardedVideoSeconds", 1.0f},
       {R"({"houseAds": 3})", "/houseAds", 1.0f},
   };
+  Runtime runtime;  // the data folder belongs to a run
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     std::filesystem::path file = DataFolder::file("house.json");

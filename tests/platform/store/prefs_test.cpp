@@ -455,15 +455,16 @@ TEST_F(PrefsFileTest, UnusableLocationFallsBackToMemory) {
   EXPECT_TRUE(fs::is_empty(dir_.path() / "a folder"));
 }
 
-TEST_F(PrefsFileTest, CurrentIsTheInstalledStoreOrAWarnedFallback) {
+TEST_F(PrefsFileTest, CurrentIsTheRunsStoreOrAWarnedMemoryStoreOfItsOwn) {
+  Runtime runtime;
   LogCapture log;
-  Prefs::install(nullptr);
   Prefs& fallback = Prefs::current();
   Prefs::current().setInt("x", 1);
   EXPECT_EQ(Prefs::current().getInt("x"), 1);
   EXPECT_EQ(&Prefs::current(), &fallback);
+  EXPECT_FALSE(fallback.isPersistent());
   EXPECT_EQ(log.lines(), 1);
-  EXPECT_TRUE(log.contains("warning: prefs: no store installed"));
+  EXPECT_TRUE(log.contains("warning: prefs: this run has no store"));
 
   {
     auto prefs = Prefs::openFile(file_);
@@ -471,9 +472,9 @@ TEST_F(PrefsFileTest, CurrentIsTheInstalledStoreOrAWarnedFallback) {
     EXPECT_EQ(&Prefs::current(), prefs.get());
     Prefs::current().setInt("x", 2);
   }
-  // Destroying the installed store uninstalls it; the fallback warns again.
+  // Destroying the lent store takes it back; the run gets a fresh memory store, warned.
   log.clear();
-  EXPECT_EQ(&Prefs::current(), &fallback);
+  EXPECT_EQ(Prefs::current().getInt("x"), 0);
   EXPECT_EQ(log.lines(), 1);
   EXPECT_EQ(Prefs::openFile(file_)->getInt("x"), 2);
 }
@@ -592,9 +593,9 @@ class FrameWriter : public Behaviour {
 TEST_F(PrefsFileTest, AValueWrittenInAFrameThatEndedIsOnDisk) {
   const pid_t writer = startWriterAndWait(
       [](Prefs& prefs) {
-        Prefs::install(&prefs);
         PrefsCommitter committer;
         Runtime runtime;
+        Prefs::install(&prefs);
         runtime.addSubsystem(&committer);
         GameObject::create("writer")->addComponent<FrameWriter>();
         for (int i = 0; i < 3; ++i)

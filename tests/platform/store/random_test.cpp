@@ -1,5 +1,7 @@
 #include "platform/store/random.h"
 
+#include "platform/core/runtime.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -129,7 +131,8 @@ TEST(RandomTest, UniformCoversTheUnitInterval) {
   EXPECT_NEAR(low, 1000, 120);
 }
 
-TEST(RandomTest, StaticFunctionsDrawFromTheSharedGenerator) {
+TEST(RandomTest, StaticFunctionsDrawFromTheRunsGenerator) {
+  Runtime runtime;
   Random::InitState(77);
   Random reference(77);
   for (int i = 0; i < 100; ++i) {

@@ -1,0 +1,215 @@
+#include "scenes/scene_kit.h"
+
+#include <nlohmann/json.hpp>
+#include <vector>
+
+#include "platform/audio/audio_source.h"
+#include "platform/core/log.h"
+#include "platform/device/json_file.h"
+#include "platform/physics/collider.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh_filter.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/pointer_events.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+#include "scenes/content.h"
+#include "shell/sound_controller.h"
+
+namespace ape::kit {
+
+GameObject* makeObject(const std::string& name, GameObject* parent, const Vec3& at,
+                       const Vec3& euler) {
+  GameObject* o = GameObject::create(name, parent);
+  o->transform().setLocalPosition(at);
+  o->transform().setLocalEulerAngles(euler);
+  return o;
+}
+
+GameObject* hidden(const std::string& name, GameObject* parent) {
+  GameObject* o = GameObject::create(name, parent);
+  o->setActive(false);
+  return o;
+}
+
+GameObject* withMesh(GameObject* object, MeshRef mesh, Color color) {
+  object->addComponent<MeshFilter>(std::move(mesh));
+  object->addComponent<MeshRenderer>().material = makeMaterial(object->name(), color);
+  return object;
+}
+
+GameObject* makeShape(const std::string& name, GameObject* parent, MeshRef mesh, Color color,
+                      const Vec3& at, const Vec3& euler) {
+  return withMesh(makeObject(name, parent, at, euler), std::move(mesh), color);
+}
+
+GameObject* makeSolid(const std::string& name, GameObject* parent, const Vec3& size, const Vec3& at,
+                      Color color, const Vec3& euler, const char* tag) {
+  GameObject* o = makeShape(name, parent, Mesh::box(size), color, at, euler);
+  o->addComponent<BoxCollider>(size);
+  if (tag != nullptr) o->setTag(tag);
+  return o;
+}
+
+GameObject* makeTrigger(GameObject* object, const Vec3& size, const Vec3& center) {
+  auto& box = object->addComponent<BoxCollider>(size);
+  box.setCenter(center);
+  box.setTrigger(true);
+  return object;
+}
+
+GameObject* makeCanvas(const std::string& name) {
+  GameObject* o = GameObject::create(name);
+  o->addComponent<Canvas>();
+  return o;
+}
+
+GameObject* uiElement(const std::string& name, GameObject* parent, Vec2 size, Vec2 anchor,
+                      Vec2 offset, Color color) {
+  GameObject* o = GameObject::create(name, parent);
+  o->addComponent<RectTransform>(size, anchor);
+  o->transform().setLocalPosition({offset.x, offset.y, 0});
+  if (color.a > 0) o->addComponent<Image>().color = color;
+  return o;
+}
+
+Text& label(GameObject* parent, const std::string& text, int fontSize, const std::string& name) {
+  GameObject* o = GameObject::create(name, parent);
+  o->addComponent<RectTransform>().stretch();
+  Text& t = o->addComponent<Text>();
+  t.text = text;
+  t.fontSize = fontSize;
+  return t;
+}
+
+GameObject* hudButton(const std::string& name, GameObject* parent, Vec2 size, Vec2 anchor,
+                      Vec2 offset, const std::string& caption, std::function<void()> onClick,
+                      Color color, int fontSize) {
+  GameObject* o = uiElement(name, parent, size, anchor, offset, color);
+  o->addComponent<Button>().onClick.addListener(std::move(onClick));
+  label(o, caption, fontSize);
+  return o;
+}
+
+GameObject* holdButton(const std::string& name, GameObject* parent, Vec2 size, Vec2 anchor,
+                       Vec2 offset, const std::string& caption, std::function<void()> down,
+                       std::function<void()> up, Color color, int fontSize) {
+  GameObject* o = uiElement(name, parent, size, anchor, offset, color);
+  o->addComponent<Button>();  // for the pressed look
+  auto& events = o->addComponent<PointerEvents>();
+  events.onPointerDown.push_back(std::move(down));
+  events.onPointerUp.push_back(std::move(up));
+  label(o, caption, fontSize);
+  return o;
+}
+
+TextPanel textPanel(const std::string& name, GameObject* parent, Vec2 size, Vec2 anchor,
+                    Vec2 offset, Color color, const std::string& title, const std::string& body) {
+  TextPanel p;
+  p.panel = uiElement(name, parent, size, anchor, offset, color);
+  GameObject* titleBox =
+      uiElement("Title", p.panel, {size.x - 40, 90}, {0.5f, 1}, {0, -60}, Color::clear());
+  p.title = &label(titleBox, title, 56);
+  GameObject* bodyBox = uiElement("Body", p.panel, {size.x - 60, size.y - 260}, {0.5f, 0.5f},
+                                  {0, 10}, Color::clear());
+  p.body = &label(bodyBox, body, 36);
+  return p;
+}
+
+namespace {
+
+// The clip fields of the sound controller, by the name the data file uses for each.
+struct ClipField {
+  const char* key;
+  AudioClipRef SoundController::*clip;
+  const char* builtIn;
+};
+constexpr ClipField kClips[] = {
+    {"menu_music_clip", &SoundController::menu_music_clip, "menu_music"},
+    {"ingame_music_clip", &SoundController::ingame_music_clip, "ingame_music"},
+    {"btn_sound_clip", &SoundController::btn_sound_clip, "click"},
+    {"level_complete", &SoundController::level_complete, "level_complete"},
+    {"game_over", &SoundController::game_over, "game_over"},
+    {"greenRing", &SoundController::greenRing, "green_ring"},
+    {"carCrash", &SoundController::carCrash, "crash"},
+    {"starsCollect", &SoundController::starsCollect, "star"},
+};
+
+struct ListField {
+  const char* key;
+  std::vector<AudioClipRef> SoundController::*list;
+  std::vector<const char*> builtIn;
+};
+const ListField kLists[] = {
+    {"GreetingSoundsList",
+     &SoundController::GreetingSoundsList,
+     {"greeting_1", "greeting_2", "greeting_3"}},
+    {"CrashSoundsList", &SoundController::CrashSoundsList, {"crash", "crash_metal"}},
+    {"TrafficSoundsList", &SoundController::TrafficSoundsList, {"horn"}},
+    {"DialogSoundsList", &SoundController::DialogSoundsList, {"dialog_1", "dialog_2", "dialog_3"}},
+};
+
+void builtInNames(SoundController& c) {
+  for (const ClipField& f : kClips)
+    c.*f.clip = Content::clip(f.builtIn);
+  for (const ListField& f : kLists) {
+    (c.*f.list).clear();
+    for (const char* n : f.builtIn)
+      (c.*f.list).push_back(Content::clip(n));
+  }
+}
+
+}  // namespace
+
+std::optional<DataFileError> loadSoundNames(const std::filesystem::path& file,
+                                            SoundController& controller, float& volume) {
+  builtInNames(controller);
+  nlohmann::json doc;
+  if (auto e = readJsonObject(file, doc)) return e;
+  auto fault = [&](std::string path, std::string message) {
+    return DataFileError{file.string(), std::move(path), std::move(message)};
+  };
+  if (doc.contains("volume")) {
+    if (!doc["volume"].is_number()) return fault("/volume", "expected a number from 0 to 1");
+    float v = doc["volume"].get<float>();
+    if (v < 0 || v > 1) return fault("/volume", "expected a number from 0 to 1");
+    volume = v;
+  }
+  for (const ClipField& f : kClips) {
+    if (!doc.contains(f.key)) continue;
+    if (!doc[f.key].is_string()) return fault(std::string("/") + f.key, "expected a sound name");
+    controller.*f.clip = Content::clip(doc[f.key].get<std::string>());
+  }
+  for (const ListField& f : kLists) {
+    if (!doc.contains(f.key)) continue;
+    const auto& names = doc[f.key];
+    if (!names.is_array()) return fault(std::string("/") + f.key, "expected a list of names");
+    std::vector<AudioClipRef> clips;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      if (!names[i].is_string()) {
+        return fault(std::string("/") + f.key + "/" + std::to_string(i), "expected a sound name");
+      }
+      clips.push_back(Content::clip(names[i].get<std::string>()));
+    }
+    controller.*f.list = std::move(clips);
+  }
+  return std::nullopt;
+}
+
+SoundController& wireSoundController() {
+  GameObject* o = GameObject::create("SoundController");
+  AudioSource& source = o->addComponent<AudioSource>();
+  source.loop = true;
+  SoundController& sounds = o->addComponent<SoundController>();
+  float volume = 0.6f;
+  if (auto e = loadSoundNames(Content::file("sound_controller.json"), sounds, volume)) {
+    Log::error(e->text(), "; using the built-in sound names");
+  }
+  source.volume = volume;
+  return sounds;
+}
+
+}  // namespace ape::kit

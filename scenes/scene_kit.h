@@ -1,0 +1,103 @@
+#pragma once
+// The scene kit: the few helpers every scene builder uses, so builders read as a list of
+// what is in the scene rather than as repeated set-up code.
+//
+// Objects
+//   makeObject(name, parent, at, euler)       an empty object at a local pose
+//   hidden(name, parent)                      an object created inactive
+//   withMesh(object, mesh, color)             adds a mesh filter and a plain-coloured renderer
+//   makeShape(name, parent, mesh, color, at, euler)   makeObject + withMesh
+//   makeSolid(name, parent, size, at, color, euler, tag)  a box with a matching collider
+//   makeTrigger(object, size, center)         adds a trigger box to an object
+//   make<Components...>(name, parent)         an object with default-built components,
+//                                             returned with references to each of them
+// Interface (canvas units: the 1920x1080 reference layout, y up)
+//   makeCanvas(name)                          a canvas root
+//   uiElement(name, parent, size, anchor, offset, color)  a laid-out box; a colour with
+//                                             alpha 0 adds no image
+//   label(parent, text, fontSize, name)       a text stretched over its parent
+//   hudButton(name, parent, size, anchor, offset, caption, onClick)
+//                                             a pressable button with a caption
+//   holdButton(name, parent, size, anchor, offset, caption, down, up)
+//                                             a hold-down control (pointer down and up)
+//   textPanel(name, parent, size, anchor, offset, color, title, body)
+//                                             a panel with a title line and a body text
+// Sound
+//   wireSoundController(file)                 the "SoundController" object with its looping
+//                                             source, every clip named by the data file
+//                                             (data/sound_controller.json); a bad file is
+//                                             logged and the built-in names are used
+//
+// Call all of them inside a build scope (a scene builder runs in one), so the components
+// wake after every field is set.
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <tuple>
+
+#include "platform/core/game_object.h"
+#include "platform/core/math.h"
+#include "platform/device/data_file_error.h"
+#include "platform/render/mesh.h"
+
+namespace ape {
+
+class Button;
+class SoundController;
+class Text;
+
+namespace kit {
+
+GameObject* makeObject(const std::string& name, GameObject* parent = nullptr,
+                       const Vec3& at = {0, 0, 0}, const Vec3& euler = {0, 0, 0});
+GameObject* hidden(const std::string& name, GameObject* parent = nullptr);
+GameObject* withMesh(GameObject* object, MeshRef mesh, Color color);
+GameObject* makeShape(const std::string& name, GameObject* parent, MeshRef mesh, Color color,
+                      const Vec3& at = {0, 0, 0}, const Vec3& euler = {0, 0, 0});
+// A box of `size` metres with a box collider; static unless a rigid body is added later.
+GameObject* makeSolid(const std::string& name, GameObject* parent, const Vec3& size, const Vec3& at,
+                      Color color, const Vec3& euler = {0, 0, 0}, const char* tag = nullptr);
+// Adds a trigger box (size in metres, centre in the object's local space).
+GameObject* makeTrigger(GameObject* object, const Vec3& size, const Vec3& center = {0, 0, 0});
+
+// An object with default-built components: auto [o, camera, listener] =
+// make<Camera, AudioListener>("Main Camera");
+template <class... Cs>
+std::tuple<GameObject*, Cs&...> make(const std::string& name, GameObject* parent = nullptr) {
+  GameObject* o = GameObject::create(name, parent);
+  return std::tuple<GameObject*, Cs&...>(o, o->addComponent<Cs>()...);
+}
+
+GameObject* makeCanvas(const std::string& name);
+GameObject* uiElement(const std::string& name, GameObject* parent, Vec2 size, Vec2 anchor,
+                      Vec2 offset, Color color);
+Text& label(GameObject* parent, const std::string& text, int fontSize,
+            const std::string& name = "Label");
+GameObject* hudButton(const std::string& name, GameObject* parent, Vec2 size, Vec2 anchor,
+                      Vec2 offset, const std::string& caption, std::function<void()> onClick,
+                      Color color = Color{1, 1, 1, 0.35f}, int fontSize = 34);
+GameObject* holdButton(const std::string& name, GameObject* parent, Vec2 size, Vec2 anchor,
+                       Vec2 offset, const std::string& caption, std::function<void()> down,
+                       std::function<void()> up, Color color = Color{1, 1, 1, 0.35f},
+                       int fontSize = 44);
+
+struct TextPanel {
+  GameObject* panel = nullptr;
+  Text* title = nullptr;  // the top line
+  Text* body = nullptr;   // the text under it
+};
+TextPanel textPanel(const std::string& name, GameObject* parent, Vec2 size, Vec2 anchor,
+                    Vec2 offset, Color color, const std::string& title,
+                    const std::string& body = {});
+
+// Reads the clip names of the sound controller from `file` into `controller` and the
+// volume of its source; a missing name keeps the built-in one. Returns the file's fault.
+std::optional<DataFileError> loadSoundNames(const std::filesystem::path& file,
+                                            SoundController& controller, float& volume);
+// Creates the "SoundController" object wired from data/sound_controller.json.
+SoundController& wireSoundController();
+
+}  // namespace kit
+}  // namespace ape
