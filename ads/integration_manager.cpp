@@ -273,6 +273,7 @@ void IntegrationManager::ShowRewardedVideo(Callback callback) {
   if (has(isAvailable::URewarded) && RewardedAd) {
     // The latest request's callback replaces any earlier one still waiting.
     rewardCallBack = std::move(callback);
+    rewardNetwork_ = adRequest::NetworkU;
     Ref<IntegrationManager> self(this);
     RewardedAd->show([self](AdNetworkU::ShowResult result) {
       if (self) self->AdFinished(result);
@@ -298,22 +299,29 @@ void IntegrationManager::ShowIRewardedVideo(Callback callback) {
     });
   }
   rewardCallBack = std::move(callback);
+  rewardNetwork_ = adRequest::NetworkI;
   i->showRewardedVideo();
 }
 
-void IntegrationManager::runRewardCallBack() {
+void IntegrationManager::runRewardCallBack(adRequest from) {
+  // A network's reward pays only for a video that network was asked to show: a video
+  // closed early on one network is never paid by another network's later event. A
+  // callback set without a request (rewardNetwork_ empty) is paid by any network.
+  if (rewardNetwork_ && *rewardNetwork_ != from) return;
   // Taken out first: a reward pays once, and the callback may ask for the next video.
   Callback callback = std::move(rewardCallBack);
   rewardCallBack = nullptr;
+  rewardNetwork_.reset();
   if (callback) callback();
 }
 
 void IntegrationManager::AdFinished(AdNetworkU::ShowResult result) {
   if (result == AdNetworkU::ShowResult::Finished) {
-    runRewardCallBack();
-  } else {
+    runRewardCallBack(adRequest::NetworkU);
+  } else if (!rewardNetwork_ || *rewardNetwork_ == adRequest::NetworkU) {
     // A skipped or failed video pays nothing, now or through a later network event.
     rewardCallBack = nullptr;
+    rewardNetwork_.reset();
   }
   URewardedLoaded = false;
   startLoadRewardedAd();
@@ -321,11 +329,9 @@ void IntegrationManager::AdFinished(AdNetworkU::ShowResult result) {
 
 void IntegrationManager::RewardedVideoAdRewardedEvent(const std::string& placement) {
   Log::debug("network I rewarded placement ", placement);
-  runRewardCallBack();
-  if (eventsOf_ != nullptr && networkI() == eventsOf_) {
-    eventsOf_->rewardedVideoRewarded.disconnect(rewardedSub_);
-  }
-  rewardedSub_ = 0;
+  // The subscription stays for the facade's life, so a callback that asks for the next
+  // video is paid for that one too.
+  runRewardCallBack(adRequest::NetworkI);
 }
 
 void IntegrationManager::onLEventReceived(const std::string& text) {
@@ -333,7 +339,7 @@ void IntegrationManager::onLEventReceived(const std::string& text) {
   if (text.find(kRewardApproved) != std::string::npos) {
     std::optional<double> amount = rewardAmount(text);
     if (!amount) Log::warn("network L reward without a readable amount: ", text);
-    runRewardCallBack();
+    runRewardCallBack(adRequest::NetworkL);
     return;
   }
   for (std::string_view quiet : kQuietLEvents) {

@@ -106,10 +106,12 @@ class IntegrationManager : public Behaviour {
   void startLoadRewardedAd();
   void startShowAdWhenReady();
   void subscribeBannerLoaded();
-  void runRewardCallBack();
+  void runRewardCallBack(adRequest from);
 
   // One loader of each kind runs at a time; a second start would poll for the same thing.
   bool loadingRewarded_ = false;
+  // The network whose video the pending reward callback waits for.
+  std::optional<adRequest> rewardNetwork_;
   bool waitingInterstitial_ = false;
   // Subscriptions to network I's events, and the network they were made on.
   AdNetworkI* eventsOf_ = nullptr;

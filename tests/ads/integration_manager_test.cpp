@@ -348,8 +348,35 @@ TEST_F(FacadeTest, NetworkIVideoPaysOnceOnItsRewardedEvent) {
 
   fakes.i.reward();
   EXPECT_EQ(paid, 1);
-  EXPECT_EQ(fakes.i.rewardedVideoRewarded.size(), 0u);  // it unsubscribed itself
+  EXPECT_EQ(fakes.i.rewardedVideoRewarded.size(), 1u);  // subscribed once, for good
   fakes.i.reward();
+  EXPECT_EQ(paid, 1);
+}
+
+TEST_F(FacadeTest, NetworkIVideoClosedEarlyIsNotPaidByANetworkLString) {
+  fakes.i.rewardedAvailable = true;
+  IntegrationManager& m = build();
+  m.ShowRewardedVideo(pay());
+  // The video is closed before its end: network I sends nothing.
+  fakes.l.send("REWARDAPPROVEDINFO|10");
+  EXPECT_EQ(paid, 0);
+  fakes.i.reward();
+  EXPECT_EQ(paid, 1) << "network I's own reward still pays its request";
+}
+
+TEST_F(FacadeTest, ACallbackThatAsksForTheNextVideoIsPaidForItToo) {
+  fakes.i.rewardedAvailable = true;
+  IntegrationManager& m = build();
+  int second = 0;
+  m.ShowRewardedVideo([&] {
+    ++paid;
+    m.ShowRewardedVideo([&] { ++second; });
+  });
+  fakes.i.reward();
+  EXPECT_EQ(paid, 1);
+  EXPECT_EQ(fakes.i.showRewardedCalls, 2);
+  fakes.i.reward();
+  EXPECT_EQ(second, 1);
   EXPECT_EQ(paid, 1);
 }
 

@@ -139,8 +139,8 @@ TEST_F(LevelSelectionTest, StarsAddToTheStoredCountCappedAtThreeAndNeverGoDown) 
   struct Case {
     int stored, levelStar, expected;
   };
-  for (Case c : {Case{0, 2, 2}, Case{2, 3, 3}, Case{1, 2, 3}, Case{3, 5, 3}, Case{2, 2, 2},
-                 Case{3, 1, 3}}) {
+  for (Case c :
+       {Case{0, 2, 2}, Case{2, 3, 3}, Case{1, 2, 3}, Case{3, 5, 3}, Case{2, 2, 2}, Case{3, 1, 3}}) {
     UIController::SelectedMissionMode = 1;
     UIController::SelectedLevel = 4;
     UIController::LevelStar = c.levelStar;
