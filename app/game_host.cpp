@@ -46,9 +46,12 @@ void createAdFacade() {
 
 }  // namespace
 
-GameHost::GameHost(const AppOptions& options) : options_(options) {
+GameHost::GameHost(const AppOptions& options)
+    : options_(options), runtime_(std::make_unique<Runtime>()) {
+  // The runtime comes first: every service below belongs to it, so nothing of this run
+  // lands anywhere another run could see.
   if (!options.dataDir.empty()) DataFolder::setPath(options.dataDir);
-  prefs_ = Prefs::openFile(DataFolder::file("prefs.db"));
+  Prefs& prefs = runtime_->provide<Prefs>(Prefs::openFile(DataFolder::file("prefs.db")));
   if (auto e = Device::loadSettings(Content::file("device.json"))) Log::error(e->text());
   if (options.headless) {
     // A run without a window never starts a browser.
@@ -57,15 +60,12 @@ GameHost::GameHost(const AppOptions& options) : options_(options) {
       return true;
     });
   }
-  Prefs::install(prefs_.get());
   Random::InitState(options.seed);
   UIController::SelectedMissionMode = options.mode;
   UIController::SelectedLevel = options.level;
-  if (options.vehicle) prefs_->setInt(PrefKeys::selectedVehicle, *options.vehicle);
-  runtime_ = std::make_unique<Runtime>();
+  if (options.vehicle) prefs.setInt(PrefKeys::selectedVehicle, *options.vehicle);
   runtime_->addSubsystem(&committer_);
-  analytics_ = std::make_unique<AnalyticsLog>();
-  runtime_->setService<Analytics>(analytics_.get());
+  runtime_->provide<Analytics>(std::make_unique<AnalyticsLog>());
   // Headless runs and screenshots render sound into memory, frame by frame.
   bool silent = options.headless || !options.screenshot.empty();
   mixer_ =
@@ -82,9 +82,8 @@ GameHost::GameHost(const AppOptions& options) : options_(options) {
 
 GameHost::~GameHost() {
   runtime_->quit();
-  runtime_.reset();
+  runtime_.reset();  // its services (the store commits here) go with it
   mixer_.reset();
-  Prefs::install(nullptr);
 }
 
 bool GameHost::start() {
