@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/core/game_object.h"
+#include "platform/core/live_list.h"
 #include "platform/core/runtime.h"
 
 namespace ape {
@@ -26,10 +26,15 @@ void AudioListener::setVolume(float v) {
 }
 
 AudioListener* AudioListener::active() {
-  for (AudioListener* l : findObjectsOfType<AudioListener>()) {
-    if (l->isActiveAndEnabled()) return l;
-  }
-  return nullptr;
+  AudioListener* first = nullptr;
+  LiveList<AudioListener>::of(Runtime::current()).forEach([&](AudioListener& l) {
+    if (first == nullptr) first = &l;
+  });
+  return first;
+}
+
+void AudioListener::liveChanged(Runtime& runtime, bool live) {
+  LiveList<AudioListener>::track(runtime, *this, live);
 }
 
 }  // namespace ape

@@ -18,8 +18,12 @@ class AudioListener : public Behaviour {
   static float volume();
   static void setVolume(float volume);  // clamped to 0..1
 
-  // The listener that hears: the first active one, or nullptr.
+  // The listener that hears: the first live one (in the order they became live), or nullptr.
   static AudioListener* active();
+
+ protected:
+  // Joins the runtime's live list of listeners (see platform/core/live_list.h).
+  void liveChanged(Runtime& runtime, bool live) final;
 };
 
 }  // namespace ape

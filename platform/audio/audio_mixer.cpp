@@ -12,6 +12,7 @@
 #include "platform/audio/audio_listener.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/game_object.h"
+#include "platform/core/live_list.h"
 #include "platform/core/log.h"
 #include "platform/core/ref.h"
 #include "platform/core/runtime.h"
@@ -29,6 +30,22 @@ void toAl(const Vec3& v, ALfloat out[3]) {
 
 constexpr int kSilentRate = 8000;
 
+// Sample frames of the buffer that stands for a clip without samples.
+std::size_t silentFrames(const AudioClip& clip) {
+  return static_cast<std::size_t>(std::max(1.0f, clip.duration * kSilentRate));
+}
+
+// How long a clip plays at pitch 1, exactly as long as the buffer OpenAL is given.
+double lengthOf(const AudioClip& clip) {
+  if (clip.samples.empty()) return static_cast<double>(silentFrames(clip)) / kSilentRate;
+  auto frames = clip.samples.size() / static_cast<std::size_t>(std::max(1, clip.channels));
+  return static_cast<double>(frames) / std::max(1, clip.sampleRate);
+}
+
+float pitchOf(const AudioSource& s) {
+  return std::clamp(s.pitch, 0.01f, 4.0f);
+}
+
 }  // namespace
 
 struct AudioMixer::Impl {
@@ -41,7 +58,8 @@ struct AudioMixer::Impl {
   std::vector<std::int16_t> rendered;
   std::vector<std::int16_t> scratch;
   double owedSamples = 0;
-  bool listenerPaused = false;
+  bool listenerPaused = false;  // the pause OpenAL's voices were last set to
+  bool wasSounding = false;
 
   struct Buffer {
     std::weak_ptr<AudioClip> clip;
@@ -49,15 +67,23 @@ struct AudioMixer::Impl {
   };
   std::unordered_map<const AudioClip*, Buffer> buffers;
 
+  // One live source. The clock (clip, position, playing) is the mixer's; `id` is the
+  // OpenAL source that makes it heard, present only while sound is produced.
   struct Voice {
     Ref<AudioSource> source;
-    ALuint id = 0;
     unsigned seenRequests = 0;
-    Vec3 lastPosition{0.0f};
     bool seen = false;
+    bool playing = false;
+    AudioClipRef clip;
+    double position = 0;  // seconds into the clip at pitch 1
+    double length = 0;
+    ALuint id = 0;
+    Vec3 lastPosition{0.0f};
   };
   std::unordered_map<const Anchor*, Voice> voices;
   std::vector<ALuint> oneShots;
+
+  // --- devices ---------------------------------------------------------------------
 
   bool openLoopback() {
     auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
@@ -90,22 +116,38 @@ struct AudioMixer::Impl {
   }
 
   void close() {
-    alcMakeContextCurrent(context);
-    for (auto& [key, v] : voices)
-      alDeleteSources(1, &v.id);
-    voices.clear();
+    if (context != nullptr) {
+      alcMakeContextCurrent(context);
+      releaseAl();
+      alcMakeContextCurrent(nullptr);
+      alcDestroyContext(context);
+    }
+    if (device != nullptr) alcCloseDevice(device);
+    context = nullptr;
+    device = nullptr;
+    wasSounding = false;
+  }
+
+  // Frees every OpenAL source and buffer; the voices' clocks stay.
+  void releaseAl() {
+    for (auto& [key, v] : voices) {
+      if (v.id != 0) alDeleteSources(1, &v.id);
+      v.id = 0;
+    }
     for (ALuint id : oneShots)
       alDeleteSources(1, &id);
     oneShots.clear();
     for (auto& [key, b] : buffers)
       alDeleteBuffers(1, &b.id);
     buffers.clear();
-    alcMakeContextCurrent(nullptr);
-    if (context != nullptr) alcDestroyContext(context);
-    if (device != nullptr) alcCloseDevice(device);
-    context = nullptr;
-    device = nullptr;
   }
+
+  // Sound is produced on a real device always, on the loopback device only when asked.
+  bool sounding() const {
+    return context != nullptr && (mode == Mode::Device || (recording && renderSamples));
+  }
+
+  // --- OpenAL side -----------------------------------------------------------------
 
   ALuint buffer(const AudioClipRef& clip) {
     Buffer& b = buffers[clip.get()];
@@ -117,8 +159,7 @@ struct AudioMixer::Impl {
       alGenBuffers(1, &b.id);
       if (clip->samples.empty()) {
         // A clip without samples is silence of its length, so it still ends on time.
-        std::vector<std::int16_t> silence(
-            static_cast<std::size_t>(std::max(1.0f, clip->duration * kSilentRate)), 0);
+        std::vector<std::int16_t> silence(silentFrames(*clip), 0);
         alBufferData(b.id, AL_FORMAT_MONO16, silence.data(),
                      static_cast<ALsizei>(silence.size() * 2), kSilentRate);
       } else {
@@ -132,7 +173,7 @@ struct AudioMixer::Impl {
 
   void applySettings(ALuint id, const AudioSource& s, float gainScale, const Vec3& velocity) {
     alSourcef(id, AL_GAIN, s.mute ? 0.0f : std::clamp(s.volume * gainScale, 0.0f, 1.0f));
-    alSourcef(id, AL_PITCH, std::clamp(s.pitch, 0.01f, 4.0f));
+    alSourcef(id, AL_PITCH, pitchOf(s));
     if (s.spatialBlend < 0.5f) {
       // Flat: pinned to the listener, so it is heard the same wherever the object is.
       alSourcei(id, AL_SOURCE_RELATIVE, AL_TRUE);
@@ -161,6 +202,160 @@ struct AudioMixer::Impl {
     ALint st = AL_STOPPED;
     alGetSourcei(id, AL_SOURCE_STATE, &st);
     return st;
+  }
+
+  // Starts a voice's OpenAL source where its clock stands.
+  void startAl(const Voice& v, bool paused) {
+    alSourceStop(v.id);
+    alSourcei(v.id, AL_BUFFER, static_cast<ALint>(buffer(v.clip)));
+    if (v.position > 0) alSourcef(v.id, AL_SEC_OFFSET, static_cast<ALfloat>(v.position));
+    alSourcePlay(v.id);
+    if (paused) alSourcePause(v.id);
+  }
+
+  // --- the frame's steps -------------------------------------------------------------
+
+  // The listener, and the global volume.
+  void placeListener() {
+    if (AudioListener* l = AudioListener::active()) {
+      ALfloat p[3], f[3], u[3];
+      toAl(l->transform().position(), p);
+      toAl(l->transform().forward(), f);
+      toAl(l->transform().up(), u);
+      ALfloat orientation[6] = {f[0], f[1], f[2], u[0], u[1], u[2]};
+      alListenerfv(AL_POSITION, p);
+      alListenerfv(AL_ORIENTATION, orientation);
+    }
+    alListenerf(AL_GAIN, AudioListener::volume());
+  }
+
+  // Play and stop requests of one source, on its clock and (when heard) its OpenAL source.
+  void takeRequests(Voice& v, AudioSource& s, bool paused) {
+    if (s.playRequests() != v.seenRequests) {
+      v.seenRequests = s.playRequests();
+      v.playing = s.isPlaying() && s.clip;
+      v.clip = v.playing ? s.clip : nullptr;
+      v.position = 0;
+      v.length = v.playing ? lengthOf(*v.clip) : 0;
+      if (v.id != 0) {
+        alSourceStop(v.id);
+        if (v.playing) startAl(v, paused);
+      }
+    } else if (v.playing && !s.isPlaying()) {
+      v.playing = false;  // stopped, or disabled and enabled again
+      if (v.id != 0) alSourceStop(v.id);
+    }
+  }
+
+  // Settings, OpenAL source and one-shots of one source while sound is produced.
+  void soundSource(Voice& v, AudioSource& s, float dt, bool paused) {
+    Vec3 pos = s.transform().position();
+    if (v.id == 0) {
+      alGenSources(1, &v.id);
+      v.lastPosition = pos;
+      if (v.playing) startAl(v, paused);  // sound came on while it was playing
+    }
+    Vec3 velocity = dt > 0 ? (pos - v.lastPosition) / dt : Vec3(0.0f);
+    v.lastPosition = pos;
+    applySettings(v.id, s, 1.0f, velocity);
+    alSourcei(v.id, AL_LOOPING, s.loop ? AL_TRUE : AL_FALSE);
+    for (const AudioSource::OneShot& shot : s.takeOneShots()) {
+      ALuint id = 0;
+      alGenSources(1, &id);
+      applySettings(id, s, shot.volumeScale, velocity);
+      alSourcei(id, AL_BUFFER, static_cast<ALint>(buffer(shot.clip)));
+      alSourcePlay(id);
+      if (paused) alSourcePause(id);
+      oneShots.push_back(id);
+    }
+  }
+
+  // Every live source: its voice, requests and, when heard, its sound. Sources that left
+  // (disabled, on an inactive object, destroyed) lose their voice and fall silent.
+  void collectSources(Runtime& runtime, float dt, bool paused, bool heard) {
+    for (auto& [key, v] : voices)
+      v.seen = false;
+    LiveList<AudioSource>::of(runtime).forEach([&](AudioSource& s) {
+      Voice& v = voices[s.anchor().get()];
+      if (!v.source) v.source = &s;
+      v.seen = true;
+      takeRequests(v, s, paused);
+      if (heard) {
+        soundSource(v, s, dt, paused);
+      } else {
+        (void)s.takeOneShots();  // they change no state of the game
+      }
+    });
+    for (auto it = voices.begin(); it != voices.end();) {
+      if (!it->second.seen) {
+        if (it->second.id != 0) alDeleteSources(1, &it->second.id);
+        it = voices.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+
+  // The global pause holds every sound where it is.
+  void holdOrResume(bool paused) {
+    if (paused == listenerPaused) return;
+    auto each = [&](ALuint id) {
+      ALint st = state(id);
+      if (paused && st == AL_PLAYING) alSourcePause(id);
+      if (!paused && st == AL_PAUSED) alSourcePlay(id);
+    };
+    for (auto& [key, v] : voices) {
+      if (v.id != 0) each(v.id);
+    }
+    for (ALuint id : oneShots)
+      each(id);
+    listenerPaused = paused;
+  }
+
+  // One frame of sound on the loopback device, kept for whoever asked for it.
+  void renderFrame(float dt) {
+    if (mode != Mode::Loopback) return;
+    owedSamples += static_cast<double>(dt) * kLoopbackRate;
+    auto frames = static_cast<ALCsizei>(owedSamples);
+    owedSamples -= frames;
+    if (frames <= 0) return;
+    scratch.resize(static_cast<std::size_t>(frames) * 2);
+    renderSamples(device, scratch.data(), frames);
+    rendered.insert(rendered.end(), scratch.begin(), scratch.end());
+  }
+
+  // Moves every playing voice on by the frame and reports the clips that ended. A clip
+  // that ends is left to play out its last samples on OpenAL rather than cut.
+  void advanceClocks(float dt, bool paused) {
+    for (auto& [key, v] : voices) {
+      AudioSource* s = v.source.get();
+      if (!v.playing || s == nullptr) continue;
+      if (!paused) v.position += static_cast<double>(dt) * pitchOf(*s);
+      if (v.position < v.length) continue;
+      if (s->loop && v.length > 0) {
+        v.position = std::fmod(v.position, v.length);
+      } else {
+        v.playing = false;
+        if (s->isPlaying()) s->finished();
+      }
+    }
+  }
+
+  // Finished one-shots, and buffers of clips nobody holds any more.
+  void releaseSpent() {
+    std::erase_if(oneShots, [](ALuint id) {
+      if (state(id) != AL_STOPPED) return false;
+      alDeleteSources(1, &id);
+      return true;
+    });
+    for (auto it = buffers.begin(); it != buffers.end();) {
+      if (it->second.clip.expired()) {
+        alDeleteBuffers(1, &it->second.id);
+        it = buffers.erase(it);
+      } else {
+        ++it;
+      }
+    }
   }
 };
 
@@ -209,128 +404,38 @@ std::vector<std::int16_t> AudioMixer::takeRendered() {
   return std::move(impl_->rendered);
 }
 
+int AudioMixer::playingVoices() const {
+  int n = 0;
+  for (const auto& [key, v] : impl_->voices)
+    n += v.playing ? 1 : 0;
+  return n;
+}
+
 void AudioMixer::quit() {
   impl_->close();
 }
 
 void AudioMixer::lateFrame() {
   Impl& m = *impl_;
-  if (m.context == nullptr) {
-    // No audio at all: clips end at once so nothing waits forever on a sound.
-    for (AudioSource* s : findObjectsOfType<AudioSource>()) {
-      if (s->isPlaying() && !s->loop) s->finished();
-      (void)s->takeOneShots();
-    }
-    return;
-  }
-  alcMakeContextCurrent(m.context);
   float dt = Time::unscaledDeltaTime();
-
-  // The listener, and the global pause and volume switch.
-  if (AudioListener* l = AudioListener::active()) {
-    ALfloat p[3], f[3], u[3];
-    toAl(l->transform().position(), p);
-    toAl(l->transform().forward(), f);
-    toAl(l->transform().up(), u);
-    ALfloat orientation[6] = {f[0], f[1], f[2], u[0], u[1], u[2]};
-    alListenerfv(AL_POSITION, p);
-    alListenerfv(AL_ORIENTATION, orientation);
-  }
   bool paused = AudioListener::pause();
-  alListenerf(AL_GAIN, AudioListener::volume());
+  bool heard = m.sounding();
+  if (m.context != nullptr && (heard || m.wasSounding)) alcMakeContextCurrent(m.context);
+  if (!heard && m.wasSounding) m.releaseAl();  // the samples are no longer asked for
+  if (heard && !m.wasSounding) {
+    m.owedSamples = 0;
+    m.listenerPaused = false;  // sources are started afresh, then paused if need be
+  }
+  m.wasSounding = heard;
 
-  // Sources: settings, play and stop requests, one-shots.
-  for (auto& [key, v] : m.voices)
-    v.seen = false;
-  for (AudioSource* s : findObjectsOfType<AudioSource>()) {
-    if (!s->isActiveAndEnabled()) continue;
-    Impl::Voice& v = m.voices[s->anchor().get()];
-    if (v.id == 0) {
-      alGenSources(1, &v.id);
-      v.source = s;
-      v.lastPosition = s->transform().position();
-    }
-    v.seen = true;
-    Vec3 pos = s->transform().position();
-    Vec3 velocity = dt > 0 ? (pos - v.lastPosition) / dt : Vec3(0.0f);
-    v.lastPosition = pos;
-    m.applySettings(v.id, *s, 1.0f, velocity);
-    alSourcei(v.id, AL_LOOPING, s->loop ? AL_TRUE : AL_FALSE);
-    if (s->playRequests() != v.seenRequests) {
-      v.seenRequests = s->playRequests();
-      alSourceStop(v.id);
-      if (s->isPlaying() && s->clip) {
-        alSourcei(v.id, AL_BUFFER, static_cast<ALint>(m.buffer(s->clip)));
-        alSourcePlay(v.id);
-        if (paused) alSourcePause(v.id);
-      }
-    } else if (!s->isPlaying() && Impl::state(v.id) != AL_STOPPED) {
-      alSourceStop(v.id);
-    }
-    for (const AudioSource::OneShot& shot : s->takeOneShots()) {
-      ALuint id = 0;
-      alGenSources(1, &id);
-      m.applySettings(id, *s, shot.volumeScale, velocity);
-      alSourcei(id, AL_BUFFER, static_cast<ALint>(m.buffer(shot.clip)));
-      alSourcePlay(id);
-      if (paused) alSourcePause(id);
-      m.oneShots.push_back(id);
-    }
+  if (heard) m.placeListener();
+  m.collectSources(Runtime::current(), dt, paused, heard);
+  if (heard) {
+    m.holdOrResume(paused);
+    m.renderFrame(dt);
   }
-  // Sources gone, disabled or on inactive objects fall silent.
-  for (auto it = m.voices.begin(); it != m.voices.end();) {
-    if (!it->second.seen) {
-      alDeleteSources(1, &it->second.id);
-      it = m.voices.erase(it);
-    } else {
-      ++it;
-    }
-  }
-
-  // The global pause holds every sound where it is.
-  if (paused != m.listenerPaused) {
-    auto each = [&](ALuint id) {
-      ALint st = Impl::state(id);
-      if (paused && st == AL_PLAYING) alSourcePause(id);
-      if (!paused && st == AL_PAUSED) alSourcePlay(id);
-    };
-    for (auto& [key, v] : m.voices)
-      each(v.id);
-    for (ALuint id : m.oneShots)
-      each(id);
-    m.listenerPaused = paused;
-  }
-
-  // One frame of sound on the loopback device.
-  if (m.mode == Mode::Loopback && m.renderSamples != nullptr) {
-    m.owedSamples += static_cast<double>(dt) * kLoopbackRate;
-    auto frames = static_cast<ALCsizei>(m.owedSamples);
-    m.owedSamples -= frames;
-    if (frames > 0) {
-      m.scratch.resize(static_cast<std::size_t>(frames) * 2);
-      m.renderSamples(m.device, m.scratch.data(), frames);
-      if (m.recording) m.rendered.insert(m.rendered.end(), m.scratch.begin(), m.scratch.end());
-    }
-  }
-
-  // Report the clips that ended.
-  for (auto& [key, v] : m.voices) {
-    AudioSource* s = v.source.get();
-    if (s != nullptr && s->isPlaying() && Impl::state(v.id) == AL_STOPPED) s->finished();
-  }
-  std::erase_if(m.oneShots, [](ALuint id) {
-    if (Impl::state(id) != AL_STOPPED) return false;
-    alDeleteSources(1, &id);
-    return true;
-  });
-  for (auto it = m.buffers.begin(); it != m.buffers.end();) {
-    if (it->second.clip.expired()) {
-      alDeleteBuffers(1, &it->second.id);
-      it = m.buffers.erase(it);
-    } else {
-      ++it;
-    }
-  }
+  m.advanceClocks(dt, paused);
+  if (heard) m.releaseSpent();
 }
 
 }  // namespace ape

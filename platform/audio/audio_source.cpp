@@ -1,6 +1,7 @@
 #include "platform/audio/audio_source.h"
 
 #include "platform/core/game_object.h"
+#include "platform/core/live_list.h"
 
 namespace ape {
 
@@ -35,6 +36,10 @@ void AudioSource::Awake() {
 
 void AudioSource::OnDisable() {
   playing_ = false;
+}
+
+void AudioSource::liveChanged(Runtime& runtime, bool live) {
+  LiveList<AudioSource>::track(runtime, *this, live);
 }
 
 }  // namespace ape

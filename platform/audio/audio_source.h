@@ -1,6 +1,8 @@
 #pragma once
 // AudioSource: plays a clip at its object's position. The mixer reads these settings every
 // frame; play, stop and playOneShot are requests it carries out at the end of the frame.
+// Only live sources (enabled, on an active object) are mixed: they join the runtime's
+// LiveList<AudioSource> on enable and leave it on disable or destroy.
 // A spatialBlend of 0 plays flat (a 2D interface or music sound), 1 fully positional.
 
 #include <vector>
@@ -49,6 +51,9 @@ class AudioSource : public Behaviour {
   unsigned playRequests() const { return playRequests_; }
   std::vector<OneShot> takeOneShots() { return std::move(oneShots_); }
   void finished() { playing_ = false; }
+
+ protected:
+  void liveChanged(Runtime& runtime, bool live) final;
 
  private:
   bool playing_ = false;
