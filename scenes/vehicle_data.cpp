@@ -1,97 +1,83 @@
 #include "scenes/vehicle_data.h"
 
-#include "platform/device/json_file.h"
+#include "platform/device/data_rules.h"
 
 namespace ape {
 namespace {
 
 using nlohmann::json;
 
-struct Reader {
-  const std::string file;
-  std::optional<DataFileError> error;
-
-  void fail(const std::string& path, const std::string& message) {
-    if (!error) error = DataFileError{file, path, message};
-  }
-  void number(const json& o, const std::string& base, const char* key, float& out, float lo,
-              float hi) {
-    auto it = o.find(key);
-    if (it == o.end()) return;
-    std::string path = base + "/" + key;
-    if (!it->is_number()) return fail(path, "must be a number");
-    auto v = it->get<float>();
-    if (v < lo || v > hi) {
-      return fail(path, "must be between " + std::to_string(lo) + " and " + std::to_string(hi));
-    }
-    out = v;
-  }
-  void vec3(const json& o, const std::string& base, const char* key, Vec3& out) {
-    auto it = o.find(key);
-    if (it == o.end()) return;
-    std::string path = base + "/" + key;
-    if (!it->is_array() || it->size() != 3) return fail(path, "must be three numbers");
-    for (std::size_t i = 0; i < 3; ++i) {
-      if (!(*it)[i].is_number()) return fail(path + "/" + std::to_string(i), "must be a number");
-    }
-    out = {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>()};
-  }
-  void color(const json& o, const std::string& base, const char* key, Color& out) {
-    Vec3 rgb{out.r, out.g, out.b};
-    vec3(o, base, key, rgb);
-    out = {math::clamp01(rgb.x), math::clamp01(rgb.y), math::clamp01(rgb.z), 1};
-  }
+// The number keys of a vehicle: key, field, and the inclusive range a value must be in.
+// One row here is both the rule --check-data applies and what the loader reads.
+struct NumberKey {
+  const char* key;
+  float VehicleData::*field;
+  double lo, hi;
 };
 
+const NumberKey kNumbers[] = {
+    {"mass", &VehicleData::mass, 100, 20000},
+    {"wheelBase", &VehicleData::wheelBase, 1, 8},
+    {"track", &VehicleData::track, 0.8, 4},
+    {"carPower", &VehicleData::carPower, 1, 2000},
+    {"shiftPower", &VehicleData::shiftPower, 1, 3000},
+    {"brakePower", &VehicleData::brakePower, 0, 100000},
+    {"maxSteerAngle", &VehicleData::maxSteerAngle, 1, 60},
+    {"stiffness", &VehicleData::stiffness, 0.1, 10},
+    {"limitForwardSpeed", &VehicleData::limitForwardSpeed, 10, 1000},
+    {"limitBackwardSpeed", &VehicleData::limitBackwardSpeed, 5, 500},
+};
+
+// Sizes in metres: a box of zero or negative size has no volume for the physics, and a
+// truck built on one is thrown off at speed.
+constexpr double kMinBodySize = 0.2, kMinCabSize = 0.1, kMaxSize = 20;
+
+Vec3 vec3(const json& v) {
+  return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
+}
+
+Color color(const json& v) {
+  return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), 1};
+}
+
 }  // namespace
+
+const DataRule& vehicleFileRules() {
+  static const DataRule rules = [] {
+    std::vector<DataKey> keys = {
+        {"name", DataRule::text(), DataKey::Required},
+        {"bodyColor", DataRule::vec3(0, 1)},  // red, green, blue, 0..1
+        {"cabColor", DataRule::vec3(0, 1)},
+        {"bodySize", DataRule::vec3(kMinBodySize, kMaxSize)},  // width, height, length
+        {"cabSize", DataRule::vec3(kMinCabSize, kMaxSize)},
+        {"policeLights", DataRule::boolean()},
+    };
+    for (const NumberKey& n : kNumbers)
+      keys.push_back({n.key, DataRule::number(n.lo, n.hi)});
+    return DataRule::object({
+        {"vehicles", DataRule::list(DataRule::object(std::move(keys)), 1), DataKey::Required},
+    });
+  }();
+  return rules;
+}
 
 std::optional<DataFileError> loadVehicles(const std::filesystem::path& file,
                                           std::vector<VehicleData>& out) {
   json root;
-  if (auto error = readJsonObject(file, root)) return error;
-  Reader r{file.string(), std::nullopt};
-  auto list = root.find("vehicles");
-  if (list == root.end() || !list->is_array() || list->empty()) {
-    return DataFileError{file.string(), "/vehicles", "must be a list of at least one vehicle"};
-  }
+  if (auto error = readJsonFile(file, vehicleFileRules(), root)) return error;
   std::vector<VehicleData> vehicles;
-  for (std::size_t i = 0; i < list->size(); ++i) {
-    const json& v = (*list)[i];
-    std::string base = "/vehicles/" + std::to_string(i);
-    if (!v.is_object()) {
-      r.fail(base, "must be an object");
-      break;
-    }
+  for (const json& v : root["vehicles"]) {
     VehicleData d;
-    if (auto name = v.find("name"); name != v.end() && name->is_string()) {
-      d.name = name->get<std::string>();
-    } else {
-      r.fail(base + "/name", "must be a text");
-    }
-    r.color(v, base, "bodyColor", d.bodyColor);
-    r.color(v, base, "cabColor", d.cabColor);
-    r.vec3(v, base, "bodySize", d.bodySize);
-    r.vec3(v, base, "cabSize", d.cabSize);
-    r.number(v, base, "mass", d.mass, 100, 20000);
-    r.number(v, base, "wheelBase", d.wheelBase, 1, 8);
-    r.number(v, base, "track", d.track, 0.8f, 4);
-    r.number(v, base, "carPower", d.carPower, 1, 2000);
-    r.number(v, base, "shiftPower", d.shiftPower, 1, 3000);
-    r.number(v, base, "brakePower", d.brakePower, 0, 100000);
-    r.number(v, base, "maxSteerAngle", d.maxSteerAngle, 1, 60);
-    r.number(v, base, "stiffness", d.stiffness, 0.1f, 10);
-    r.number(v, base, "limitForwardSpeed", d.limitForwardSpeed, 10, 1000);
-    r.number(v, base, "limitBackwardSpeed", d.limitBackwardSpeed, 5, 500);
-    if (auto p = v.find("policeLights"); p != v.end()) {
-      if (p->is_boolean()) {
-        d.policeLights = p->get<bool>();
-      } else {
-        r.fail(base + "/policeLights", "must be true or false");
-      }
-    }
+    d.name = v["name"].get<std::string>();
+    if (v.contains("bodyColor")) d.bodyColor = color(v["bodyColor"]);
+    if (v.contains("cabColor")) d.cabColor = color(v["cabColor"]);
+    if (v.contains("bodySize")) d.bodySize = vec3(v["bodySize"]);
+    if (v.contains("cabSize")) d.cabSize = vec3(v["cabSize"]);
+    for (const NumberKey& n : kNumbers)
+      d.*n.field = v.value(n.key, d.*n.field);
+    d.policeLights = v.value("policeLights", d.policeLights);
     vehicles.push_back(std::move(d));
   }
-  if (r.error) return r.error;
   out = std::move(vehicles);
   return std::nullopt;
 }

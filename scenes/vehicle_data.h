@@ -11,6 +11,8 @@
 
 namespace ape {
 
+class DataRule;
+
 struct VehicleData {
   std::string name;
   Color bodyColor{0.8f, 0.25f, 0.15f, 1};
@@ -31,8 +33,11 @@ struct VehicleData {
 };
 
 // Reads every vehicle of the file. A missing key keeps its default; a value of the wrong
-// kind or out of range is an error naming the file and the JSON path.
+// kind or out of range, or an unknown key, is an error naming the file and the JSON path
+// (the file must pass vehicleFileRules()), and `out` is left as it was.
 std::optional<DataFileError> loadVehicles(const std::filesystem::path& file,
                                           std::vector<VehicleData>& out);
+// The rules of data/vehicles.json, shared with --check-data.
+const DataRule& vehicleFileRules();
 
 }  // namespace ape

@@ -1,5 +1,6 @@
 #include "platform/device/device.h"
 
+#include "platform/device/data_rules.h"
 #include "platform/device/json_file.h"
 
 #include <spawn.h>
@@ -155,14 +156,25 @@ void Device::setAppIdentifier(std::string identifier) {
   state().appIdentifier = std::move(identifier);
 }
 
+const DataRule& Device::settingsRules() {
+  // "appIdentifier": the game's reverse-domain name ("org.example.game"), required.
+  static const DataRule rules = DataRule::object({
+      {"appIdentifier", DataRule::text().also([](const nlohmann::json& v) -> std::string {
+         for (char c : v.get<std::string>()) {
+           if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-' && c != '_')
+             return "must be a reverse-domain name such as org.example.game";
+         }
+         return {};
+       }),
+       DataKey::Required},
+  });
+  return rules;
+}
+
 std::optional<DataFileError> Device::loadSettings(const std::filesystem::path& file) {
-  const std::string name = file.string();
   nlohmann::json root;
-  if (auto error = readJsonObject(file, root)) return error;
-  auto it = root.find("appIdentifier");
-  if (it == root.end()) return DataFileError{name, "/appIdentifier", "missing"};
-  if (!it->is_string()) return DataFileError{name, "/appIdentifier", "expected a string"};
-  setAppIdentifier(it->get<std::string>());
+  if (auto error = readJsonFile(file, settingsRules(), root)) return error;
+  setAppIdentifier(root["appIdentifier"].get<std::string>());
   return std::nullopt;
 }
 

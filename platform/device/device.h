@@ -19,6 +19,8 @@
 
 namespace ape {
 
+class DataRule;
+
 class Device {
  public:
   static void setKeepAwake(bool keepAwake);
@@ -46,8 +48,10 @@ class Device {
 
   static const std::string& appIdentifier();
   static void setAppIdentifier(std::string identifier);
-  // Reads "appIdentifier" (string) from a device settings file such as data/device.json.
+  // Reads "appIdentifier" (string) from a device settings file such as data/device.json;
+  // the file must pass settingsRules().
   static std::optional<DataFileError> loadSettings(const std::filesystem::path& file);
+  static const DataRule& settingsRules();
 
   // The identifier kept in the data folder's "device_id" file; made (36 characters,
   // 8-4-4-4-12 lower-case hexadecimal) and written there the first time. When the file

@@ -3,15 +3,21 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/game_object.h"
+#include "platform/core/live_list.h"
 
 namespace ape {
 
 Camera* Camera::main() {
+  Runtime* runtime = Runtime::currentOrNull();
+  if (runtime == nullptr) return nullptr;
   Camera* best = nullptr;
-  for (Camera* c : findObjectsOfType<Camera>()) {
-    if (!c->isActiveAndEnabled()) continue;
-    if (best == nullptr || c->depth > best->depth) best = c;
-  }
+  // The list is in enabling order; a tie goes to the camera created first.
+  LiveList<Camera>::of(*runtime).forEach([&](Camera& c) {
+    if (best == nullptr || c.depth > best->depth ||
+        (c.depth == best->depth && c.gameObject().instanceId() < best->gameObject().instanceId())) {
+      best = &c;
+    }
+  });
   return best;
 }
 
@@ -28,6 +34,10 @@ Mat4 Camera::viewMatrix() const {
                glm::mat4_cast(transform().rotation()) *
                glm::scale(Mat4(1.0f), Vec3(1.0f, 1.0f, -1.0f));
   return glm::inverse(world);
+}
+
+void Camera::liveChanged(Runtime& runtime, bool live) {
+  LiveList<Camera>::track(runtime, *this, live);
 }
 
 }  // namespace ape

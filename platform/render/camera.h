@@ -22,6 +22,10 @@ class Camera : public Behaviour {
   Mat4 projectionMatrix(float aspect) const;
   // World to camera space: the camera looks along its +Z with +Y up.
   Mat4 viewMatrix() const;
+
+ protected:
+  // Joins the runtime's live list of this type (see platform/core/live_list.h).
+  void liveChanged(Runtime& runtime, bool live) final;
 };
 
 }  // namespace ape

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <glm/gtc/type_ptr.hpp>
-#include <random>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -10,14 +9,17 @@
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/ref.h"
+#include "platform/core/runtime.h"
 #include "platform/core/time.h"
 #include "platform/render/camera.h"
+#include "platform/render/draw_list.h"
 #include "platform/render/gl_program.h"
 #include "platform/render/gl_ui_pass.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_filter.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_emitter.h"
+#include "platform/render/particle_simulation.h"
 #include "platform/render/render_settings.h"
 #include "platform/render/skybox.h"
 #include "platform/render/window.h"
@@ -25,50 +27,68 @@
 namespace ape {
 namespace {
 
-constexpr int kMaxPointLights = 8;
-
-const char* kMeshVertex = R"(#version 330 core
+// Mesh pass. The sun and the ambient light are worked out per vertex for both faces (on
+// the flat faces that make up most of the scene that is exact, and diffuse light on the
+// curved ones barely differs); point lights and fog stay per pixel. The point-light loop is
+// compiled only into the variant used for meshes a lit point light reaches.
+const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform mat3 uNormalMat;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uAmbient;
 out vec3 vWorld;
+out vec3 vLitFront;
+out vec3 vLitBack;
+#ifdef POINT_LIGHTS
 out vec3 vNormal;
+#endif
 void main() {
   vec4 w = uModel * vec4(aPos, 1.0);
   vWorld = w.xyz;
-  vNormal = uNormalMat * aNormal;
+  vec3 n = normalize(uNormalMat * aNormal);
+  float d = dot(n, -uSunDir);
+  vLitFront = uAmbient + uSunColor * max(d, 0.0);
+  vLitBack = uAmbient + uSunColor * max(-d, 0.0);
+#ifdef POINT_LIGHTS
+  vNormal = n;
+#endif
   gl_Position = uViewProj * w;
 }
 )";
 
-const char* kMeshFragment = R"(#version 330 core
+const char* kMeshFragment = R"(
 in vec3 vWorld;
-in vec3 vNormal;
+in vec3 vLitFront;
+in vec3 vLitBack;
 out vec4 fragColor;
 uniform vec4 uColor;
-uniform vec3 uSunDir;
-uniform vec3 uSunColor;
-uniform vec3 uAmbient;
 uniform vec3 uCamPos;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
 uniform int uFogOn;
+#ifdef POINT_LIGHTS
+in vec3 vNormal;
 uniform int uPointCount;
 uniform vec3 uPointPos[8];
 uniform vec3 uPointColor[8];
 uniform float uPointRange[8];
+#endif
 void main() {
+  vec3 light = gl_FrontFacing ? vLitFront : vLitBack;
+#ifdef POINT_LIGHTS
   vec3 n = normalize(vNormal);
   if (!gl_FrontFacing) n = -n;
-  vec3 light = uAmbient + uSunColor * max(dot(n, -uSunDir), 0.0);
   for (int i = 0; i < uPointCount; ++i) {
     vec3 toLight = uPointPos[i] - vWorld;
     float dist = length(toLight);
     float fade = clamp(1.0 - dist / uPointRange[i], 0.0, 1.0);
     light += uPointColor[i] * fade * fade * max(dot(n, toLight / max(dist, 1e-4)), 0.0);
   }
+#endif
   vec3 c = uColor.rgb * light;
   if (uFogOn == 1) {
     float f = clamp((length(vWorld - uCamPos) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-3), 0.0, 1.0);
@@ -78,43 +98,32 @@ void main() {
 }
 )";
 
+// Sky: one triangle over the screen at the far plane, drawn after the opaque meshes with
+// the depth test, so only the pixels nothing covers are shaded. The view ray is
+// interpolated from the corners instead of unprojected per pixel.
 const char* kSkyVertex = R"(#version 330 core
-out vec2 vNdc;
+uniform mat4 uInvViewProj;
+out vec4 vFar;
 void main() {
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-  vNdc = p;
-  gl_Position = vec4(p, 0.0, 1.0);
+  vFar = uInvViewProj * vec4(p, 1.0, 1.0);
+  gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* kSkyFragment = R"(#version 330 core
-in vec2 vNdc;
+in vec4 vFar;
 out vec4 fragColor;
-uniform mat4 uInvViewProj;
 uniform vec3 uCamPos;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 void main() {
-  vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-  vec3 dir = normalize(far.xyz / far.w - uCamPos);
+  vec3 dir = normalize(vFar.xyz / vFar.w - uCamPos);
   float up = clamp(dir.y, 0.0, 1.0);
   vec3 c = dir.y >= 0.0 ? mix(uHorizon, uTop, pow(up, 0.6)) : uHorizon * 0.85;
   fragColor = vec4(c, 1.0);
 }
 )";
-
-// The particles of one emitter: simulated here, since they are only looks.
-struct Particles {
-  struct One {
-    Vec3 position, velocity;
-    float age = 0, life = 1;
-  };
-  Ref<ParticleEmitter> emitter;
-  std::vector<One> alive;
-  float owed = 0;
-  bool seen = false;
-};
-constexpr std::size_t kMaxParticlesPerEmitter = 256;
 
 struct GpuMesh {
   std::weak_ptr<Mesh> owner;
@@ -123,55 +132,61 @@ struct GpuMesh {
   std::uint64_t version = 0;
 };
 
+// A linked mesh program and the places of its uniforms.
+struct MeshProgram {
+  GLuint id = 0;
+  GLint model = -1, normal = -1, color = -1, viewProj = -1, sunDir = -1, sunColor = -1;
+  GLint ambient = -1, camPos = -1, fogColor = -1, fogRange = -1, fogOn = -1, pointCount = -1;
+  GLint pointPos[DrawList::kMaxPointLights]{}, pointColor[DrawList::kMaxPointLights]{};
+  GLint pointRange[DrawList::kMaxPointLights]{};
+
+  void link(bool pointLights) {
+    std::string header =
+        std::string("#version 330 core\n") + (pointLights ? "#define POINT_LIGHTS 1\n" : "");
+    std::string vertex = header + kMeshVertex, fragment = header + kMeshFragment;
+    id = linkProgram(vertex.c_str(), fragment.c_str(),
+                     pointLights ? "mesh pass (point lights)" : "mesh pass");
+    auto at = [&](const std::string& name) { return glGetUniformLocation(id, name.c_str()); };
+    model = at("uModel");
+    normal = at("uNormalMat");
+    color = at("uColor");
+    viewProj = at("uViewProj");
+    sunDir = at("uSunDir");
+    sunColor = at("uSunColor");
+    ambient = at("uAmbient");
+    camPos = at("uCamPos");
+    fogColor = at("uFogColor");
+    fogRange = at("uFogRange");
+    fogOn = at("uFogOn");
+    pointCount = at("uPointCount");
+    for (int i = 0; i < DrawList::kMaxPointLights; ++i) {
+      std::string idx = "[" + std::to_string(i) + "]";
+      pointPos[i] = at("uPointPos" + idx);
+      pointColor[i] = at("uPointColor" + idx);
+      pointRange[i] = at("uPointRange" + idx);
+    }
+  }
+};
+
 }  // namespace
 
 struct GLRenderer::Impl {
-  GLuint meshProgram = 0;
+  MeshProgram plain;     // sun, ambient and fog
+  MeshProgram pointLit;  // the same with the point-light loop
   GLuint skyProgram = 0;
+  GLint skyInvViewProj = -1, skyCamPos = -1, skyTop = -1, skyHorizon = -1;
   GLuint emptyVao = 0;
   std::unordered_map<const Mesh*, GpuMesh> meshes;
   std::unique_ptr<GLUiPass> ui;
-  std::unordered_map<const Anchor*, Particles> particles;
-  std::minstd_rand particleRandom{12345};
   MeshRef billboard;
-
-  // Spawns, moves and ages every emitter's particles by one frame.
-  void simulateParticles(float dt) {
-    std::uniform_real_distribution<float> spread(-0.5f, 0.5f);
-    for (auto& [key, p] : particles)
-      p.seen = false;
-    for (ParticleEmitter* e : findObjectsOfType<ParticleEmitter>()) {
-      if (!e->isActiveAndEnabled()) continue;
-      Particles& p = particles[e->anchor().get()];
-      p.emitter = e;
-      p.seen = true;
-      if (e->emitting && e->rate > 0) {
-        p.owed += e->rate * dt;
-        Vec3 at = e->transform().position();
-        while (p.owed >= 1.0f && p.alive.size() < kMaxParticlesPerEmitter) {
-          p.owed -= 1.0f;
-          p.alive.push_back({at + Vec3(spread(particleRandom), 0, spread(particleRandom)) * 0.4f,
-                             Vec3(spread(particleRandom), 1.2f, spread(particleRandom)), 0.0f,
-                             0.6f + spread(particleRandom) * 0.4f});
-        }
-        p.owed = std::min(p.owed, 1.0f);
-      }
-      for (auto& one : p.alive) {
-        one.age += dt;
-        one.position += one.velocity * dt;
-      }
-      std::erase_if(p.alive, [](const Particles::One& one) { return one.age >= one.life; });
-    }
-    std::erase_if(particles, [](const auto& entry) { return !entry.second.seen; });
-  }
-
-  GLint loc(GLuint program, const char* name) { return glGetUniformLocation(program, name); }
+  DrawList list;
 
   ~Impl() {
     for (auto& [key, m] : meshes)
       release(m);
     glDeleteVertexArrays(1, &emptyVao);
-    glDeleteProgram(meshProgram);
+    glDeleteProgram(plain.id);
+    glDeleteProgram(pointLit.id);
     glDeleteProgram(skyProgram);
   }
 
@@ -194,32 +209,34 @@ struct GLRenderer::Impl {
       glGenBuffers(1, &g.vbo);
       glGenBuffers(1, &g.ibo);
     }
-    if (g.version != mesh->version()) {
-      std::vector<float> interleaved;
-      interleaved.reserve(mesh->vertices.size() * 6);
-      for (std::size_t i = 0; i < mesh->vertices.size(); ++i) {
-        const Vec3& p = mesh->vertices[i];
-        Vec3 n = i < mesh->normals.size() ? mesh->normals[i] : Vec3(0, 1, 0);
-        interleaved.insert(interleaved.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
-      }
-      glBindVertexArray(g.vao);
-      glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(interleaved.size() * sizeof(float)),
-                   interleaved.data(), GL_DYNAMIC_DRAW);
-      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-      glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                   static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(std::uint32_t)),
-                   mesh->indices.data(), GL_STATIC_DRAW);
-      glEnableVertexAttribArray(0);
-      glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
-      glEnableVertexAttribArray(1);
-      glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
-                            reinterpret_cast<void*>(3 * sizeof(float)));
-      g.count = static_cast<GLsizei>(mesh->indices.size());
-      g.version = mesh->version();
-      ++stats.meshesUploaded;
-    }
+    if (g.version != mesh->version()) upload(*mesh, g, stats);
     return &g;
+  }
+
+  void upload(const Mesh& mesh, GpuMesh& g, RenderStats& stats) {
+    std::vector<float> interleaved;
+    interleaved.reserve(mesh.vertices.size() * 6);
+    for (std::size_t i = 0; i < mesh.vertices.size(); ++i) {
+      const Vec3& p = mesh.vertices[i];
+      Vec3 n = i < mesh.normals.size() ? mesh.normals[i] : Vec3(0, 1, 0);
+      interleaved.insert(interleaved.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
+    }
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(interleaved.size() * sizeof(float)),
+                 interleaved.data(), GL_DYNAMIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)),
+                 mesh.indices.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
+                          reinterpret_cast<void*>(3 * sizeof(float)));
+    g.count = static_cast<GLsizei>(mesh.indices.size());
+    g.version = mesh.version();
+    ++stats.meshesUploaded;
   }
 
   void collectGarbage() {
@@ -232,11 +249,66 @@ struct GLRenderer::Impl {
       }
     }
   }
+
+  // The frame's camera, sun, fog and point lights into a mesh program.
+  void useMeshProgram(const MeshProgram& m) {
+    const DrawList& l = list;
+    const RenderSettingsState& settings = RenderSettings::state();
+    glUseProgram(m.id);
+    glUniformMatrix4fv(m.viewProj, 1, GL_FALSE, glm::value_ptr(l.viewProjection));
+    glUniform3fv(m.sunDir, 1, glm::value_ptr(l.sunDirection));
+    glUniform3fv(m.sunColor, 1, glm::value_ptr(l.sunColor));
+    const Color& amb = settings.ambientLight;
+    glUniform3f(m.ambient, amb.r, amb.g, amb.b);
+    glUniform3fv(m.camPos, 1, glm::value_ptr(l.cameraPosition));
+    glUniform3f(m.fogColor, settings.fogColor.r, settings.fogColor.g, settings.fogColor.b);
+    glUniform2f(m.fogRange, settings.fogStart, settings.fogEnd);
+    glUniform1i(m.fogOn, settings.fog ? 1 : 0);
+    if (m.pointCount < 0) return;
+    glUniform1i(m.pointCount, static_cast<GLint>(l.pointLights.size()));
+    for (std::size_t i = 0; i < l.pointLights.size(); ++i) {
+      const PointLightItem& p = l.pointLights[i];
+      glUniform3fv(m.pointPos[i], 1, glm::value_ptr(p.position));
+      glUniform3fv(m.pointColor[i], 1, glm::value_ptr(p.color));
+      glUniform1f(m.pointRange[i], p.range);
+    }
+  }
+
+  void drawMesh(const MeshProgram& m, const Mat4& model, const Color& c, GpuMesh& g,
+                RenderStats& stats) {
+    glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(model)));
+    glUniformMatrix4fv(m.model, 1, GL_FALSE, glm::value_ptr(model));
+    glUniformMatrix3fv(m.normal, 1, GL_FALSE, glm::value_ptr(normalMat));
+    glUniform4f(m.color, c.r, c.g, c.b, c.a);
+    glBindVertexArray(g.vao);
+    glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
+    ++stats.drawCalls;
+  }
+
+  // Draws the items of `items` that `wantPointLit` selects with program `m`.
+  void drawItems(const std::vector<DrawItem>& items, const MeshProgram& m, bool wantPointLit,
+                 RenderStats& stats) {
+    bool used = false;
+    for (const DrawItem& item : items) {
+      if (item.pointLit != wantPointLit) continue;
+      if (!used) {
+        useMeshProgram(m);
+        used = true;
+      }
+      drawMesh(m, *item.model, item.color, *prepare(*item.mesh, stats), stats);
+    }
+  }
 };
 
 GLRenderer::GLRenderer(Window& window) : impl_(std::make_unique<Impl>()), window_(window) {
-  impl_->meshProgram = linkProgram(kMeshVertex, kMeshFragment, "mesh pass");
-  impl_->skyProgram = linkProgram(kSkyVertex, kSkyFragment, "sky pass");
+  impl_->plain.link(false);
+  impl_->pointLit.link(true);
+  GLuint sky = linkProgram(kSkyVertex, kSkyFragment, "sky pass");
+  impl_->skyProgram = sky;
+  impl_->skyInvViewProj = glGetUniformLocation(sky, "uInvViewProj");
+  impl_->skyCamPos = glGetUniformLocation(sky, "uCamPos");
+  impl_->skyTop = glGetUniformLocation(sky, "uTop");
+  impl_->skyHorizon = glGetUniformLocation(sky, "uHorizon");
   glGenVertexArrays(1, &impl_->emptyVao);
   impl_->ui = std::make_unique<GLUiPass>();
   // A unit quad facing -Z: turned with the camera, it faces the viewer.
@@ -250,146 +322,108 @@ GLRenderer::GLRenderer(Window& window) : impl_(std::make_unique<Impl>()), window
 
 GLRenderer::~GLRenderer() = default;
 
+const DrawList& GLRenderer::drawList() const {
+  return impl_->list;
+}
+
+// One frame: gather, then opaque meshes nearest first, the sky behind them, transparent
+// meshes and particles blended on top, and the interface last.
 void GLRenderer::render() {
   stats_ = {};
   int w = window_.width(), h = window_.height();
   glViewport(0, 0, w, h);
-  Camera* camera = Camera::main();
-  if (camera == nullptr) {
+  float aspect = h > 0 ? static_cast<float>(w) / static_cast<float>(h) : 1.0f;
+  impl_->list.build(Runtime::current(), aspect);
+  if (impl_->list.camera == nullptr) {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    impl_->ui->draw(w, h, overlay_);
-    return;
+  } else {
+    clearToBackground();
+    drawOpaque();
+    drawSky();
+    drawTransparent();
+    drawParticles();
+    glBindVertexArray(0);
+    glFrontFace(GL_CCW);
   }
-  const RenderSettingsState& settings = RenderSettings::state();
-  float aspect = h > 0 ? static_cast<float>(w) / static_cast<float>(h) : 1.0f;
-  Mat4 viewProj = camera->projectionMatrix(aspect) * camera->viewMatrix();
-  Vec3 camPos = camera->transform().position();
+  impl_->collectGarbage();
+  impl_->ui->draw(w, h, overlay_);
+}
 
-  Color bg = camera->backgroundColor;
+void GLRenderer::clearToBackground() {
+  Color bg = impl_->list.camera->backgroundColor;
   glClearColor(bg.r, bg.g, bg.b, 1);
+  glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
 
-  // Sky: the camera's own sky material, else the scene's.
-  MaterialRef sky = settings.skybox;
-  if (auto* box = camera->getComponent<Skybox>(); box != nullptr && box->material) {
-    sky = box->material;
-  }
-  if (sky) {
-    glDisable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
-    glUseProgram(impl_->skyProgram);
-    Mat4 inv = glm::inverse(viewProj);
-    glUniformMatrix4fv(impl_->loc(impl_->skyProgram, "uInvViewProj"), 1, GL_FALSE,
-                       glm::value_ptr(inv));
-    glUniform3fv(impl_->loc(impl_->skyProgram, "uCamPos"), 1, glm::value_ptr(camPos));
-    glUniform3f(impl_->loc(impl_->skyProgram, "uTop"), sky->skyTop.r, sky->skyTop.g, sky->skyTop.b);
-    glUniform3f(impl_->loc(impl_->skyProgram, "uHorizon"), sky->skyHorizon.r, sky->skyHorizon.g,
-                sky->skyHorizon.b);
-    glBindVertexArray(impl_->emptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    ++stats_.drawCalls;
-    glDepthMask(GL_TRUE);
-  }
-
-  // Lights: the first directional light is the sun; point lights nearest the camera.
-  Vec3 sunDir = math::normalized(Vec3(-0.3f, -1.0f, 0.4f));
-  Vec3 sunColor(0.0f);
-  std::vector<Light*> points;
-  bool haveSun = false;
-  for (Light* l : findObjectsOfType<Light>()) {
-    if (!l->isActiveAndEnabled()) continue;
-    if (l->type == Light::Type::Directional) {
-      if (!haveSun) {
-        sunDir = l->transform().forward();
-        sunColor = Vec3(l->color.r, l->color.g, l->color.b) * l->intensity;
-        haveSun = true;
-      }
-    } else {
-      points.push_back(l);
-    }
-  }
-  std::sort(points.begin(), points.end(), [&](Light* a, Light* b) {
-    return math::distance(a->transform().position(), camPos) <
-           math::distance(b->transform().position(), camPos);
-  });
-  if (points.size() > static_cast<std::size_t>(kMaxPointLights)) points.resize(kMaxPointLights);
-
-  GLuint p = impl_->meshProgram;
-  glUseProgram(p);
+// Opaque meshes write depth without blending, nearest first; those a lit point light
+// reaches take the program with the point-light loop.
+void GLRenderer::drawOpaque() {
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
   glFrontFace(GL_CW);  // the view's Z flip mirrors the winding (see Camera::viewMatrix)
+  impl_->drawItems(impl_->list.opaque, impl_->plain, false, stats_);
+  impl_->drawItems(impl_->list.opaque, impl_->pointLit, true, stats_);
+}
+
+// The sky fills only the pixels no opaque mesh covered: it sits on the far plane and
+// passes the depth test where the depth is still clear.
+void GLRenderer::drawSky() {
+  const MaterialRef& sky = impl_->list.sky;
+  if (!sky) return;
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_FALSE);
+  glUseProgram(impl_->skyProgram);
+  Mat4 inv = glm::inverse(impl_->list.viewProjection);
+  glUniformMatrix4fv(impl_->skyInvViewProj, 1, GL_FALSE, glm::value_ptr(inv));
+  glUniform3fv(impl_->skyCamPos, 1, glm::value_ptr(impl_->list.cameraPosition));
+  glUniform3f(impl_->skyTop, sky->skyTop.r, sky->skyTop.g, sky->skyTop.b);
+  glUniform3f(impl_->skyHorizon, sky->skyHorizon.r, sky->skyHorizon.g, sky->skyHorizon.b);
+  glBindVertexArray(impl_->emptyVao);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++stats_.drawCalls;
+  glDepthMask(GL_TRUE);
+  glDepthFunc(GL_LESS);
+}
+
+// Meshes of see-through materials, farthest first, blended over what is behind them.
+void GLRenderer::drawTransparent() {
+  if (impl_->list.transparent.empty()) return;
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glUniformMatrix4fv(impl_->loc(p, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-  glUniform3fv(impl_->loc(p, "uSunDir"), 1, glm::value_ptr(sunDir));
-  glUniform3fv(impl_->loc(p, "uSunColor"), 1, glm::value_ptr(sunColor));
-  const Color& amb = settings.ambientLight;
-  glUniform3f(impl_->loc(p, "uAmbient"), amb.r, amb.g, amb.b);
-  glUniform3fv(impl_->loc(p, "uCamPos"), 1, glm::value_ptr(camPos));
-  glUniform3f(impl_->loc(p, "uFogColor"), settings.fogColor.r, settings.fogColor.g,
-              settings.fogColor.b);
-  glUniform2f(impl_->loc(p, "uFogRange"), settings.fogStart, settings.fogEnd);
-  glUniform1i(impl_->loc(p, "uFogOn"), settings.fog ? 1 : 0);
-  glUniform1i(impl_->loc(p, "uPointCount"), static_cast<GLint>(points.size()));
-  for (std::size_t i = 0; i < points.size(); ++i) {
-    std::string idx = "[" + std::to_string(i) + "]";
-    Vec3 pos = points[i]->transform().position();
-    Vec3 col =
-        Vec3(points[i]->color.r, points[i]->color.g, points[i]->color.b) * points[i]->intensity;
-    glUniform3fv(impl_->loc(p, ("uPointPos" + idx).c_str()), 1, glm::value_ptr(pos));
-    glUniform3fv(impl_->loc(p, ("uPointColor" + idx).c_str()), 1, glm::value_ptr(col));
-    glUniform1f(impl_->loc(p, ("uPointRange" + idx).c_str()), points[i]->range);
+  for (const DrawItem& item : impl_->list.transparent) {
+    const MeshProgram& m = item.pointLit ? impl_->pointLit : impl_->plain;
+    impl_->useMeshProgram(m);
+    impl_->drawMesh(m, *item.model, item.color, *impl_->prepare(*item.mesh, stats_), stats_);
   }
-  GLint uModel = impl_->loc(p, "uModel");
-  GLint uNormal = impl_->loc(p, "uNormalMat");
-  GLint uColor = impl_->loc(p, "uColor");
+}
 
-  for (MeshRenderer* r : findObjectsOfType<MeshRenderer>()) {
-    if (!r->isActiveAndEnabled()) continue;
-    auto* filter = r->getComponent<MeshFilter>();
-    if (filter == nullptr || !filter->sharedMesh || filter->sharedMesh->indices.empty()) continue;
-    GpuMesh* g = impl_->prepare(filter->sharedMesh, stats_);
-    Mat4 model = r->transform().localToWorldMatrix();
-    glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(model)));
-    glUniformMatrix4fv(uModel, 1, GL_FALSE, glm::value_ptr(model));
-    glUniformMatrix3fv(uNormal, 1, GL_FALSE, glm::value_ptr(normalMat));
-    Color c = r->material ? r->material->color : Color::white();
-    glUniform4f(uColor, c.r, c.g, c.b, c.a);
-    glBindVertexArray(g->vao);
-    glDrawElements(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr);
-    ++stats_.drawCalls;
-  }
-  // Particles last, blended over the scene without writing depth.
-  impl_->simulateParticles(Time::deltaTime());
-  if (!impl_->particles.empty()) {
-    GpuMesh* quad = impl_->prepare(impl_->billboard, stats_);
-    glDepthMask(GL_FALSE);
-    glBindVertexArray(quad->vao);
-    Quat facing = camera->transform().rotation();
-    for (const auto& [key, p] : impl_->particles) {
-      if (!p.emitter) continue;
-      Color c = p.emitter->startColor;
-      for (const Particles::One& one : p.alive) {
-        float t = one.age / one.life;
-        float size = 0.3f + 0.6f * t;
-        Mat4 model = glm::translate(Mat4(1.0f), one.position) * glm::mat4_cast(facing) *
-                     glm::scale(Mat4(1.0f), Vec3(size));
-        glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(model)));
-        glUniformMatrix4fv(uModel, 1, GL_FALSE, glm::value_ptr(model));
-        glUniformMatrix3fv(uNormal, 1, GL_FALSE, glm::value_ptr(normalMat));
-        glUniform4f(uColor, c.r, c.g, c.b, c.a * (1.0f - t) * 0.8f);
-        glDrawElements(GL_TRIANGLES, quad->count, GL_UNSIGNED_INT, nullptr);
-        ++stats_.drawCalls;
-      }
+// Particles (simulated by ParticleSimulation) as billboards facing the camera, blended
+// without writing depth.
+void GLRenderer::drawParticles() {
+  const ParticleSimulation& sim = ParticleSimulation::of(Runtime::current());
+  if (sim.particleCount() == 0) return;
+  const MeshProgram& m = impl_->plain;
+  impl_->useMeshProgram(m);
+  GpuMesh* quad = impl_->prepare(impl_->billboard, stats_);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  Quat facing = impl_->list.camera->transform().rotation();
+  sim.forEachStream([&](const ParticleSimulation::Stream& stream) {
+    Color c = stream.emitter->startColor;
+    for (const ParticleSimulation::Particle& one : stream.alive) {
+      float t = one.age / one.life;
+      float size = 0.3f + 0.6f * t;
+      Mat4 model = glm::translate(Mat4(1.0f), one.position) * glm::mat4_cast(facing) *
+                   glm::scale(Mat4(1.0f), Vec3(size));
+      impl_->drawMesh(m, model, Color{c.r, c.g, c.b, c.a * (1.0f - t) * 0.8f}, *quad, stats_);
     }
-    glDepthMask(GL_TRUE);
-  }
-  glBindVertexArray(0);
-  impl_->collectGarbage();
-  glFrontFace(GL_CCW);
-  impl_->ui->draw(w, h, overlay_);
+  });
+  glDepthMask(GL_TRUE);
 }
 
 }  // namespace ape

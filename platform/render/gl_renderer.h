@@ -1,7 +1,9 @@
 #pragma once
 // GLRenderer: draws the current runtime's scene with OpenGL 3.3 core (keeping to what
-// OpenGL ES 3 also has) into a window: the sky gradient, then every active mesh renderer
-// lit by the scene's sun, ambient light and up to eight point lights, with distance fog.
+// OpenGL ES 3 also has) into a window. Each frame gathers a DrawList from the live lists,
+// then draws the opaque meshes nearest first (lit by the sun, the ambient light and up to
+// eight point lights, with distance fog), the sky gradient behind them, transparent meshes
+// and particles blended on top, and the interface last.
 
 #include <memory>
 #include <string>
@@ -10,6 +12,7 @@
 
 namespace ape {
 
+class DrawList;
 class Window;
 
 struct RenderStats {
@@ -26,10 +29,19 @@ class GLRenderer : public Subsystem {
 
   void render() override;
   const RenderStats& stats() const { return stats_; }
+  // What the last frame drew.
+  const DrawList& drawList() const;
   // Text drawn in the top left corner over everything; empty hides it (F3 toggles it).
   void setOverlay(std::string text) { overlay_ = std::move(text); }
 
  private:
+  // The steps of render(), in order.
+  void clearToBackground();
+  void drawOpaque();
+  void drawSky();
+  void drawTransparent();
+  void drawParticles();
+
   struct Impl;
   std::unique_ptr<Impl> impl_;
   Window& window_;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/game_object.h"
+#include "platform/core/live_list.h"
 #include "platform/core/log.h"
 #include "platform/render/font.h"
 #include "platform/ui/button.h"
@@ -207,14 +208,12 @@ void GLUiPass::draw(int width, int height, const std::string& overlay) {
   Canvas::setScreenSize(width, height);
   Impl& p = *impl_;
   p.vertices.clear();
-  std::vector<Canvas*> canvases;
-  for (Canvas* c : findObjectsOfType<Canvas>()) {
-    if (c->isActiveAndEnabled()) canvases.push_back(c);
+  Runtime& runtime = Runtime::current();
+  // Nothing to walk when no image or text is live (a scene without an interface).
+  if (!LiveList<Image>::of(runtime).empty() || !LiveList<Text>::of(runtime).empty()) {
+    for (Canvas* c : Canvas::inDrawOrder())
+      p.tree(c->gameObject());
   }
-  std::stable_sort(canvases.begin(), canvases.end(),
-                   [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-  for (Canvas* c : canvases)
-    p.tree(c->gameObject());
   Vec2 size = Canvas::logicalSize();
   if (!overlay.empty()) {
     UiRect box{16, size.y - 64, 600, 48};

@@ -15,6 +15,10 @@ class Light : public Behaviour {
   float intensity = 1.0f;
   float range = 10.0f;      // metres, point and spot lights
   float spotAngle = 30.0f;  // degrees, spot lights
+
+ protected:
+  // Joins the runtime's live list of this type (see platform/core/live_list.h).
+  void liveChanged(Runtime& runtime, bool live) final;
 };
 
 }  // namespace ape

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string_view>
 
 namespace ape {
 
@@ -16,6 +17,7 @@ struct Window::Impl {
   SDL_GLContext context = nullptr;
   std::vector<SDL_GameController*> pads;
   SDL_Sensor* accelerometer = nullptr;
+  bool offscreen = false;  // SDL's offscreen driver (EGL, no display)
   ~Impl() {
     if (accelerometer != nullptr) SDL_SensorClose(accelerometer);
     for (SDL_GameController* p : pads)
@@ -52,6 +54,8 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
     return nullptr;
   }
   SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+  const char* driver = SDL_GetCurrentVideoDriver();
+  impl->offscreen = driver != nullptr && std::string_view(driver) == "offscreen";
   // A tilt sensor where the machine has one (tablets, convertibles, phones).
   if (SDL_InitSubSystem(SDL_INIT_SENSOR) == 0) {
     for (int i = 0; i < SDL_NumSensors() && impl->accelerometer == nullptr; ++i) {
@@ -160,6 +164,21 @@ std::vector<WindowEvent> Window::pollEvents() {
 
 void Window::swap() {
   SDL_GL_SwapWindow(impl_->window);
+  // The offscreen driver's swap neither waits for anything nor flushes: without this the
+  // software rasteriser queues frame after frame and memory grows without bound.
+  if (impl_->offscreen) glFinish();
+}
+
+bool Window::offscreen() const {
+  return impl_->offscreen;
+}
+
+int Window::refreshRate() const {
+  SDL_DisplayMode mode;
+  if (SDL_GetWindowDisplayMode(impl_->window, &mode) == 0 && mode.refresh_rate >= 30) {
+    return mode.refresh_rate;
+  }
+  return 60;
 }
 
 void Window::toggleFullscreen() {

@@ -54,7 +54,12 @@ class Window {
   Window& operator=(const Window&) = delete;
 
   std::vector<WindowEvent> pollEvents();
+  // Shows the frame; on the offscreen driver it also waits until the frame is drawn.
   void swap();
+  // Drawing without a display (SDL's offscreen driver): swap never waits for one.
+  bool offscreen() const;
+  // The display's refresh rate in frames a second (60 when unknown).
+  int refreshRate() const;
   void toggleFullscreen();
   // Size of the drawable area in pixels.
   int width() const;

@@ -1,5 +1,7 @@
 #include "platform/ui/button.h"
 
+#include "platform/core/live_list.h"
+
 namespace ape {
 
 void ButtonClickedEvent::addListener(std::function<void()> listener) {
@@ -21,6 +23,10 @@ bool Button::press() {
   if (!interactable || !attached() || !isActiveAndEnabled()) return false;
   onClick.invoke();
   return true;
+}
+
+void Button::liveChanged(Runtime& runtime, bool live) {
+  LiveList<Button>::track(runtime, *this, live);
 }
 
 }  // namespace ape

@@ -32,6 +32,10 @@ class Button : public Behaviour {
   // Runs the onClick listeners when the button is interactable and active and enabled.
   // Returns whether they ran.
   bool press();
+
+ protected:
+  // Joins the runtime's live list of this type (see platform/core/live_list.h).
+  void liveChanged(Runtime& runtime, bool live) final;
 };
 
 }  // namespace ape

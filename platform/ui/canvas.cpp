@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/core/game_object.h"
+#include "platform/core/live_list.h"
 #include "platform/core/runtime.h"
 
 namespace ape {
@@ -37,6 +39,21 @@ Vec2 Canvas::screenToCanvas(Vec2 p) {
 Vec2 Canvas::canvasToScreen(Vec2 p) {
   float k = scaleFactor();
   return {p.x * k, screenSize().y - p.y * k};
+}
+
+std::vector<Canvas*> Canvas::inDrawOrder() {
+  std::vector<Canvas*> canvases;
+  LiveList<Canvas>::of(Runtime::current()).forEach([&](Canvas& c) { canvases.push_back(&c); });
+  std::sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) {
+    return a->sortingOrder != b->sortingOrder
+               ? a->sortingOrder < b->sortingOrder
+               : a->gameObject().instanceId() < b->gameObject().instanceId();
+  });
+  return canvases;
+}
+
+void Canvas::liveChanged(Runtime& runtime, bool live) {
+  LiveList<Canvas>::track(runtime, *this, live);
 }
 
 }  // namespace ape

@@ -3,6 +3,8 @@
 // canvas scales uniformly so the whole reference area fits the window, and grows along the
 // window's longer side, so elements anchored to an edge stay on that edge.
 
+#include <vector>
+
 #include "platform/core/behaviour.h"
 #include "platform/core/math.h"
 
@@ -31,6 +33,14 @@ class Canvas : public Behaviour {
   // A window point (pixels, y down) as a canvas point (y up), and back.
   static Vec2 screenToCanvas(Vec2 screen);
   static Vec2 canvasToScreen(Vec2 canvas);
+
+  // The live canvases of the current runtime in draw order: by sorting order, then by
+  // creation. The interface pass draws them in this order; the pointer hits the last first.
+  static std::vector<Canvas*> inDrawOrder();
+
+ protected:
+  // Joins the runtime's live list of this type (see platform/core/live_list.h).
+  void liveChanged(Runtime& runtime, bool live) final;
 };
 
 }  // namespace ape

@@ -24,6 +24,10 @@ class Image : public Behaviour {
   // Fraction drawn, clamped to [0, 1].
   void setFillAmount(float amount);
 
+ protected:
+  // Joins the runtime's live list of this type (see platform/core/live_list.h).
+  void liveChanged(Runtime& runtime, bool live) final;
+
  private:
   float fillAmount_ = 1.0f;
 };

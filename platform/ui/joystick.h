@@ -19,6 +19,10 @@ class Joystick : public Behaviour {
   void drag(Vec2 canvasPoint);
   void release() { value_ = {0, 0}; }
 
+ protected:
+  // Joins the runtime's live list of this type (see platform/core/live_list.h).
+  void liveChanged(Runtime& runtime, bool live) final;
+
  private:
   Vec2 value_{0, 0};
 };

@@ -1,5 +1,7 @@
 #include "platform/ui/pointer_events.h"
 
+#include "platform/core/live_list.h"
+
 namespace ape {
 
 void PointerEvents::pointerDown() {
@@ -14,6 +16,10 @@ void PointerEvents::pointerUp() {
   auto handlers = onPointerUp;
   for (auto& h : handlers)
     h();
+}
+
+void PointerEvents::liveChanged(Runtime& runtime, bool live) {
+  LiveList<PointerEvents>::track(runtime, *this, live);
 }
 
 }  // namespace ape

@@ -16,6 +16,10 @@ class PointerEvents : public Behaviour {
 
   void pointerDown();
   void pointerUp();
+
+ protected:
+  // Joins the runtime's live list of this type (see platform/core/live_list.h).
+  void liveChanged(Runtime& runtime, bool live) final;
 };
 
 }  // namespace ape

@@ -18,6 +18,10 @@ class Text : public Behaviour {
   int fontSize = 40;  // canvas units (pixels of the 1920x1080 reference layout)
   Align alignment = Align::Center;
   VAlign verticalAlignment = VAlign::Middle;
+
+ protected:
+  // Joins the runtime's live list of this type (see platform/core/live_list.h).
+  void liveChanged(Runtime& runtime, bool live) final;
 };
 
 }  // namespace ape

@@ -54,16 +54,6 @@ void collect(GameObject& o, Vec2 p, GameObject*& top) {
     collect(c->gameObject(), p, top);
 }
 
-std::vector<Canvas*> canvasesInDrawOrder() {
-  std::vector<Canvas*> canvases;
-  for (Canvas* c : findObjectsOfType<Canvas>()) {
-    if (c->isActiveAndEnabled()) canvases.push_back(c);
-  }
-  std::stable_sort(canvases.begin(), canvases.end(),
-                   [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-  return canvases;
-}
-
 GameObject* reactingAncestor(GameObject* o) {
   for (Transform* t = o != nullptr ? &o->transform() : nullptr; t != nullptr; t = t->parent()) {
     if (reacts(t->gameObject())) return &t->gameObject();
@@ -75,7 +65,7 @@ GameObject* reactingAncestor(GameObject* o) {
 
 GameObject* UiPointer::hit(Vec2 p) {
   GameObject* top = nullptr;
-  for (Canvas* c : canvasesInDrawOrder())
+  for (Canvas* c : Canvas::inDrawOrder())
     collect(c->gameObject(), p, top);
   return top;
 }
@@ -132,7 +122,7 @@ bool UiPointer::isHeld(const GameObject& o) {
 GameObject* UiPointer::findPath(std::string_view path) {
   std::size_t slash = path.find('/');
   std::string_view rootName = path.substr(0, slash);
-  for (Canvas* c : canvasesInDrawOrder()) {
+  for (Canvas* c : Canvas::inDrawOrder()) {
     GameObject& root = c->gameObject();
     if (root.name() == rootName) {
       if (slash == std::string_view::npos) return &root;

@@ -1,0 +1,76 @@
+#pragma once
+// DrawList: what one frame draws, gathered on the CPU from the runtime's live lists
+// (cameras, lights, mesh renderers) with no GL call, so tests and benchmarks can read it
+// without a window. The GL renderer builds one per frame and draws it.
+//
+//   camera      the drawing camera (Camera::main), its matrices and the sky material
+//   lights      the sun (first live directional light) and the lit point lights nearest
+//               the camera, at most kMaxPointLights
+//   opaque      meshes of opaque materials inside the view, nearest first, so the depth
+//               test rejects hidden pixels before they are shaded
+//   transparent meshes whose material colour has alpha below 1, farthest first
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/math.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh.h"
+
+namespace ape {
+
+class Camera;
+class MeshRenderer;
+class Runtime;
+class Transform;
+
+struct DrawItem {
+  const MeshRenderer* renderer = nullptr;
+  const MeshRef* mesh = nullptr;  // the filter's shared mesh, valid until the frame ends
+  const Mat4* model = nullptr;    // world matrix, kept by the renderer until the frame ends
+  Color color = Color::white();
+  float distance = 0;     // camera to bounds centre, metres
+  bool pointLit = false;  // a lit point light reaches it
+};
+
+struct PointLightItem {
+  Vec3 position{0.0f};
+  Vec3 color{0.0f};  // colour times intensity
+  float range = 0;
+};
+
+class DrawList {
+ public:
+  static constexpr int kMaxPointLights = 8;
+
+  // Gathers the frame for a viewport of `aspect` (width / height).
+  void build(Runtime& runtime, float aspect);
+
+  Camera* camera = nullptr;
+  Mat4 view{1.0f}, projection{1.0f}, viewProjection{1.0f};
+  Vec3 cameraPosition{0.0f};
+  MaterialRef sky;
+
+  Vec3 sunDirection{0.0f, -1.0f, 0.0f};
+  Vec3 sunColor{0.0f};
+  std::vector<PointLightItem> pointLights;
+
+  std::vector<DrawItem> opaque;
+  std::vector<DrawItem> transparent;
+  int culled = 0;  // live renderers outside the view
+
+  std::size_t size() const { return opaque.size() + transparent.size(); }
+
+ private:
+  void gatherCamera(Runtime& runtime, float aspect);
+  void gatherLights(Runtime& runtime);
+  void gatherMeshes(Runtime& runtime);
+  void sortFrontToBack(float farDistance);
+
+  std::vector<DrawItem> scratch_;
+  std::vector<std::uint32_t> bucketCounts_;
+  std::vector<std::uint32_t> order_;
+};
+
+}  // namespace ape

@@ -1,0 +1,182 @@
+// What a frame draws, read from the draw list without a GL context.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "platform/core/game_object.h"
+#include "platform/core/runtime.h"
+#include "platform/render/camera.h"
+#include "platform/render/draw_list.h"
+#include "platform/render/light.h"
+#include "platform/render/mesh_filter.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/particle_emitter.h"
+#include "platform/render/particle_simulation.h"
+
+namespace ape::test {
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+// Runs an action from inside the frame's Update, once.
+class MidFrame : public Behaviour {
+ public:
+  std::function<void()> action;
+  void Update() override {
+    if (action) std::exchange(action, nullptr)();
+  }
+};
+
+struct DrawListTest : ::testing::Test {
+  Runtime rt;
+  DrawList list;
+  MeshRef box = Mesh::box({1, 1, 1});
+
+  DrawListTest() {
+    GameObject* cam = GameObject::create("camera");
+    cam->addComponent<Camera>();  // at the origin, looking along +Z
+  }
+
+  GameObject* boxAt(Vec3 at, Color color = Color::white()) {
+    GameObject* o = GameObject::create("box");
+    o->addComponent<MeshFilter>(box);
+    o->addComponent<MeshRenderer>().material = makeMaterial("m", color);
+    o->transform().setPosition(at);
+    return o;
+  }
+
+  std::size_t drawnAfterFrame() {
+    rt.frame(kFrame);
+    list.build(rt, 16.0f / 9.0f);
+    return list.size();
+  }
+};
+
+TEST_F(DrawListTest, ARendererChangedMidFrameIsDrawnExactlyWhenActive) {
+  struct Case {
+    std::string what;
+    std::function<void(GameObject*&)> act;  // on the box, from inside Update
+    std::size_t drawn;
+  };
+  std::vector<Case> cases = {
+      {"disabled", [](GameObject*& o) { o->getComponent<MeshRenderer>()->setEnabled(false); }, 0},
+      {"deactivated", [](GameObject*& o) { o->setActive(false); }, 0},
+      {"destroyed", [](GameObject*& o) { destroy(o); }, 0},
+      {"destroyed with its renderer only",
+       [](GameObject*& o) { destroy(o->getComponent<MeshRenderer>()); }, 0},
+      {"disabled then enabled again",
+       [](GameObject*& o) {
+         auto* r = o->getComponent<MeshRenderer>();
+         r->setEnabled(false);
+         r->setEnabled(true);
+       },
+       1},
+      {"a second one created",
+       [this](GameObject*&) {
+         boxAt({1, 0, 6});
+       },
+       2},
+      {"created and destroyed in the same frame",
+       [this](GameObject*&) {
+         destroy(boxAt({1, 0, 6}));
+       },
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Runtime fresh;
+    GameObject::create("camera")->addComponent<Camera>();
+    GameObject* o = boxAt({0, 0, 5});
+    fresh.frame(kFrame);
+    list.build(fresh, 1.0f);
+    EXPECT_EQ(list.size(), 1u);
+    auto& hook = GameObject::create("hook")->addComponent<MidFrame>();
+    hook.action = [&] { c.act(o); };
+    fresh.frame(kFrame);
+    list.build(fresh, 1.0f);
+    EXPECT_EQ(list.size(), c.drawn);
+    fresh.frame(kFrame);
+    list.build(fresh, 1.0f);
+    EXPECT_EQ(list.size(), c.drawn) << "and the frame after";
+  }
+}
+
+TEST_F(DrawListTest, ADisabledRendererComesBackWhenReEnabled) {
+  GameObject* o = boxAt({0, 0, 5});
+  o->setActive(false);
+  EXPECT_EQ(drawnAfterFrame(), 0u);
+  o->setActive(true);
+  EXPECT_EQ(drawnAfterFrame(), 1u);
+}
+
+TEST_F(DrawListTest, OpaqueNearestFirstTransparentFarthestFirstAndOutOfViewCulled) {
+  GameObject* far = boxAt({0, 0, 40});
+  GameObject* near = boxAt({0, 0, 4});
+  GameObject* mid = boxAt({0, 0, 15});
+  boxAt({0, 0, -10});  // behind the camera
+  GameObject* glassFar = boxAt({1, 0, 30}, Color{1, 1, 1, 0.5f});
+  GameObject* glassNear = boxAt({1, 0, 8}, Color{1, 1, 1, 0.5f});
+  drawnAfterFrame();
+  ASSERT_EQ(list.opaque.size(), 3u);
+  EXPECT_EQ(&list.opaque[0].renderer->gameObject(), near);
+  EXPECT_EQ(&list.opaque[1].renderer->gameObject(), mid);
+  EXPECT_EQ(&list.opaque[2].renderer->gameObject(), far);
+  ASSERT_EQ(list.transparent.size(), 2u);
+  EXPECT_EQ(&list.transparent[0].renderer->gameObject(), glassFar);
+  EXPECT_EQ(&list.transparent[1].renderer->gameObject(), glassNear);
+  EXPECT_EQ(list.culled, 1);
+}
+
+TEST_F(DrawListTest, AMovedMeshIsDrawnWhereItIsNow) {
+  GameObject* o = boxAt({0, 0, 5});
+  drawnAfterFrame();
+  o->transform().setPosition({0, 0, -5});  // behind the camera now
+  EXPECT_EQ(drawnAfterFrame(), 0u);
+  GameObject* parent = GameObject::create("parent");
+  o->transform().setParent(&parent->transform(), false);
+  o->transform().setLocalPosition({0, 0, 0});
+  parent->transform().setPosition({0, 0, 9});
+  EXPECT_EQ(drawnAfterFrame(), 1u);
+  EXPECT_FLOAT_EQ((*list.opaque[0].model)[3][2], 9.0f);
+}
+
+TEST_F(DrawListTest, OnlyMeshesALitPointLightReachesTakeThePointLightPath) {
+  GameObject* lamp = GameObject::create("lamp");
+  auto& l = lamp->addComponent<Light>();
+  l.type = Light::Type::Point;
+  l.range = 3;
+  lamp->transform().setPosition({0, 0, 5});
+  boxAt({0, 0, 6});
+  boxAt({0, 0, 30});
+  drawnAfterFrame();
+  ASSERT_EQ(list.pointLights.size(), 1u);
+  EXPECT_TRUE(list.opaque[0].pointLit);
+  EXPECT_FALSE(list.opaque[1].pointLit);
+  l.intensity = 0;  // a dark lamp
+  drawnAfterFrame();
+  EXPECT_TRUE(list.pointLights.empty());
+  EXPECT_FALSE(list.opaque[0].pointLit);
+}
+
+TEST(ParticleSimulationTest, EmittersAreSimulatedWithoutAWindowAndStopWhenDisabled) {
+  Runtime rt;
+  GameObject* dust = GameObject::create("dust");
+  auto& e = dust->addComponent<ParticleEmitter>();
+  e.rate = 60;
+  for (int i = 0; i < 30; ++i)
+    rt.frame(kFrame);
+  ParticleSimulation& sim = ParticleSimulation::of(rt);
+  EXPECT_GT(sim.particleCount(), 10u);
+  e.setEnabled(false);
+  rt.frame(kFrame);
+  EXPECT_EQ(sim.particleCount(), 0u);
+  e.setEnabled(true);
+  e.emitting = false;
+  for (int i = 0; i < 30; ++i)
+    rt.frame(kFrame);
+  EXPECT_EQ(sim.particleCount(), 0u) << "not emitting spawns nothing";
+}
+
+}  // namespace
+}  // namespace ape::test
