@@ -1,0 +1,175 @@
+#include "platform/anim/animator.h"
+
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/time.h"
+#include "platform/render/skinned_mesh_renderer.h"
+
+namespace ape {
+
+Animator::Animator(const Animator& other)
+    : Behaviour(other),
+      controller(other.controller),
+      skeleton(other.skeleton),
+      applyRootMotion(other.applyRootMotion),
+      target(other.target),
+      values_(other.values_) {}
+
+void Animator::ensureParameters() {
+  if (!controller) return;
+  const auto& params = controller->parameters();
+  if (values_.size() == params.size()) return;
+  values_.resize(params.size());
+  for (std::size_t i = 0; i < params.size(); ++i)
+    values_[i] = params[i].defaultValue;
+}
+
+int Animator::parameterIndex(std::string_view name, AnimatorParameter::Kind kind) const {
+  int i = controller ? controller->findParameter(name) : -1;
+  if (i < 0 || controller->parameters()[static_cast<std::size_t>(i)].kind != kind) {
+    Log::warn("animator of '", attached() ? gameObject().name() : std::string(), "': no ",
+              kind == AnimatorParameter::Kind::Bool ? "bool" : "trigger", " parameter '", name,
+              "'");
+    return -1;
+  }
+  return i;
+}
+
+void Animator::setBool(std::string_view name, bool value) {
+  ensureParameters();
+  int i = parameterIndex(name, AnimatorParameter::Kind::Bool);
+  if (i >= 0) values_[static_cast<std::size_t>(i)] = value;
+}
+
+bool Animator::getBool(std::string_view name) const {
+  int i = parameterIndex(name, AnimatorParameter::Kind::Bool);
+  return i >= 0 && static_cast<std::size_t>(i) < values_.size()
+             ? values_[static_cast<std::size_t>(i)]
+             : (i >= 0 && controller->parameters()[static_cast<std::size_t>(i)].defaultValue);
+}
+
+void Animator::setTrigger(std::string_view name) {
+  ensureParameters();
+  int i = parameterIndex(name, AnimatorParameter::Kind::Trigger);
+  if (i >= 0) values_[static_cast<std::size_t>(i)] = true;
+}
+
+void Animator::resetTrigger(std::string_view name) {
+  ensureParameters();
+  int i = parameterIndex(name, AnimatorParameter::Kind::Trigger);
+  if (i >= 0) values_[static_cast<std::size_t>(i)] = false;
+}
+
+std::string_view Animator::currentState() const {
+  if (!controller || current_ < 0) return {};
+  return controller->states()[static_cast<std::size_t>(current_)].name;
+}
+
+void Animator::crossFade(std::string_view state, float duration) {
+  int s = controller ? controller->findState(state) : -1;
+  if (s < 0) {
+    Log::warn("animator: no state '", state, "'");
+    return;
+  }
+  start(s, duration);
+}
+
+void Animator::start(int state, float duration) {
+  if (duration > 0 && current_ >= 0) {
+    previous_ = current_;
+    previousTime_ = time_;
+    fade_ = 0;
+    fadeDuration_ = duration;
+  } else {
+    previous_ = -1;
+  }
+  current_ = state;
+  time_ = 0;
+}
+
+bool Animator::conditionsHold(const AnimatorTransition& t) {
+  const auto& params = controller->parameters();
+  for (const AnimatorCondition& c : t.conditions) {
+    int i = controller->findParameter(c.parameter);
+    if (i < 0) return false;
+    bool v = values_[static_cast<std::size_t>(i)];
+    if ((c.mode == AnimatorCondition::Mode::If) != v) return false;
+  }
+  if (t.hasExitTime) {
+    const AnimatorState& s = controller->states()[static_cast<std::size_t>(current_)];
+    float length = s.clip ? s.clip->length : 0.0f;
+    if (time_ * std::abs(s.speed) < t.exitTime * length) return false;
+  }
+  // The transition fires: it uses up the triggers it asked for.
+  for (const AnimatorCondition& c : t.conditions) {
+    int i = controller->findParameter(c.parameter);
+    if (params[static_cast<std::size_t>(i)].kind == AnimatorParameter::Kind::Trigger) {
+      values_[static_cast<std::size_t>(i)] = false;
+    }
+  }
+  return true;
+}
+
+void Animator::Awake() {
+  ensureParameters();
+  if (controller && current_ < 0 && !controller->states().empty()) {
+    start(std::min(controller->defaultState, static_cast<int>(controller->states().size()) - 1),
+          0.0f);
+  }
+  if (!target) target = getComponentInChildren<SkinnedMeshRenderer>(true);
+  advance(0.0f);
+}
+
+void Animator::Update() {
+  advance(Time::deltaTime());
+}
+
+void Animator::advance(float dt) {
+  if (!controller || controller->states().empty()) return;
+  ensureParameters();
+  if (current_ < 0) start(controller->defaultState, 0.0f);
+  if (previous_ < 0 && dt > 0) {
+    for (int pass = 0; pass < 2; ++pass) {
+      bool fired = false;
+      for (const AnimatorTransition& t : controller->transitions()) {
+        bool any = t.from == AnimatorTransition::kAnyState;
+        if ((pass == 0) != any) continue;
+        if (!any && t.from != current_) continue;
+        if (any && t.to == current_) continue;
+        if (!conditionsHold(t)) continue;
+        start(t.to, t.duration);
+        fired = true;
+        break;
+      }
+      if (fired) break;
+    }
+  }
+  const auto& states = controller->states();
+  const AnimatorState& cur = states[static_cast<std::size_t>(current_)];
+  time_ += dt;
+  Pose pose = skeleton ? skeleton->restPose() : Pose{};
+  if (cur.clip) cur.clip->sample(time_ * cur.speed, pose);
+  Vec3 rootVelocity = cur.clip ? cur.clip->rootVelocity : Vec3(0.0f);
+  if (previous_ >= 0) {
+    previousTime_ += dt;
+    fade_ += fadeDuration_ > 0 ? dt / fadeDuration_ : 1.0f;
+    const AnimatorState& prev = states[static_cast<std::size_t>(previous_)];
+    Pose from = skeleton ? skeleton->restPose() : Pose{};
+    if (prev.clip) prev.clip->sample(previousTime_ * prev.speed, from);
+    Vec3 prevVelocity = prev.clip ? prev.clip->rootVelocity : Vec3(0.0f);
+    float w = math::clamp01(fade_);
+    pose = blendPoses(from, pose, w);
+    rootVelocity = math::lerp(prevVelocity, rootVelocity, w);
+    if (fade_ >= 1.0f) previous_ = -1;
+  }
+  pose_ = std::move(pose);
+  if (applyRootMotion && dt > 0 && attached()) {
+    transform().translate(rootVelocity * dt * cur.speed);
+  }
+  if (skeleton && target) {
+    skeleton->skinningMatrices(pose_, matrices_);
+    target->setBoneMatrices(matrices_);
+  }
+}
+
+}  // namespace ape
