@@ -1,6 +1,14 @@
 #include "app/app_options.h"
 
 #include <CLI/CLI.hpp>
+#include <cstdlib>
+#include <iostream>
+#include <sstream>
+#include <vector>
+
+#include "platform/core/log.h"
+#include "scenes/content.h"
+#include "scenes/vehicle_data.h"
 
 namespace ape {
 
@@ -27,8 +35,20 @@ std::optional<int> parseAppOptions(int argc, char** argv, AppOptions& options) {
         return {};
       });
   int vehicle = -1;
-  app.add_option("--vehicle", vehicle, "index of the vehicle to drive")
-      ->check(CLI::NonNegativeNumber);
+  app.add_option("--vehicle", vehicle, "index of the vehicle to drive (data/vehicles.json)")
+      ->check(CLI::NonNegativeNumber)
+      ->check([](const std::string& v) -> std::string {
+        // The index is saved as the selected vehicle, so one that is not in the list is
+        // refused here rather than kept and warned about on every later run.
+        std::vector<VehicleData> vehicles;
+        if (loadVehicles(Content::file("vehicles.json"), vehicles)) return {};  // data check
+        long long index = std::atoll(v.c_str());
+        if (index >= static_cast<long long>(vehicles.size())) {
+          return "there are " + std::to_string(vehicles.size()) + " vehicles, 0 to " +
+                 std::to_string(vehicles.size() - 1);
+        }
+        return {};
+      });
   app.add_flag("--verbose", options.verbose, "show debug lines in the log");
   app.add_flag("--check-data", options.checkData,
                "validate every data file, print what is wrong and exit (non-zero on a fault)");
@@ -52,7 +72,11 @@ std::optional<int> parseAppOptions(int argc, char** argv, AppOptions& options) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    return app.exit(e);
+    // Errors quote the command line, so they reach the terminal escaped.
+    std::ostringstream err;
+    int code = app.exit(e, std::cout, err);
+    std::cerr << Log::escaped(err.str(), true);
+    return code;
   }
   options.seedGiven = app.count("--seed") > 0;
   options.framesGiven = app.count("--frames") > 0;

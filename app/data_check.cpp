@@ -9,7 +9,9 @@
 #include "app/desktop_controls.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/core/game_object.h"
+#include "platform/core/log.h"
 #include "platform/core/runtime.h"
+#include "platform/device/data_rules.h"
 #include "platform/device/device.h"
 #include "platform/device/house_ad_settings.h"
 #include "scenes/content.h"
@@ -17,21 +19,52 @@
 
 namespace ape {
 
-int checkData(std::ostream& out) {
+const DataRule& adsFileRules() {
+  // "adIds": the ad facade's identifiers (AdIdsManager reads them); "houseAds": how the
+  // local networks behave (HouseAdSettings).
+  static const DataRule rules = DataRule::object({
+      {"adIds",
+       DataRule::object({
+           {"TestMode", DataRule::boolean(), DataKey::Required},
+           {"notUsingInApps", DataRule::boolean()},
+           {"UsingBanner", DataRule::boolean()},
+           {"BannerPlacemenId", DataRule::text(), DataKey::Required},
+           {"bannerPosition", DataRule::oneOf({"Top", "Bottom"}), DataKey::Required},
+           {"uAdsKey", DataRule::text(), DataKey::Required},
+           {"lSdkKey", DataRule::text(), DataKey::Required},
+           {"iUserId", DataRule::text(), DataKey::Required},
+           {"iAppKey", DataRule::text(), DataKey::Required},
+           {"appID", DataRule::text(true)},
+           {"appSignature", DataRule::text(true)},
+           {"inAppKey", DataRule::text(true)},
+           {"sku", DataRule::list(DataRule::text())},
+       }),
+       DataKey::Required},
+      {"houseAds", HouseAdSettings::rules()},
+  });
+  return rules;
+}
+
+int checkData(std::ostream& out, bool faultsOnly) {
   int faults = 0;
   auto report = [&](const std::filesystem::path& file, const std::optional<DataFileError>& e) {
+    // File names and messages quote the files' own text, so they are escaped.
     if (e) {
-      out << "fault: " << e->text() << "\n";
+      out << "fault: " << Log::escaped(e->text()) << "\n";
       ++faults;
-    } else {
-      out << "ok: " << file.string() << "\n";
+    } else if (!faultsOnly) {
+      out << "ok: " << Log::escaped(file.string()) << "\n";
     }
   };
 
   Runtime runtime;  // the ad settings are a component, so they need somewhere to live
   std::filesystem::path ads = Content::file("ads.json");
-  auto& ids = GameObject::create("AdIds")->addComponent<AdIdsManager>();
-  auto adsError = ids.loadFrom(ads);
+  nlohmann::json adsRoot;
+  auto adsError = readJsonFile(ads, adsFileRules(), adsRoot);
+  if (!adsError) {
+    auto& ids = GameObject::create("AdIds")->addComponent<AdIdsManager>();
+    adsError = ids.loadFrom(ads);
+  }
   HouseAdSettings house;
   if (!adsError) adsError = HouseAdSettings::loadFrom(ads, house);
   report(ads, adsError);
@@ -48,19 +81,23 @@ int checkData(std::ostream& out) {
   }
   std::sort(sounds.begin(), sounds.end());
   if (ec || sounds.empty()) {
-    out << "fault: " << Content::file("sounds").string() << ": no sounds found\n";
+    out << "fault: " << Log::escaped(Content::file("sounds").string()) << ": no sounds found\n";
     ++faults;
   }
   for (const auto& wav : sounds) {
     std::string error;
     if (AudioClip::loadWav(wav, error)) {
-      out << "ok: " << wav.string() << "\n";
+      if (!faultsOnly) out << "ok: " << Log::escaped(wav.string()) << "\n";
     } else {
-      out << "fault: " << error << "\n";
+      out << "fault: " << Log::escaped(error) << "\n";
       ++faults;
     }
   }
-  out << (faults == 0 ? "all data is sound\n" : std::to_string(faults) + " fault(s)\n");
+  if (faults != 0) {
+    out << faults << " fault(s)\n";
+  } else if (!faultsOnly) {
+    out << "all data is sound\n";
+  }
   return faults == 0 ? 0 : 1;
 }
 

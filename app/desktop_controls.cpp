@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/device/json_file.h"
+#include "platform/device/data_rules.h"
 
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -32,27 +32,27 @@ int pointerFor(const std::string& key) {
 
 }  // namespace
 
+const DataRule& DesktopControls::bindingRules() {
+  // "comment": free text for whoever edits the file.
+  // "keys": key name (as the input layer names keys) -> path of a control on its canvas.
+  static const DataRule rules = DataRule::object({
+      {"comment", DataRule::text(true)},
+      {"keys",
+       DataRule::map(DataRule::text(),
+                     [](const std::string& key) -> std::string {
+                       return keyFromName(key) == KeyCode::None ? "is not a known key" : "";
+                     }),
+       DataKey::Required},
+  });
+  return rules;
+}
+
 std::optional<DataFileError> DesktopControls::loadBindings(const std::filesystem::path& file) {
   nlohmann::json root;
-  if (auto error = readJsonObject(file, root)) return error;
-  auto keys = root.find("keys");
-  if (keys == root.end() || !keys->is_object()) {
-    return DataFileError{file.string(), "/keys",
-                         "must be an object of key names and control paths"};
-  }
-  std::optional<DataFileError> error;
-  for (const auto& [key, path] : keys->items()) {
-    if (keyFromName(key) == KeyCode::None) {
-      if (!error) error = DataFileError{file.string(), "/keys/" + key, "is not a known key"};
-      continue;
-    }
-    if (!path.is_string()) {
-      if (!error) error = DataFileError{file.string(), "/keys/" + key, "must be a control path"};
-      continue;
-    }
+  if (auto error = readJsonFile(file, bindingRules(), root)) return error;
+  for (const auto& [key, path] : root["keys"].items())
     bindings_[key] = path.get<std::string>();
-  }
-  return error;
+  return std::nullopt;
 }
 
 void DesktopControls::handle(const WindowEvent& e) {

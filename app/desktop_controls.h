@@ -16,11 +16,15 @@
 
 namespace ape {
 
+class DataRule;
+
 class DesktopControls {
  public:
   // Reads the key-to-control table ("keys" of data/controls.json). On a fault the error names
-  // the file and the JSON path, and the keys it could not read feed only the input axes.
+  // the file and the JSON path, and no key is bound (keys then feed only the input axes).
   std::optional<DataFileError> loadBindings(const std::filesystem::path& file);
+  // The rules data/controls.json must pass, shared with --check-data.
+  static const DataRule& bindingRules();
   void handle(const WindowEvent& event);
   // Recomputes the axes from what is held; call once per frame before the frame runs.
   void update();

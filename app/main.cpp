@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <iostream>
+#include <sstream>
 
 #include "app/app_options.h"
 #include "app/data_check.h"
@@ -14,6 +15,11 @@ int main(int argc, char** argv) {
   if (auto exitCode = ape::parseAppOptions(argc, argv, options)) return *exitCode;
   if (options.verbose) ape::Log::setMinimumLevel(ape::LogLevel::Debug);
   if (options.checkData) return ape::checkData(std::cout);
+  // The game does not start on data that --check-data rejects; it prints the same faults.
+  if (std::ostringstream faults; ape::checkData(faults, true) != 0) {
+    std::cerr << faults.str() << "apetruck: not starting until the data is fixed\n";
+    return 1;
+  }
   if (options.headless) return ape::runHeadless(options);
   return ape::runDesktop(options);
 }

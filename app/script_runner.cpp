@@ -1,8 +1,10 @@
 #include "app/script_runner.h"
 
+#include <charconv>
+#include <cmath>
 #include <fstream>
-#include <set>
 #include <sstream>
+#include <system_error>
 
 #include "platform/core/log.h"
 #include "platform/input/input.h"
@@ -11,8 +13,171 @@
 namespace ape {
 namespace {
 
-const std::set<std::string> kWithPath = {"press", "release", "click"};
-const std::set<std::string> kWithKey = {"key", "keydown", "keyup"};
+using Command = ScriptRunner::Command;
+using Hooks = ScriptRunner::Hooks;
+
+// Scripts are typed by hand; anything near this size is not one.
+constexpr std::uintmax_t kMaxScriptBytes = 1 << 20;
+
+// What a verb takes after its name.
+enum class Args {
+  None,       // nothing
+  Path,       // one UI path (quoted when it has spaces)
+  Key,        // a key name, which may have spaces ("left shift")
+  File,       // one file name (quoted when it has spaces)
+  NameValue,  // a name and a decimal value
+  Value,      // a decimal value
+};
+
+// Runs a parsed command; false ends the run.
+using Action = bool (*)(const Command&, const Hooks&, const std::string& script);
+
+struct Verb {
+  const char* name;
+  Args args;
+  const char* needs;  // what the error says is missing
+  Action run;
+};
+
+bool runPress(const Command& c, const Hooks&, const std::string&) {
+  UiPointer::pressPath(c.argument);
+  return true;
+}
+bool runRelease(const Command& c, const Hooks&, const std::string&) {
+  UiPointer::releasePath(c.argument);
+  return true;
+}
+bool runClick(const Command& c, const Hooks&, const std::string&) {
+  UiPointer::clickPath(c.argument);
+  return true;
+}
+bool runKey(const Command& c, const Hooks&, const std::string&) {
+  Input::setKey(keyFromName(c.argument), true);
+  Input::setKey(keyFromName(c.argument), false);
+  return true;
+}
+bool runKeyDown(const Command& c, const Hooks&, const std::string&) {
+  Input::setKey(keyFromName(c.argument), true);
+  return true;
+}
+bool runKeyUp(const Command& c, const Hooks&, const std::string&) {
+  Input::setKey(keyFromName(c.argument), false);
+  return true;
+}
+bool runAxis(const Command& c, const Hooks&, const std::string&) {
+  Input::setAxis(c.argument, c.value);
+  return true;
+}
+bool runTilt(const Command& c, const Hooks&, const std::string&) {
+  Vec3 g = Input::acceleration();
+  g.x = c.value;
+  Input::setAcceleration(g);
+  return true;
+}
+bool runScreenshot(const Command& c, const Hooks& hooks, const std::string& script) {
+  if (hooks.screenshot) {
+    hooks.screenshot(c.argument);
+  } else {
+    Log::warn(script, ":", c.line, ": a screenshot needs a window; skipped");
+  }
+  return true;
+}
+bool runQuit(const Command&, const Hooks&, const std::string&) {
+  return false;
+}
+
+const Verb kVerbs[] = {
+    {"press", Args::Path, "the path of a UI element", &runPress},
+    {"release", Args::Path, "the path of a UI element", &runRelease},
+    {"click", Args::Path, "the path of a UI element", &runClick},
+    {"key", Args::Key, "a key name", &runKey},
+    {"keydown", Args::Key, "a key name", &runKeyDown},
+    {"keyup", Args::Key, "a key name", &runKeyUp},
+    {"axis", Args::NameValue, "a name and a value", &runAxis},
+    {"tilt", Args::Value, "a value", &runTilt},
+    {"screenshot", Args::File, "a file name", &runScreenshot},
+    {"quit", Args::None, "", &runQuit},
+};
+
+const Verb* findVerb(const std::string& name) {
+  for (const Verb& v : kVerbs) {
+    if (name == v.name) return &v;
+  }
+  return nullptr;
+}
+
+// A plain decimal: optional sign (when allowed), digits with at most one point, at least one
+// digit. No exponent, hex, inf or nan, so what is read is what a reader of the file sees.
+std::optional<double> decimal(const std::string& word, bool allowSign) {
+  std::size_t i = 0;
+  if (allowSign && i < word.size() && (word[i] == '-' || word[i] == '+')) ++i;
+  bool digit = false, point = false;
+  for (std::size_t j = i; j < word.size(); ++j) {
+    if (word[j] >= '0' && word[j] <= '9') {
+      digit = true;
+    } else if (word[j] == '.' && !point) {
+      point = true;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (!digit) return std::nullopt;
+  std::size_t start = word[0] == '+' ? 1 : 0;  // from_chars reads a minus but not a plus
+  double value = 0;
+  auto [end, ec] = std::from_chars(word.data() + start, word.data() + word.size(), value);
+  if (ec != std::errc() || end != word.data() + word.size() || !std::isfinite(value)) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+// Splits a line into words: whitespace separates, double quotes keep spaces inside one word,
+// a word starting with # ends the line. False (with `error`) on an unclosed quote or a
+// control character.
+bool splitWords(const std::string& line, std::vector<std::string>& words, std::string& error) {
+  std::size_t i = 0;
+  while (i < line.size()) {
+    unsigned char ch = static_cast<unsigned char>(line[i]);
+    if (ch == ' ' || ch == '\t' || ch == '\r') {
+      ++i;
+      continue;
+    }
+    if (ch == '#') break;
+    std::string word;
+    if (ch == '"') {
+      std::size_t close = line.find('"', i + 1);
+      if (close == std::string::npos) {
+        error = "a quote is not closed";
+        return false;
+      }
+      word = line.substr(i + 1, close - i - 1);
+      i = close + 1;
+    } else {
+      while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') {
+        word += line[i++];
+      }
+    }
+    for (unsigned char w : word) {
+      if (w < 0x20 || w == 0x7f) {
+        error = "the line holds a control character";
+        return false;
+      }
+    }
+    words.push_back(std::move(word));
+  }
+  return true;
+}
+
+// Words [from, to) with single spaces between them.
+std::string joined(const std::vector<std::string>& words, std::size_t from,
+                   std::size_t to = std::string::npos) {
+  std::string out;
+  for (std::size_t i = from; i < words.size() && i < to; ++i) {
+    if (!out.empty()) out += ' ';
+    out += words[i];
+  }
+  return out;
+}
 
 }  // namespace
 
@@ -30,42 +195,66 @@ std::optional<ScriptRunner> ScriptRunner::parse(const std::string& text, const s
   };
   while (std::getline(in, line)) {
     ++number;
-    std::istringstream words(line);
-    std::string first;
-    if (!(words >> first) || first[0] == '#') continue;
+    std::vector<std::string> words;
+    std::string why;
+    if (!splitWords(line, words, why)) return fail(why);
+    if (words.empty()) continue;
     Command c;
     c.line = number;
-    try {
-      std::size_t used = 0;
-      c.at = std::stod(first, &used);
-      if (used != first.size() || c.at < 0)
-        return fail("\"" + first + "\" is not a time in seconds");
-    } catch (const std::exception&) {
-      return fail("\"" + first + "\" is not a time in seconds");
-    }
+    auto at = decimal(words[0], false);
+    if (!at) return fail("\"" + words[0] + "\" is not a time in seconds");
+    c.at = *at;
     if (c.at < last) return fail("the time goes backwards");
     last = c.at;
-    if (!(words >> c.verb)) return fail("a command is missing after the time");
-    std::string rest;
-    std::getline(words >> std::ws, rest);
-    if (kWithPath.count(c.verb) != 0) {
-      if (rest.empty()) return fail(c.verb + " needs the path of a UI element");
-      c.argument = rest;
-    } else if (kWithKey.count(c.verb) != 0) {
-      if (keyFromName(rest) == KeyCode::None) return fail("\"" + rest + "\" is not a key");
-      c.argument = rest;
-    } else if (c.verb == "axis") {
-      std::istringstream parts(rest);
-      if (!(parts >> c.argument >> c.value)) return fail("axis needs a name and a value");
-    } else if (c.verb == "tilt") {
-      std::istringstream parts(rest);
-      if (!(parts >> c.value)) return fail("tilt needs a value");
-    } else if (c.verb == "screenshot") {
-      if (rest.empty()) return fail("screenshot needs a file name");
-      c.argument = rest;
-    } else if (c.verb == "quit") {
-    } else {
-      return fail("unknown command \"" + c.verb + "\"");
+    if (words.size() < 2) return fail("a command is missing after the time");
+    c.verb = words[1];
+    const Verb* verb = findVerb(c.verb);
+    if (verb == nullptr) return fail("unknown command \"" + c.verb + "\"");
+    std::size_t used = 2;  // words taken by the time, the verb and the arguments
+    auto missing = [&] { return fail(c.verb + " needs " + verb->needs); };
+    switch (verb->args) {
+      case Args::None:
+        break;
+      case Args::Path:
+      case Args::File:
+        if (words.size() < 3 || words[2].empty()) return missing();
+        c.argument = words[2];
+        used = 3;
+        break;
+      case Args::Key: {
+        if (words.size() < 3) return missing();
+        // The longest run of words that names a key, so "left shift" is one key.
+        used = 0;
+        for (std::size_t end = words.size(); end > 2 && used == 0; --end) {
+          if (keyFromName(joined(words, 2, end)) != KeyCode::None) {
+            c.argument = joined(words, 2, end);
+            used = end;
+          }
+        }
+        if (used == 0) return fail("\"" + joined(words, 2) + "\" is not a key");
+        break;
+      }
+      case Args::NameValue: {
+        if (words.size() < 4) return missing();
+        auto value = decimal(words[3], true);
+        if (!value) return fail("\"" + words[3] + "\" is not a decimal value");
+        c.argument = words[2];
+        c.value = static_cast<float>(*value);
+        used = 4;
+        break;
+      }
+      case Args::Value: {
+        if (words.size() < 3) return missing();
+        auto value = decimal(words[2], true);
+        if (!value) return fail("\"" + words[2] + "\" is not a decimal value");
+        c.value = static_cast<float>(*value);
+        used = 3;
+        break;
+      }
+    }
+    if (used < words.size()) {
+      return fail("unexpected \"" + joined(words, used) + "\" after " + c.verb +
+                  " (quote a path with spaces; # starts a comment)");
     }
     script.commands_.push_back(std::move(c));
   }
@@ -74,7 +263,22 @@ std::optional<ScriptRunner> ScriptRunner::parse(const std::string& text, const s
 
 std::optional<ScriptRunner> ScriptRunner::load(const std::filesystem::path& path,
                                                std::string& error) {
-  std::ifstream in(path);
+  std::error_code ec;
+  auto status = std::filesystem::status(path, ec);
+  if (ec || !std::filesystem::exists(status)) {
+    error = path.string() + ": cannot be read";
+    return std::nullopt;
+  }
+  if (!std::filesystem::is_regular_file(status)) {
+    error = path.string() + ": is not a regular file";
+    return std::nullopt;
+  }
+  auto size = std::filesystem::file_size(path, ec);
+  if (ec || size > kMaxScriptBytes) {
+    error = path.string() + ": is too large for a script";
+    return std::nullopt;
+  }
+  std::ifstream in(path, std::ios::binary);
   if (!in) {
     error = path.string() + ": cannot be read";
     return std::nullopt;
@@ -84,38 +288,11 @@ std::optional<ScriptRunner> ScriptRunner::load(const std::filesystem::path& path
   return parse(text.str(), path.string(), error);
 }
 
-bool ScriptRunner::runDue(double seconds,
-                          const std::function<void(const std::string&)>& screenshot) {
+bool ScriptRunner::runDue(double seconds, const Hooks& hooks) {
   while (next_ < commands_.size() && commands_[next_].at <= seconds + 1e-9) {
     const Command& c = commands_[next_++];
-    if (c.verb == "press") {
-      UiPointer::pressPath(c.argument);
-    } else if (c.verb == "release") {
-      UiPointer::releasePath(c.argument);
-    } else if (c.verb == "click") {
-      UiPointer::clickPath(c.argument);
-    } else if (c.verb == "key") {
-      Input::setKey(keyFromName(c.argument), true);
-      Input::setKey(keyFromName(c.argument), false);
-    } else if (c.verb == "keydown") {
-      Input::setKey(keyFromName(c.argument), true);
-    } else if (c.verb == "keyup") {
-      Input::setKey(keyFromName(c.argument), false);
-    } else if (c.verb == "axis") {
-      Input::setAxis(c.argument, c.value);
-    } else if (c.verb == "tilt") {
-      Vec3 g = Input::acceleration();
-      g.x = c.value;
-      Input::setAcceleration(g);
-    } else if (c.verb == "screenshot") {
-      if (screenshot) {
-        screenshot(c.argument);
-      } else {
-        Log::warn(name_, ":", c.line, ": a screenshot needs a window; skipped");
-      }
-    } else if (c.verb == "quit") {
-      return false;
-    }
+    const Verb* verb = findVerb(c.verb);
+    if (verb != nullptr && !verb->run(c, hooks, name_)) return false;
   }
   return true;
 }

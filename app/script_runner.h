@@ -12,7 +12,14 @@
 //   12 screenshot out.png      save the frame (windowed runs)
 //   15 quit                    end the run
 //
-// Blank lines and lines starting with # are ignored; times must not go backwards.
+// A word starting with # begins a comment that runs to the end of the line; carriage
+// returns are ignored, so files saved with CRLF line ends read the same. Times and values
+// are plain decimals ("2", "2.5", "-0.5"; no hex, exponents, nan or inf); times must not
+// go backwards. A UI path or file name with spaces is written in double quotes; key names
+// may have spaces ("key left shift"). Words left over after a command are an error.
+//
+// The verbs are one table in script_runner.cpp (name, argument kind, action): a new verb is
+// one row and, when it needs something from the loop, one field in `Hooks`.
 
 #include <filesystem>
 #include <functional>
@@ -32,16 +39,28 @@ class ScriptRunner {
     int line = 0;
   };
 
+  // What a verb may need from the loop that plays the script; an empty hook means the run
+  // cannot do it (a screenshot without a window).
+  struct Hooks {
+    std::function<void(const std::string&)> screenshot;
+  };
+
   // Parses a script; on a bad line returns nothing and sets `error` to "FILE:LINE: why".
   static std::optional<ScriptRunner> parse(const std::string& text, const std::string& name,
                                            std::string& error);
+  // Reads and parses a script file; anything but a readable regular file (a directory, a
+  // device, a pipe) is refused, as is a file too large to be a script.
   static std::optional<ScriptRunner> load(const std::filesystem::path& path, std::string& error);
 
-  // Runs every command due at `seconds`; a screenshot goes to `screenshot` (which may be
-  // empty when there is no window). Returns false once a quit has run.
-  bool runDue(double seconds, const std::function<void(const std::string&)>& screenshot);
+  // Runs every command due at `seconds`. Returns false once a quit has run.
+  bool runDue(double seconds, const Hooks& hooks);
+  // The same with only a screenshot hook (which may be empty when there is no window).
+  bool runDue(double seconds, const std::function<void(const std::string&)>& screenshot) {
+    return runDue(seconds, Hooks{screenshot});
+  }
   bool finished() const { return next_ >= commands_.size(); }
   const std::vector<Command>& commands() const { return commands_; }
+  const std::string& name() const { return name_; }
 
  private:
   std::vector<Command> commands_;

@@ -1,5 +1,6 @@
 #pragma once
 // The engine log: one line per message on stderr, or into a sink that tests install.
+// Messages are escaped on the way out (see write), whatever they quote.
 // Debug lines are off unless enabled (--verbose), so normal runs stay quiet.
 
 #include <functional>
@@ -20,7 +21,14 @@ class Log {
   static void setMinimumLevel(LogLevel level);
   static LogLevel minimumLevel();
   static bool enabled(LogLevel level) { return level >= minimumLevel(); }
+  // Writes one line. Control characters in the message (which may quote file contents or
+  // the command line) are written escaped, so no text can move the cursor, clear the screen
+  // or retitle the terminal.
   static void write(LogLevel level, std::string_view message);
+  // `text` with every control character (C0, DEL, and C1 as UTF-8 encodes it) written as
+  // \xNN; line feeds stay when `keepNewlines`. Use it for anything printed to a terminal
+  // that did not come from the program itself.
+  static std::string escaped(std::string_view text, bool keepNewlines = false);
 
   template <class... Args>
   static void debug(const Args&... args) {

@@ -10,6 +10,8 @@
 
 namespace ape {
 
+class DataRule;
+
 struct HouseAdSettings {
   std::uint32_t seed = 1;                 // "seed": starts the random sequence of fill draws
   float latencySeconds = 2.0f;            // "latencySeconds": from a load request to its answer
@@ -20,11 +22,13 @@ struct HouseAdSettings {
   float rewardedSeconds = 15.0f;          // "rewardedVideoSeconds": length of a rewarded
                                           // video, > 0
 
-  // Reads the "houseAds" object of `file` into `out`. A missing object keeps every
-  // default; a value of the wrong type is an error; an out-of-range value is clamped
-  // with a warning.
+  // Reads the "houseAds" object of `file` into `out`. A missing object or key keeps its
+  // default; a value of the wrong type or out of the range above, or an unknown key, is an
+  // error and leaves `out` as it was.
   static std::optional<DataFileError> loadFrom(const std::filesystem::path& file,
                                                HouseAdSettings& out);
+  // The rules of the "houseAds" object, shared with the check of the whole file.
+  static const DataRule& rules();
 };
 
 }  // namespace ape

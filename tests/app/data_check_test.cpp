@@ -34,22 +34,62 @@ TEST(DataCheckTest, TheShippedDataIsSound) {
   EXPECT_NE(out.str().find("vehicles.json"), std::string::npos);
 }
 
+// The shipped ads.json with the line of one "houseAds" key replaced (or a key added).
+std::string adsWith(const std::string& key, const std::string& line) {
+  std::ifstream in(fs::path(APETRUCK_DATA_DIR) / "ads.json");
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string s = text.str();
+  std::size_t at = s.find("\"" + key + "\":");
+  if (at == std::string::npos) {
+    at = s.find("\"houseAds\": {") + 13;
+    return s.insert(at, "\n    " + line + ",");
+  }
+  std::size_t end = s.find_first_of(",\n}", at);
+  return s.replace(at, end - at, line);
+}
+
 TEST(DataCheckTest, FaultsNameTheFileAndThePath) {
   struct Case {
     const char* file;
-    const char* text;
+    std::string text;
     const char* expected;
   };
-  for (Case c : {Case{"vehicles.json", R"({"vehicles": [{"name": "T", "mass": -5}]})",
-                      "vehicles.json: /vehicles/0/mass: must be between"},
-                 Case{"vehicles.json", R"({"vehicles": [{"name": "T", "bodySize": [1, 2]}]})",
-                      "/vehicles/0/bodySize: must be three numbers"},
-                 Case{"vehicles.json", "{ not json", "vehicles.json: is not valid JSON"},
-                 Case{"controls.json", R"({"keys": {"banana": "HUD/Accel"}})",
-                      "controls.json: /keys/banana: is not a known key"},
-                 Case{"sounds/click.wav", "not a wave", "is not a WAV file"}}) {
+  for (const Case& c :
+       {Case{"vehicles.json", R"({"vehicles": [{"name": "T", "mass": -5}]})",
+             "vehicles.json: /vehicles/0/mass: must be between"},
+        Case{"vehicles.json", R"({"vehicles": [{"name": "T", "bodySize": [1, 2]}]})",
+             "/vehicles/0/bodySize: must be a list of 3 values"},
+        Case{"vehicles.json", "{ not json", "vehicles.json: is not valid JSON"},
+        Case{"controls.json", R"({"keys": {"banana": "HUD/Accel"}})",
+             "controls.json: /keys/banana: is not a known key"},
+        Case{"sounds/click.wav", "not a wave", "is not a WAV file"},
+        // Nonsense that used to pass.
+        Case{"ads.json", R"({"adIds": {}, "houseAds": {"fillRate": 1e308}})",
+             "ads.json: /adIds/TestMode: is missing"},
+        Case{"ads.json", adsWith("fillRate", R"("fillRate": 1e308)"),
+             "ads.json: /houseAds/fillRate: must be between 0 and 1"},
+        Case{"ads.json", adsWith("latencySeconds", R"("latencySeconds": -1)"),
+             "ads.json: /houseAds/latencySeconds: must be between 0 and 3600"},
+        Case{"ads.json", adsWith("fillRat", R"("fillRat": 1)"),
+             "/houseAds/fillRat: is not a known key; did you mean \"fillRate\"?"},
+        Case{"vehicles.json", R"({"vehicles": [{"name": "T", "bodySize": [0, 0, 0]}]})",
+             "vehicles.json: /vehicles/0/bodySize/0: must be between 0.2 and 20"},
+        Case{"vehicles.json", R"({"vehicles": [{"name": "T", "mas": 1500}]})",
+             "/vehicles/0/mas: is not a known key; did you mean \"mass\"?"},
+        Case{"vehicles.json", R"({"vehicles": [{"name": "T", "maxSteerAngel": 20}]})",
+             "did you mean \"maxSteerAngle\"?"},
+        Case{"vehicles.json", R"({"vehicles": [{"name": ""}]})",
+             "/vehicles/0/name: must not be empty"},
+        Case{"device.json", R"({"appIdentifier": ""})",
+             "device.json: /appIdentifier: must not be empty"},
+        Case{"device.json", R"({})", "device.json: /appIdentifier: is missing"},
+        Case{"controls.json", R"({"keys": {"w": ""}})", "/keys/w: must not be empty"},
+        // Key names from the file reach the terminal escaped.
+        Case{"controls.json", "{\"keys\": {\"\\u001b[2J\": \"HUD/Accel\"}}",
+             "/keys/\\x1b[2J: is not a known key"}}) {
     ContentCopy content;
-    content.write(c.file, c.text);
+    content.write(c.file, c.text.c_str());
     std::ostringstream out;
     EXPECT_EQ(checkData(out), 1) << c.file;
     EXPECT_NE(out.str().find(c.expected), std::string::npos) << out.str();

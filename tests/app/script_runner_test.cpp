@@ -1,4 +1,9 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "app/script_runner.h"
 #include "platform/core/game_object.h"
@@ -12,6 +17,7 @@ namespace ape::test {
 namespace {
 
 TEST(ScriptRunnerTest, BadLinesAreReportedWithTheirLine) {
+  const std::string huge = "1" + std::string(400, '0') + " quit\n";  // overflows a double
   struct Case {
     const char* text;
     const char* error;
@@ -22,11 +28,104 @@ TEST(ScriptRunnerTest, BadLinesAreReportedWithTheirLine) {
                  Case{"1 key banana\n", "demo:1: \"banana\" is not a key"},
                  Case{"1 dance\n", "demo:1: unknown command \"dance\""},
                  Case{"1 axis Horizontal\n", "demo:1: axis needs a name and a value"},
-                 Case{"1.5\n", "demo:1: a command is missing"}}) {
+                 Case{"1.5\n", "demo:1: a command is missing"},
+                 // Only plain, finite decimals are times and values.
+                 Case{"nan quit\n", "demo:1: \"nan\" is not a time"},
+                 Case{"inf quit\n", "demo:1: \"inf\" is not a time"},
+                 Case{"0x10 quit\n", "demo:1: \"0x10\" is not a time"},
+                 Case{"1e3 quit\n", "demo:1: \"1e3\" is not a time"},
+                 Case{"-1 quit\n", "demo:1: \"-1\" is not a time"},
+                 Case{"1. quit\n. quit\n", "demo:2: \".\" is not a time"},
+                 Case{huge.c_str(), "is not a time"},
+                 Case{"1 tilt nan\n", "demo:1: \"nan\" is not a decimal value"},
+                 Case{"1 axis Horizontal 0x1\n", "\"0x1\" is not a decimal value"},
+                 // Left-over words are an error, not part of the argument.
+                 Case{"1 press HUD/Accel hold\n", "demo:1: unexpected \"hold\" after press"},
+                 Case{"1 key c now\n", "demo:1: unexpected \"now\" after key"},
+                 Case{"1 quit now\n", "demo:1: unexpected \"now\" after quit"},
+                 Case{"1 tilt 0.3 0.4\n", "unexpected \"0.4\" after tilt"},
+                 Case{"1 press \"HUD/Accel\n", "demo:1: a quote is not closed"},
+                 Case{"1 press HUD/\x1b[2J\n", "demo:1: the line holds a control character"}}) {
     std::string error;
     EXPECT_FALSE(ScriptRunner::parse(c.text, "demo", error)) << c.text;
+    EXPECT_NE(error.find(c.error), std::string::npos) << c.text << " gave " << error;
+  }
+}
+
+TEST(ScriptRunnerTest, CommentsCarriageReturnsAndQuotesAreNotPartOfTheArguments) {
+  std::string error;
+  auto script = ScriptRunner::parse(
+      "# setup\r\n"
+      "0.5 press HUD/Accel   # hold\r\n"
+      "0.75 click \"Pause Menu/Resume\"\r\n"
+      "1 key c\r\n"
+      "1 keydown left shift # nitro\n"
+      "1.5 axis Horizontal -0.5\n"
+      "2 tilt +.25\n"
+      "3 screenshot shot#1.png\n"
+      "4 quit #done",
+      "crlf", error);
+  ASSERT_TRUE(script) << error;
+  const auto& c = script->commands();
+  ASSERT_EQ(c.size(), 8u);
+  EXPECT_EQ(c[0].argument, "HUD/Accel");
+  EXPECT_EQ(c[0].line, 2);
+  EXPECT_EQ(c[1].argument, "Pause Menu/Resume");
+  EXPECT_EQ(c[2].argument, "c");
+  EXPECT_EQ(c[3].argument, "left shift");
+  EXPECT_EQ(c[4].argument, "Horizontal");
+  EXPECT_FLOAT_EQ(c[4].value, -0.5f);
+  EXPECT_FLOAT_EQ(c[5].value, 0.25f);
+  EXPECT_EQ(c[6].argument, "shot#1.png");
+  EXPECT_EQ(c[7].verb, "quit");
+}
+
+// The example in the README is parsed as it stands, so it cannot drift from the parser.
+TEST(ScriptRunnerTest, TheReadmeExampleParses) {
+  std::ifstream in(APETRUCK_README);
+  ASSERT_TRUE(in) << APETRUCK_README;
+  std::stringstream whole;
+  whole << in.rdbuf();
+  std::string text = whole.str();
+  std::size_t section = text.find("## Scripts");
+  ASSERT_NE(section, std::string::npos);
+  std::size_t open = text.find("```\n", section);
+  ASSERT_NE(open, std::string::npos);
+  open += 4;
+  std::size_t close = text.find("```", open);
+  ASSERT_NE(close, std::string::npos);
+  std::string block = text.substr(open, close - open);
+
+  std::string error;
+  auto script = ScriptRunner::parse(block, "README.md", error);
+  ASSERT_TRUE(script) << error << "\n" << block;
+  ASSERT_FALSE(script->commands().empty());
+  for (const auto& c : script->commands()) {
+    EXPECT_EQ(c.argument.find('#'), std::string::npos) << "line " << c.line;
+  }
+  EXPECT_EQ(script->commands().back().verb, "quit");
+}
+
+TEST(ScriptRunnerTest, OnlyARegularFileLoads) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("apetruck-scripts-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  std::ofstream(dir / "ok.txt") << "1 quit\n";
+  std::ofstream(dir / "big.txt") << std::string(2 << 20, '\n');
+  struct Case {
+    fs::path path;
+    const char* error;  // empty when the script loads
+  };
+  for (const Case& c :
+       {Case{dir / "ok.txt", ""}, Case{dir, "is not a regular file"},
+        Case{"/dev/null", "is not a regular file"}, Case{dir / "missing.txt", "cannot be read"},
+        Case{dir / "big.txt", "is too large"}}) {
+    std::string error;
+    auto script = ScriptRunner::load(c.path, error);
+    EXPECT_EQ(script.has_value(), *c.error == 0) << c.path << ": " << error;
     EXPECT_NE(error.find(c.error), std::string::npos) << error;
   }
+  fs::remove_all(dir);
 }
 
 TEST(ScriptRunnerTest, DrivesTheInterfaceAndKeysOnTime) {

@@ -50,17 +50,23 @@ TEST(HouseAdSettings, ShippedFileLoads) {
   EXPECT_GT(s.rewardedSeconds, 0.0f);
 }
 
-TEST(HouseAdSettings, BadValuesAreClampedOrReported) {
+TEST(HouseAdSettings, BadValuesAreReportedAndChangeNothing) {
   struct Case {
     const char* text;
     const char* errorPath;  // null: loads
     float fillRate;
+    const char* message = "";
   };
   const Case cases[] = {
       {R"({"adIds": {}})", nullptr, 1.0f},
       {R"({"houseAds": {"fillRate": 0.25}})", nullptr, 0.25f},
-      {R"({"houseAds": {"fillRate": 7}})", nullptr, 1.0f},
-      {R"({"houseAds": {"fillRate": -1}})", nullptr, 0.0f},
+      {R"({"houseAds": {"fillRate": 7}})", "/houseAds/fillRate", 1.0f, "between 0 and 1"},
+      {R"({"houseAds": {"fillRate": 1e308}})", "/houseAds/fillRate", 1.0f},
+      {R"({"houseAds": {"fillRate": 0.5, "latencySeconds": -1}})", "/houseAds/latencySeconds",
+       1.0f},
+      {R"({"houseAds": {"filRate": 0.5}})", "/houseAds/filRate", 1.0f,
+       "did you mean \"fillRate\"?"},
+      {R"({"houseAds": {"seed": 1.5}})", "/houseAds/seed", 1.0f, "whole number"},
       {R"({"houseAds": {"fillRate": "half"}})", "/houseAds/fillRate", 1.0f},
       {R"({"houseAds": {"seed": -3}})", "/houseAds/seed", 1.0f},
       {R"({"houseAds": {"rewardedVideoSeconds": null}})", "/houseAds/rewardedVideoSeconds", 1.0f},
@@ -80,6 +86,7 @@ TEST(HouseAdSettings, BadValuesAreClampedOrReported) {
       ASSERT_TRUE(error.has_value());
       EXPECT_EQ(error->path, c.errorPath);
       EXPECT_EQ(error->file, file.string());
+      EXPECT_NE(error->message.find(c.message), std::string::npos) << error->message;
     }
     EXPECT_EQ(s.fillRate, c.fillRate);
   }
