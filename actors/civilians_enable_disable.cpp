@@ -1,0 +1,73 @@
+#include "actors/civilians_enable_disable.h"
+
+#include <string>
+
+#include "mission/level.h"
+#include "platform/physics/collision.h"
+#include "platform/ui/text.h"
+#include "vehicle/vehicle_control.h"
+
+namespace ape {
+
+CiviliansEnableDisable::CiviliansEnableDisable() {
+  invokable("fadeIn", &CiviliansEnableDisable::fadeIn);
+  invokable("levelCompleted", &CiviliansEnableDisable::levelCompleted);
+}
+
+void CiviliansEnableDisable::Start() {
+  if (levelCompleteFader) levelCompleteFader->gameObject().setActive(false);
+}
+
+void CiviliansEnableDisable::OnCollisionEnter(Collision& collision) {
+  if (collision.collider == nullptr) return;
+  capture(collision.gameObject());
+}
+
+void CiviliansEnableDisable::capture(GameObject& civilian) {
+  Level* level = Level::instance.get();
+  if (!civilian.compareTag("Human") || level == nullptr || !level->kidnappingLevel) return;
+  ++humansForEachLevel;
+  int quota = level->civiliansForEachLevel;
+  if (humansForEachLevel <= quota) {
+    if (level->requiredCivilians) {
+      level->requiredCivilians->text =
+          std::to_string(humansForEachLevel) + "/" + std::to_string(quota);
+    }
+    civilian.setActive(false);
+    for (const Ref<GameObject>& entry : humans) {
+      if (!entry || entry->name() != civilian.name()) continue;
+      for (const Ref<GameObject>& other : humans) {
+        if (other && other->activeSelf()) other->setActive(false);
+      }
+      entry->setActive(true);
+    }
+  }
+  if (humansForEachLevel == quota) {
+    if (VehicleControl::instance) VehicleControl::instance->activeControl = false;
+    invoke("fadeIn", kDelay);
+  }
+}
+
+void CiviliansEnableDisable::Update() {
+  if (!civiliansCaptured || !levelCompleteFader || !levelCompleteFader->gameObject().activeSelf()) {
+    return;
+  }
+  if (levelCompleteFader->fillAmount() < 1.0f) {
+    levelCompleteFader->setFillAmount(levelCompleteFader->fillAmount() + kFillStep);
+  } else {
+    // Asked again every frame while full, so the panel comes back if something hides it.
+    invoke("levelCompleted", kDelay);
+  }
+}
+
+void CiviliansEnableDisable::fadeIn() {
+  civiliansCaptured = true;
+  if (levelCompleteFader) levelCompleteFader->gameObject().setActive(true);
+}
+
+void CiviliansEnableDisable::levelCompleted() {
+  Level* level = Level::instance.get();
+  if (level != nullptr && level->levelCompletePanel) level->levelCompletePanel->setActive(true);
+}
+
+}  // namespace ape

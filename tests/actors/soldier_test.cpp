@@ -1,0 +1,157 @@
+// Soldiers on foot: the joystick-driven run parameters, rings and the final destination,
+// and walkers following their target.
+
+#include <gtest/gtest.h>
+
+#include "actors/army_man_character.h"
+#include "actors/player_nav_mesh.h"
+#include "mission/level.h"
+#include "mission/level_manager.h"
+#include "platform/anim/animator.h"
+#include "platform/anim/character_animation.h"
+#include "platform/core/game_object.h"
+#include "platform/nav/nav_mesh_agent.h"
+#include "platform/nav/nav_mesh_surface.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/ui/joystick.h"
+#include "tests/support/test_world.h"
+
+namespace ape {
+namespace {
+
+struct SoldierTest : ::testing::Test {
+  test::TestWorld world;
+  ArmyManCharacter* soldier = nullptr;
+  Animator* animator = nullptr;
+  Joystick* stick = nullptr;
+  GameObject* ring = nullptr;
+  GameObject* ringMarker = nullptr;
+  GameObject* ringScenery = nullptr;
+  Level* level = nullptr;
+
+  SoldierTest() {
+    world.build([&] {
+      GameObject* lm = GameObject::create("LevelManager");
+      auto& manager = lm->addComponent<LevelManager>();
+      GameObject* l = GameObject::create("Level");
+      level = &l->addComponent<Level>();
+      manager.currlevel = level;
+      for (int i = 0; i < 2; ++i)
+        level->TaskList.push_back(GameObject::create("Task" + std::to_string(i)));
+
+      stick = &GameObject::create("Joystick")->addComponent<Joystick>();
+      GameObject* s = GameObject::create("Soldier");
+      s->addComponent<Rigidbody>().setKinematic(true);
+      s->addComponent<CapsuleCollider>(0.3f, 1.8f);
+      animator = &s->addComponent<Animator>();
+      animator->controller = CharacterAnimation::makeController({});
+      soldier = &s->addComponent<ArmyManCharacter>();
+      soldier->myJoystick = stick;
+      soldier->ArmyCharacter = animator;
+
+      ring = GameObject::create("Ring");
+      ring->setTag("RingTask");
+      ring->transform().setPosition(Vec3(10, 0, 0));
+      ring->addComponent<BoxCollider>(Vec3(3, 3, 3)).setTrigger(true);
+      ringMarker = GameObject::create("Marker", ring);
+      ringScenery = GameObject::create("RingScenery");
+      soldier->ListToHidePlaySceneAnim = {ringScenery};
+    });
+    world.frame();
+  }
+  void moveTo(const Vec3& p) { soldier->transform().setPosition(p); }
+};
+
+TEST_F(SoldierTest, JoystickForwardThenStraightBackKeepsBothUntilItRests) {
+  struct Step {
+    float v;
+    bool forward, backward;
+  };
+  const Step steps[] = {{1, true, false},  {-1, true, true},  {-0.5f, true, true},
+                        {0, false, false}, {-1, false, true}, {0, false, false}};
+  for (const Step& s : steps) {
+    stick->drag(Vec2(0, s.v * stick->radius));
+    world.frame();
+    EXPECT_EQ(animator->getBool("canRunForward"), s.forward) << s.v;
+    EXPECT_EQ(animator->getBool("canRunBackward"), s.backward) << s.v;
+  }
+}
+
+TEST_F(SoldierTest, RingStayOfOnePointNineThenAgainDoesNotFireAndALongerOneFiresOnce) {
+  moveTo(Vec3(10, 0, 0));
+  world.seconds(0.2f);
+  EXPECT_FALSE(ringMarker->activeSelf());
+  world.seconds(1.7f);  // about 1.9 s inside
+  moveTo(Vec3(0, 0, 0));
+  world.seconds(0.2f);
+  EXPECT_TRUE(ringMarker->activeSelf());
+  EXPECT_FLOAT_EQ(soldier->timer, 0.0f);
+  moveTo(Vec3(10, 0, 0));
+  world.seconds(1.9f);
+  EXPECT_TRUE(soldier->isTriggerOnce);
+  EXPECT_TRUE(ringScenery->activeSelf());
+  world.seconds(0.3f);  // one stay of more than 2 s
+  EXPECT_FALSE(soldier->isTriggerOnce);
+  EXPECT_FALSE(ringScenery->activeSelf());
+  EXPECT_FALSE(level->TaskList[1]->activeSelf());
+  EXPECT_TRUE(level->TaskList[0]->activeSelf());
+  // Once per soldier: shown again, it stays shown however long the soldier stands there.
+  ringScenery->setActive(true);
+  world.seconds(3.0f);
+  EXPECT_TRUE(ringScenery->activeSelf());
+}
+
+TEST_F(SoldierTest, TheFinalDestinationHidesTheReleasedSoldiersEachStep) {
+  GameObject* destination = nullptr;
+  GameObject* other = nullptr;
+  world.build([&] {
+    destination = GameObject::create("Destination");
+    destination->setTag("FinalDestination");
+    destination->transform().setPosition(Vec3(-10, 0, 0));
+    destination->addComponent<BoxCollider>(Vec3(3, 3, 3)).setTrigger(true);
+    GameObject::create("Marker", destination);
+    other = GameObject::create("OtherSoldier");
+  });
+  level->ArmyManAsset = {other};
+  moveTo(Vec3(-10, 0, 0));
+  world.seconds(0.1f);
+  EXPECT_FALSE(destination->transform().child(0)->gameObject().activeSelf());
+  EXPECT_FALSE(other->activeSelf());
+  other->setActive(true);
+  world.seconds(0.1f);
+  EXPECT_FALSE(other->activeSelf());  // again on a later step
+}
+
+TEST(PlayerNavMeshTest, FollowsItsTargetAndSwitchesRootMotion) {
+  test::TestWorld world;
+  PlayerNavMesh* walker = nullptr;
+  GameObject* target = nullptr;
+  world.build([&] {
+    GameObject* ground = GameObject::create("Ground");
+    ground->transform().setPosition(Vec3(0, -0.5f, 0));
+    ground->addComponent<BoxCollider>(Vec3(40, 1, 40));
+    GameObject::create("Navigation")->addComponent<NavMeshSurface>();
+    target = GameObject::create("Target");
+    target->transform().setPosition(Vec3(8, 0, 0));
+    GameObject* w = GameObject::create("Walker");
+    w->addComponent<NavMeshAgent>();
+    w->addComponent<Animator>();
+    walker = &w->addComponent<PlayerNavMesh>();
+    walker->target = &target->transform();
+  });
+  world.seconds(4.0f);
+  EXPECT_LT(math::distance(walker->transform().position(), Vec3(8, 0, 0)), 0.3f);
+  target->transform().setPosition(Vec3(-8, 0, 6));
+  world.seconds(6.0f);
+  EXPECT_LT(math::distance(walker->transform().position(), Vec3(-8, 0, 6)), 0.3f);
+
+  auto* animator = walker->getComponent<Animator>();
+  walker->switchingOnRootMotion();
+  EXPECT_TRUE(animator->applyRootMotion);
+  walker->switchingOffRootMotion();
+  EXPECT_FALSE(animator->applyRootMotion);
+}
+
+}  // namespace
+}  // namespace ape
