@@ -28,7 +28,10 @@ class Behaviour : public Component {
   Behaviour() = default;
   // A copy takes the field values and the enabled switch; its lifecycle starts afresh.
   Behaviour(const Behaviour& other)
-      : Component(other), enabled_(other.enabled_), invokables_(other.invokables_) {}
+      : Component(other),
+        enabled_(other.enabled_),
+        frameHooks_(other.frameHooks_),
+        invokables_(other.invokables_) {}
   Behaviour& operator=(const Behaviour&) { return *this; }
 
   bool enabled() const { return enabled_; }
@@ -79,9 +82,14 @@ class Behaviour : public Component {
 
  private:
   friend class Runtime;
+  friend class GameObject;
   using Invokable = std::function<void(Behaviour&)>;
 
   bool enabled_ = true;
+  // Overrides Start, FixedUpdate, Update, LateUpdate or OnApplicationQuit (addComponent
+  // works it out from the type). The runtime's frame walks skip those that override none,
+  // so thousands of meshes or widgets cost nothing per frame.
+  bool frameHooks_ = true;
   bool awoken_ = false;
   bool live_ = false;  // OnEnable has run and OnDisable has not since
   bool started_ = false;

@@ -128,6 +128,17 @@ std::unique_ptr<Component> cloneComponent(const Component& c) {
     return nullptr;
   }
 }
+// True when T keeps every per-frame hook of Behaviour (Start, FixedUpdate, Update,
+// LateUpdate, OnApplicationQuit): a type that overrides one, even privately, names it as
+// its own member, so &T::Hook is not Behaviour's (or not accessible at all).
+template <class T>
+concept InheritsFrameHooks = requires {
+  requires std::is_same_v<decltype(&T::Start), void (Behaviour::*)()>;
+  requires std::is_same_v<decltype(&T::FixedUpdate), void (Behaviour::*)()>;
+  requires std::is_same_v<decltype(&T::Update), void (Behaviour::*)()>;
+  requires std::is_same_v<decltype(&T::LateUpdate), void (Behaviour::*)()>;
+  requires std::is_same_v<decltype(&T::OnApplicationQuit), void (Behaviour::*)()>;
+};
 void wakeAdded(GameObject& object, Component& component);
 const std::vector<GameObject*>& liveObjects();
 Component* instantiateComponent(const Component& component, GameObject* parent);
@@ -140,6 +151,9 @@ T& GameObject::addComponent(Args&&... args) {
   auto owned = std::make_unique<T>(std::forward<Args>(args)...);
   T& ref = *owned;
   owned->cloner_ = &detail::cloneComponent<T>;
+  if constexpr (std::is_base_of_v<Behaviour, T>) {
+    static_cast<Behaviour&>(ref).frameHooks_ = !detail::InheritsFrameHooks<T>;
+  }
   attach(std::move(owned));
   detail::wakeAdded(*this, ref);
   return ref;

@@ -208,7 +208,8 @@ void Runtime::registerObject(std::unique_ptr<GameObject> object) {
 }
 
 void Runtime::registerComponent(Component& c) {
-  if (Behaviour* b = asBehaviour(&c)) behaviours_.push_back(b);
+  // Only behaviours with a per-frame hook join the frame walks (Behaviour::frameHooks_).
+  if (Behaviour* b = asBehaviour(&c); b != nullptr && b->frameHooks_) behaviours_.push_back(b);
 }
 
 void Runtime::componentAdded(GameObject& object, Component& component) {

@@ -106,5 +106,50 @@ TEST(LiveListTest, EachRuntimeHasItsOwnList) {
   EXPECT_EQ(walk(a).size(), 1u);
 }
 
+// Frame walks skip behaviours without per-frame hooks; every way of overriding one keeps
+// the behaviour in them.
+class Quiet : public Behaviour {};
+class PrivateUpdate : public Behaviour {
+ public:
+  int updates = 0;
+
+ private:
+  void Update() override { ++updates; }
+};
+class StartsInBase : public Behaviour {
+ public:
+  int starts = 0;
+  void Start() override { ++starts; }
+};
+class DerivedFromStarter : public StartsInBase {};
+class QuitsOnly : public Behaviour {
+ public:
+  int* quits = nullptr;  // outlives the component, which quit destroys
+  void OnApplicationQuit() override { ++*quits; }
+};
+
+static_assert(detail::InheritsFrameHooks<Quiet>);
+static_assert(!detail::InheritsFrameHooks<PrivateUpdate>);
+static_assert(!detail::InheritsFrameHooks<DerivedFromStarter>);
+static_assert(!detail::InheritsFrameHooks<QuitsOnly>);
+
+TEST(FrameHooksTest, OverriddenHooksRunHoweverTheyAreDeclared) {
+  Runtime rt;
+  GameObject* o = GameObject::create("o");
+  o->addComponent<Quiet>();
+  auto& update = o->addComponent<PrivateUpdate>();
+  auto& start = o->addComponent<DerivedFromStarter>();
+  int quits = 0;
+  o->addComponent<QuitsOnly>().quits = &quits;
+  GameObject* clone = instantiate(*o);
+  rt.frame(kFrame);
+  rt.frame(kFrame);
+  EXPECT_EQ(update.updates, 2);
+  EXPECT_EQ(start.starts, 1);
+  EXPECT_EQ(clone->getComponent<PrivateUpdate>()->updates, 2) << "a clone keeps its hooks";
+  rt.quit();
+  EXPECT_EQ(quits, 2) << "the original and the clone";
+}
+
 }  // namespace
 }  // namespace ape::test
