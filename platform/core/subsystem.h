@@ -14,6 +14,9 @@ class Subsystem {
   // (2) Once per fixed step, after every FixedUpdate: step the simulation, then report
   // its events to the game.
   virtual void fixedStep(float /*dt*/) {}
+  // (2b) After the frame's fixed steps, before Update: `fraction` is how far the game clock
+  // has run past the last step, in steps (0 up to 1). Drawn poses blend with it.
+  virtual void fixedStepsDone(float /*fraction*/) {}
   // (3..6) After LateUpdate: follow-up work of the frame (audio mixing, camera-bound state).
   virtual void lateFrame() {}
   // (7) End of the frame, after pending destroys and any scene load: commit saved data.
