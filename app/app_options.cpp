@@ -20,7 +20,8 @@ std::optional<int> parseAppOptions(int argc, char** argv, AppOptions& options) {
       ->capture_default_str();
   app.add_option("--seed", options.seed, "seed of the random generator");
   app.add_option("--scene", options.scene,
-                 "scene to start in: Sandbox (the default in a window) or Fixture (headless)");
+                 "scene to start in: Splash (the default in a window), MainMenu, Sandbox or "
+                 "Fixture (headless)");
   app.add_option("--data-dir", options.dataDir,
                  "folder of the saved store (default: $XDG_DATA_HOME/apetruck)");
   std::string level;

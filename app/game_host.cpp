@@ -88,7 +88,7 @@ GameHost::~GameHost() {
 
 bool GameHost::start() {
   std::string scene = options_.scene;
-  if (scene.empty()) scene = options_.headless ? "Fixture" : "Sandbox";
+  if (scene.empty()) scene = options_.headless ? "Fixture" : "Splash";
   runtime_->loadNow(scene);
   if (runtime_->activeScene().index < 0) {
     std::string names;

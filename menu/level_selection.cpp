@@ -44,13 +44,6 @@ void LevelSelection::Initialize() {
   if (!Prefs::current().hasKey(key)) Prefs::current().setInt(key, 1);
 }
 
-std::string LevelSelection::starsText(int stars) {
-  std::string out;
-  for (int i = 0; i < kMaxStars; ++i)
-    out += i < stars ? "\u2605" : "\u2606";
-  return out;
-}
-
 void LevelSelection::OnEnable() {
   if (DiscriptionPanel) DiscriptionPanel->setActive(false);
 }
@@ -86,9 +79,11 @@ void LevelSelection::showProgress() {
     if (levelLockList[i]) levelLockList[i]->setActive(static_cast<int>(i) >= n);
   }
   for (std::size_t i = 0; i < levelStarsList.size(); ++i) {
-    if (!levelStarsList[i]) continue;
     int stars = GetTotalStarsInEachLevel(static_cast<int>(i) + 1);
-    levelStarsList[i]->text = starsText(std::clamp(stars, 0, kMaxStars));
+    for (std::size_t k = 0; k < levelStarsList[i].size(); ++k) {
+      if (levelStarsList[i][k])
+        levelStarsList[i][k]->color = static_cast<int>(k) < stars ? starColor : starUnearnedColor;
+    }
   }
 }
 

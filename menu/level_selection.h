@@ -11,6 +11,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/math.h"
 #include "platform/core/ref.h"
+#include "platform/ui/image.h"
 #include "platform/ui/text.h"
 
 namespace ape {
@@ -33,9 +34,12 @@ class LevelSelection : public Behaviour {
   Ref<GameObject> textBundle2;             // description of the other levels
   Ref<Text> levelNumber;                   // heading with the chosen level's number
   // Display of each button's progress, level 1 first: a lock mark shown on locked levels
-  // and a label with the level's stars out of three.
+  // and three star images, coloured starColor for the stars earned and starUnearnedColor
+  // for the others.
   std::vector<Ref<GameObject>> levelLockList;
-  std::vector<Ref<Text>> levelStarsList;
+  std::vector<std::vector<Ref<Image>>> levelStarsList;
+  Color starColor{1, 0.85f, 0.2f, 1};
+  Color starUnearnedColor{1, 1, 1, 0.18f};
 
   // Unlocked levels of the selected mode; 0 when the mode was never opened.
   static int GetTotalUnlockLevels();
@@ -49,8 +53,6 @@ class LevelSelection : public Behaviour {
   static void SetTotalStarsInEachLevel(int newVal);
   // Writes an unlock count of 1 for the selected mode when it has none.
   static void Initialize();
-  // "★★☆" for two stars of three.
-  static std::string starsText(int stars);
 
   void OnEnable() override;
   void Start() override;

@@ -2,7 +2,9 @@
 
 #include "platform/core/scenes.h"
 #include "scenes/fixture_scene.h"
+#include "scenes/main_menu_scene.h"
 #include "scenes/sandbox_scene.h"
+#include "scenes/splash_scene.h"
 
 namespace ape {
 namespace {
@@ -15,6 +17,8 @@ struct SceneEntry {
 // One line per scene, in build-index order.
 const std::vector<SceneEntry>& table() {
   static const std::vector<SceneEntry> entries = {
+      {"Splash", [](const SceneTableOptions&) { buildSplashScene(); }},
+      {"MainMenu", [](const SceneTableOptions&) { buildMainMenuScene(); }},
       {"Fixture", [](const SceneTableOptions&) { buildFixtureScene(); }},
       {"Sandbox", [](const SceneTableOptions& o) { buildSandboxScene(o.vehicle); }},
   };

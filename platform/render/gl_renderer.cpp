@@ -14,6 +14,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/draw_list.h"
 #include "platform/render/gl_program.h"
+#include "platform/render/gl_skinned_pass.h"
 #include "platform/render/gl_ui_pass.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_filter.h"
@@ -178,6 +179,7 @@ struct GLRenderer::Impl {
   GLuint emptyVao = 0;
   std::unordered_map<const Mesh*, GpuMesh> meshes;
   std::unique_ptr<GLUiPass> ui;
+  std::unique_ptr<GLSkinnedPass> skinned;  // characters, posed on the GPU
   MeshRef billboard;
   DrawList list;
 
@@ -311,6 +313,7 @@ GLRenderer::GLRenderer(Window& window) : impl_(std::make_unique<Impl>()), window
   impl_->skyHorizon = glGetUniformLocation(sky, "uHorizon");
   glGenVertexArrays(1, &impl_->emptyVao);
   impl_->ui = std::make_unique<GLUiPass>();
+  impl_->skinned = std::make_unique<GLSkinnedPass>();
   // A unit quad facing -Z: turned with the camera, it faces the viewer.
   impl_->billboard = std::make_shared<Mesh>();
   impl_->billboard->vertices = {
@@ -340,6 +343,7 @@ void GLRenderer::render() {
   } else {
     clearToBackground();
     drawOpaque();
+    impl_->skinned->draw(impl_->list, stats_);
     drawSky();
     drawTransparent();
     drawParticles();

@@ -22,7 +22,7 @@ struct LevelSelectionTest : ::testing::Test {
   LevelSelection* selection = nullptr;
   std::vector<Button*> buttons;
   std::vector<GameObject*> locks;
-  std::vector<Text*> stars;
+  std::vector<std::vector<Image*>> stars;
   GameObject* play = nullptr;
   GameObject* description = nullptr;
   Text* heading = nullptr;
@@ -38,6 +38,19 @@ struct LevelSelectionTest : ::testing::Test {
     UIController::LevelStar = 1;
   }
 
+  // Star images of level button `i` in the earned colour; -1 when they are not a prefix.
+  int earned(std::size_t i) const {
+    int n = 0;
+    for (Image* star : stars[i]) {
+      if (star->color != selection->starColor) break;
+      ++n;
+    }
+    for (std::size_t k = static_cast<std::size_t>(n); k < stars[i].size(); ++k) {
+      if (stars[i][k]->color != selection->starUnearnedColor) return -1;
+    }
+    return n;
+  }
+
   void build() {
     world.build([&] {
       GameObject* panel = GameObject::create("LevelSelection");
@@ -49,10 +62,15 @@ struct LevelSelectionTest : ::testing::Test {
         buttons.back()->interactable = false;
         GameObject* lock = GameObject::create("Lock", b);
         locks.push_back(lock);
-        stars.push_back(&GameObject::create("Stars", b)->addComponent<Text>());
+        stars.emplace_back();
+        std::vector<Ref<Image>> refs;
+        for (int k = 0; k < 3; ++k) {
+          stars.back().push_back(&GameObject::create("Star", b)->addComponent<Image>());
+          refs.push_back(stars.back().back());
+        }
         selection->levelList.push_back(b);
         selection->levelLockList.push_back(lock);
-        selection->levelStarsList.push_back(stars.back());
+        selection->levelStarsList.push_back(refs);
       }
       selection->LevelImgList = {Color::red(), Color::green(), Color::yellow()};
       play = GameObject::create("Play", panel);
@@ -110,13 +128,13 @@ TEST_F(LevelSelectionTest, RefreshCyclesThePicturesAndShowsStarsPerMode) {
     EXPECT_FALSE(locks[static_cast<std::size_t>(i)]->activeSelf()) << i;
   }
   EXPECT_TRUE(locks[5]->activeSelf());
-  EXPECT_EQ(stars[0]->text, "\u2605\u2605\u2605");
-  EXPECT_EQ(stars[3]->text, "\u2605\u2606\u2606") << "mode 2's stars, not mode 1's";
-  EXPECT_EQ(stars[1]->text, "\u2606\u2606\u2606");
+  EXPECT_EQ(earned(0), 3);
+  EXPECT_EQ(earned(3), 1) << "mode 2's stars, not mode 1's";
+  EXPECT_EQ(earned(1), 0);
 
   UIController::SelectedMissionMode = 1;
   selection->CheckToUpdateLevelsUnlock();
-  EXPECT_EQ(stars[3]->text, "\u2605\u2605\u2606");
+  EXPECT_EQ(earned(3), 2);
   EXPECT_TRUE(locks[1]->activeSelf());
 }
 

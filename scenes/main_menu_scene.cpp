@@ -1,0 +1,556 @@
+#include "scenes/main_menu_scene.h"
+
+#include <algorithm>
+#include <string>
+
+#include "menu/level_selection.h"
+#include "menu/main_menu_pop_up.h"
+#include "menu/policy_ui.h"
+#include "menu/purchasing_pop_up.h"
+#include "menu/quit_ui_controller.h"
+#include "menu/rate_us_popup.h"
+#include "menu/store.h"
+#include "menu/ui_controller.h"
+#include "menu/vehicle_selection.h"
+#include "platform/device/device.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/position_tween.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+#include "scenes/menu_texts.h"
+#include "scenes/scene_kit.h"
+#include "scenes/showroom.h"
+#include "shell/constants.h"
+#include "shell/loading.h"
+#include "shell/sound_controller.h"
+
+namespace ape {
+namespace {
+
+using kit::hudButton;
+using kit::label;
+using kit::uiElement;
+
+const Color kPanel{0.08f, 0.1f, 0.14f, 0.82f};
+const Color kOverlay{0.05f, 0.06f, 0.09f, 0.9f};
+const Color kPopUp{0.1f, 0.12f, 0.17f, 0.98f};
+const Color kButton{0.95f, 0.62f, 0.12f, 0.95f};
+const Color kQuiet{1, 1, 1, 0.22f};
+const Color kLocked{0.25f, 0.25f, 0.28f, 1};
+const Color kGold{1, 0.85f, 0.2f, 1};
+
+// A box with a caption on its left and a value on its right ("Cash  1200").
+Text& counter(GameObject* canvas, const std::string& name, const std::string& caption, float x) {
+  GameObject* box = uiElement(name + "Box", canvas, {440, 90}, {1, 1}, {x, -70}, kPanel);
+  GameObject* c = uiElement(name + "Caption", box, {170, 90}, {0, 0.5f}, {95, 0}, Color::clear());
+  label(c, caption, 40).color = kGold;
+  GameObject* v = uiElement(name, box, {250, 90}, {1, 0.5f}, {-135, 0}, Color::clear());
+  return label(v, "0", 44);
+}
+
+GameObject* heading(GameObject* parent, const std::string& text, float y, int size = 72) {
+  GameObject* box = uiElement("Heading", parent, {1400, 110}, {0.5f, 1}, {0, y}, Color::clear());
+  label(box, text, size).color = kGold;
+  return box;
+}
+
+template <class T, class F>
+std::function<void()> call(T* target, F f) {
+  Ref<T> ref(target);
+  return [ref, f] {
+    if (ref) f(*ref);
+  };
+}
+
+std::function<void()> show(GameObject* o, bool on) {
+  Ref<GameObject> ref(o);
+  return [ref, on] {
+    if (ref) ref->setActive(on);
+  };
+}
+
+struct Built {
+  MainMenuScene scene;
+  GameObject* canvas = nullptr;
+  GameObject* home = nullptr;  // the title, the mode panel and the bottom bar
+  MenuTexts texts;
+  std::vector<VehicleData> vehicles;
+  Showroom room;
+};
+
+void buildModePanel(Built& b) {
+  UIController* menu = b.scene.menu;
+  GameObject* home = GameObject::create("Home", b.canvas);
+  home->addComponent<RectTransform>().stretch();
+  b.home = home;
+  GameObject* titleBox = uiElement("Title", home, {700, 140}, {0, 1}, {380, -80}, Color::clear());
+  label(titleBox, b.texts.title, 96).color = kGold;
+  GameObject* panel = uiElement("ModePanel", home, {720, 700}, {1, 0.5f}, {-420, -20}, kPanel);
+  heading(panel, b.texts.modeTitle, -80, 60);
+  Ref<GameObject> self(home);
+  for (int m = 1; m <= 3; ++m) {
+    // The mode is chosen, then the scene's wiring hides this panel under level selection.
+    hudButton("Mode" + std::to_string(m), panel, {560, 130}, {0.5f, 1},
+              {0, -140.0f - 150.0f * static_cast<float>(m)},
+              b.texts.modes[static_cast<std::size_t>(m - 1)],
+              call(menu,
+                   [m, self](UIController& c) {
+                     c.PressedMissionMode(m);
+                     if (self) self->setActive(false);
+                   }),
+              kButton, 52);
+  }
+  b.scene.modePanel = home;
+}
+
+void buildLevelPanel(Built& b) {
+  UIController* menu = b.scene.menu;
+  GameObject* panel = kit::hidden("LevelSelection", b.canvas);
+  panel->addComponent<RectTransform>().stretch();
+  panel->addComponent<Image>().color = kOverlay;
+  auto& levels = panel->addComponent<LevelSelection>();
+  heading(panel, b.texts.levelTitle, -180);
+
+  GameObject* grid =
+      uiElement("Levels", panel, {1000, 500}, {0.5f, 0.5f}, {440, 40}, Color::clear());
+  levels.LevelUIPanel = grid;
+  levels.LevelImgList = {Color{0.95f, 0.62f, 0.12f, 1}, Color{0.3f, 0.7f, 0.35f, 1},
+                         Color{0.25f, 0.55f, 0.9f, 1}};
+  Ref<LevelSelection> sel(&levels);
+  for (int n = 1; n <= 10; ++n) {
+    int col = (n - 1) % 5;
+    int row = (n - 1) / 5;
+    Vec2 at{(static_cast<float>(col) - 2) * 200, row == 0 ? 115.0f : -115.0f};
+    std::vector<std::vector<int>> kidnapping(b.texts.kidnappingLevels.begin(),
+                                             b.texts.kidnappingLevels.end());
+    GameObject* button = hudButton(
+        "Level" + std::to_string(n), grid, {180, 200}, {0.5f, 0.5f}, at, std::to_string(n),
+        [sel, n, kidnapping] {
+          if (!sel) return;
+          int m = std::clamp(UIController::SelectedMissionMode, 1, 3);
+          const auto& list = kidnapping[static_cast<std::size_t>(m - 1)];
+          sel->isKidnappingLevel(std::find(list.begin(), list.end(), n) != list.end());
+          sel->LevelsClick(n);
+        },
+        kLocked, 80);
+    button->getComponent<Button>()->interactable = false;
+    GameObject* starsBox =
+        uiElement("Stars", button, {200, 50}, {0.5f, 0}, {0, 34}, Color::clear());
+    std::vector<Ref<Image>> stars;
+    for (int k = 0; k < LevelSelection::kMaxStars; ++k) {
+      GameObject* star = uiElement("Star" + std::to_string(k + 1), starsBox, {26, 26}, {0.5f, 0.5f},
+                                   {static_cast<float>(k - 1) * 48, 0}, kGold);
+      star->transform().setLocalEulerAngles({0, 0, 45});
+      stars.push_back(star->getComponent<Image>());
+    }
+    GameObject* lock =
+        uiElement("Lock", button, {170, 56}, {0.5f, 1}, {0, -34}, Color{0, 0, 0, 0.7f});
+    label(lock, "LOCKED", 30);
+    levels.levelList.push_back(button);
+    levels.levelLockList.push_back(lock);
+    levels.levelStarsList.push_back(std::move(stars));
+  }
+
+  kit::TextPanel description = kit::textPanel("Description", panel, {640, 560}, {0.5f, 0.5f},
+                                              {-600, 40}, kPanel, "Level : 1");
+  description.panel->setActive(false);
+  levels.DiscriptionPanel = description.panel;
+  levels.levelNumber = description.title;
+  GameObject* other = uiElement("TextBundle2", &description.body->gameObject(), {560, 300},
+                                {0.5f, 0.5f}, {0, 0}, Color::clear());
+  label(other, b.texts.levelDescription, 36);
+  GameObject* kidnap = uiElement("TextBundle1", &description.body->gameObject(), {560, 300},
+                                 {0.5f, 0.5f}, {0, 0}, Color::clear());
+  label(kidnap, b.texts.kidnappingDescription, 36);
+  kidnap->setActive(false);
+  levels.textBundle1 = kidnap;
+  levels.textBundle2 = other;
+
+  GameObject* play = hudButton(
+      "Play", panel, {360, 120}, {1, 0}, {-240, 110}, "Play", [] {}, kButton, 56);
+  play->setActive(false);
+  levels.playBtn = play;
+  play->getComponent<Button>()->onClick.addListener(
+      call(&levels, [](LevelSelection& s) { s.PlayBtnClicked(); }));
+  b.scene.levelPanel = panel;
+  b.scene.levelSelection = &levels;
+
+  Ref<GameObject> self(panel), modes(b.scene.modePanel);
+  hudButton("Back", panel, {300, 110}, {0, 0}, {200, 110}, "Back",
+            call(&levels,
+                 [self, modes](LevelSelection& s) {
+                   s.BackBtnClicked();
+                   if (self) self->setActive(false);
+                   if (modes) modes->setActive(true);
+                 }),
+            kQuiet, 48);
+  menu->levelSelectionUi = panel;
+  menu->levelSelection = &levels;
+}
+
+GameObject* statsCard(GameObject* parent, const VehicleData& v, int index, int price) {
+  GameObject* card =
+      uiElement("Stats" + std::to_string(index), parent, {560, 520}, {1, 0.5f}, {-330, 30}, kPanel);
+  GameObject* name = uiElement("Name", card, {520, 90}, {0.5f, 1}, {0, -60}, Color::clear());
+  label(name, v.name, 52).color = kGold;
+  GameObject* priceBox = uiElement("Price", card, {520, 70}, {0.5f, 1}, {0, -130}, Color::clear());
+  label(priceBox, "Price " + std::to_string(price), 40);
+  struct Stat {
+    const char* caption;
+    float value, max;
+  };
+  const Stat stats[] = {{"Top speed", v.limitForwardSpeed, 260},
+                        {"Power", v.carPower, 200},
+                        {"Grip", v.stiffness, 3},
+                        {"Weight", v.mass, 3000}};
+  float y = -210;
+  for (const Stat& s : stats) {
+    GameObject* row = uiElement(s.caption, card, {500, 60}, {0.5f, 1}, {0, y}, Color::clear());
+    GameObject* cap = uiElement("Caption", row, {200, 60}, {0, 0.5f}, {100, 0}, Color::clear());
+    label(cap, s.caption, 32).alignment = Text::Align::Left;
+    GameObject* barBack =
+        uiElement("Bar", row, {280, 26}, {1, 0.5f}, {-140, 0}, Color{1, 1, 1, 0.15f});
+    GameObject* fill = uiElement("Fill", barBack, {280, 26}, {0.5f, 0.5f}, {0, 0}, kGold);
+    auto* image = fill->getComponent<Image>();
+    image->fillMethod = Image::FillMethod::Horizontal;
+    image->setFillAmount(s.value / s.max);
+    y -= 70;
+  }
+  return card;
+}
+
+void buildVehiclePanel(Built& b) {
+  GameObject* garageObject = GameObject::create("Garage", b.canvas);
+  auto& garage = garageObject->addComponent<VehicleSelection>();
+  GameObject* panel = kit::hidden("VehicleSelection", b.canvas);
+  panel->addComponent<RectTransform>().stretch();
+  garage.vehicleSelection_UI = panel;
+  garage.mainCam = b.room.mainCamera;
+  for (GameObject* m : b.room.models)
+    garage.vehicleList.push_back(m);
+  heading(panel, b.texts.vehicleTitle, -180);
+
+  for (std::size_t i = 0; i < b.vehicles.size(); ++i) {
+    GameObject* card =
+        statsCard(panel, b.vehicles[i], static_cast<int>(i), garage.priceOf(static_cast<int>(i)));
+    garage.StatsList.push_back(card);
+  }
+  hudButton("Left", panel, {140, 180}, {0, 0.5f}, {110, 40}, "<",
+            call(&garage, [](VehicleSelection& g) { g.ArrowBtnClicked("Left"); }), kQuiet, 90);
+  hudButton("Right", panel, {140, 180}, {0.5f, 0.5f}, {200, 40}, ">",
+            call(&garage, [](VehicleSelection& g) { g.ArrowBtnClicked("Right"); }), kQuiet, 90);
+  GameObject* centerLock =
+      uiElement("CenterLock", panel, {420, 120}, {0.5f, 0.5f}, {-320, 60}, Color{0, 0, 0, 0.7f});
+  label(centerLock, "LOCKED", 64);
+  garage.vehicle_CenterLock = centerLock;
+
+  GameObject* priceBox = uiElement("PriceBox", panel, {420, 90}, {0.5f, 0}, {-320, 330}, kPanel);
+  garage.vehicleBuy_txt = &label(priceBox, "0", 48);
+  garage.vehicleBuy_txt->color = kGold;
+  garage.buyBtn =
+      hudButton("Buy", panel, {300, 110}, {0.5f, 0}, {-320, 220}, "Buy",
+                call(&garage, [](VehicleSelection& g) { g.vehicleBuyBtnClicked(); }), kButton, 52);
+  garage.continueBtn =
+      hudButton("Continue", panel, {380, 120}, {1, 0}, {-240, 110}, "Continue",
+                call(&garage, [](VehicleSelection& g) { g.ContinueBtnClicked(); }), kButton, 52);
+  Ref<GameObject> modes(b.scene.modePanel);
+  hudButton("Back", panel, {300, 110}, {0, 0}, {200, 110}, "Back",
+            call(&garage,
+                 [modes](VehicleSelection& g) {
+                   g.BackBtnClicked();
+                   if (modes) modes->setActive(true);
+                 }),
+            kQuiet, 48);
+
+  GameObject* strip = uiElement("CarsPanel", panel, {1000, 130}, {0.5f, 0}, {-60, 90}, kPanel);
+  garage.carsPanel = strip;
+  for (std::size_t i = 0; i < b.vehicles.size(); ++i) {
+    int index = static_cast<int>(i);
+    float x = (static_cast<float>(i) - (static_cast<float>(b.vehicles.size()) - 1) / 2) * 190;
+    GameObject* chip = hudButton(
+        "Car" + std::to_string(i), strip, {170, 100}, {0.5f, 0.5f}, {x, 0}, std::to_string(i + 1),
+        call(&garage, [index](VehicleSelection& g) { g.DirectVehicleShow(index); }),
+        b.vehicles[i].bodyColor, 44);
+    GameObject* lock = uiElement("Lock", chip, {150, 36}, {0.5f, 0}, {0, 22}, Color{0, 0, 0, 0.7f});
+    label(lock, "LOCKED", 24);
+    garage.vehicle_LowerLockList.push_back(lock);
+  }
+
+  GameObject* msg = kit::hidden("MsgPopUp", panel);
+  msg->addComponent<RectTransform>(Vec2{800, 400});
+  msg->addComponent<Image>().color = kPopUp;
+  label(msg, "", 40);
+  hudButton("Close", msg, {240, 90}, {0.5f, 0}, {0, 70}, "Close",
+            call(&garage, [](VehicleSelection& g) { g.BackBtnPopUp(); }), kQuiet, 40);
+  garage.MsgPopUp = msg;
+
+  // The purchase confirmation, with a store of its own that only hides when closed.
+  GameObject* dialog = kit::hidden("PurchasingPopUp", b.canvas);
+  dialog->addComponent<RectTransform>().stretch();
+  dialog->addComponent<Image>().color = Color{0, 0, 0, 0.6f};
+  auto& purchase = dialog->addComponent<PurchasingPopUp>();
+  kit::TextPanel box =
+      kit::textPanel("Box", dialog, {900, 520}, {0.5f, 0.5f}, {0, 0}, kPopUp, "Confirmation");
+  purchase.title = box.title;
+  purchase.msg = box.body;
+  purchase.yesBtn =
+      hudButton("Yes", box.panel, {240, 100}, {0.5f, 0}, {-150, 80}, "Yes",
+                call(&purchase, [](PurchasingPopUp& p) { p.YesBtnClicked(); }), kButton, 48);
+  purchase.noBtn =
+      hudButton("No", box.panel, {240, 100}, {0.5f, 0}, {150, 80}, "No",
+                call(&purchase, [](PurchasingPopUp& p) { p.NoBtnClicked(); }), kQuiet, 48);
+  purchase.backBtn =
+      hudButton("Back", box.panel, {240, 100}, {0.5f, 0}, {-150, 80}, "Back",
+                call(&purchase, [](PurchasingPopUp& p) { p.BackBtnClicked(); }), kQuiet, 48);
+  hudButton("Store", box.panel, {220, 80}, {1, 1}, {-140, -60}, "Store",
+            call(&purchase, [](PurchasingPopUp& p) { p.StoreBtnClicked(); }), kQuiet, 40);
+  garage.purchasingPopUp = dialog;
+  b.scene.vehiclePanel = panel;
+  b.scene.vehicleSelection = &garage;
+}
+
+// The store pop-up: a panel that slides in, with two ways to close it.
+GameObject* storePopUp(Built& b, const std::string& name, bool destroyOnBack) {
+  GameObject* store = kit::hidden(name, b.canvas);
+  store->addComponent<RectTransform>(Vec2{1100, 640});
+  store->addComponent<Image>().color = kPopUp;
+  auto& s = store->addComponent<Store>();
+  auto& tween = store->addComponent<PositionTween>();
+  tween.from = {0, -1100, 0};
+  tween.to = {0, 0, 0};
+  tween.duration = 0.35f;
+  s.tweenPos = &tween;
+  heading(store, "Store", -60, 64);
+  GameObject* body = uiElement("Body", store, {1000, 300}, {0.5f, 0.5f}, {0, 20}, Color::clear());
+  label(body, b.texts.storeText, 40);
+  hudButton("Back", store, {280, 100}, {0.5f, 0}, {0, 80}, "Back",
+            call(&s,
+                 [destroyOnBack](Store& st) {
+                   if (destroyOnBack) {
+                     st.BackBtnClicked();
+                   } else {
+                     st.Back_BtnClicked();
+                   }
+                 }),
+            kQuiet, 48);
+  return store;
+}
+
+void buildDialogs(Built& b) {
+  UIController* menu = b.scene.menu;
+  // The yes/no dialog.
+  GameObject* holder = GameObject::create("MainMenuPopUp", b.canvas);
+  holder->addComponent<RectTransform>().stretch();
+  auto& dialog = holder->addComponent<MainMenuPopUp>();
+  GameObject* panel = uiElement("Dialog", holder, {0, 0}, {0, 0}, {0, 0}, Color{0, 0, 0, 0.6f});
+  panel->getComponent<RectTransform>()->stretch();
+  kit::TextPanel box =
+      kit::textPanel("Box", panel, {1000, 520}, {0.5f, 0.5f}, {0, 0}, kPopUp, "", "");
+  dialog.headingText = box.title;
+  dialog.instructionText = box.body;
+  dialog.positiveButton =
+      hudButton(
+          "Yes", box.panel, {260, 100}, {0.5f, 0}, {-170, 80}, "Yes", [] {}, kButton, 48)
+          ->getComponent<Button>();
+  dialog.negativeButton =
+      hudButton(
+          "No", box.panel, {260, 100}, {0.5f, 0}, {170, 80}, "No", [] {}, kQuiet, 48)
+          ->getComponent<Button>();
+  dialog.positiveButton->onClick.removeAllListeners();
+  dialog.negativeButton->onClick.removeAllListeners();
+  dialog.Dialog = panel;
+  dialog.privacyPolicyUrl = b.texts.privacyPolicy;
+  dialog.moreGamesUrl = b.texts.publisherPage;
+  dialog.appStoreUrl =
+      b.texts.appDetails.empty() ? "" : b.texts.appDetails + Device::appIdentifier();
+  b.scene.dialog = &dialog;
+
+  // More games.
+  GameObject* more = kit::hidden("MoreGames", b.canvas);
+  more->addComponent<RectTransform>(Vec2{1000, 520});
+  more->addComponent<Image>().color = kPopUp;
+  heading(more, "More Games", -60, 64);
+  GameObject* moreBody = uiElement("Body", more, {900, 200}, {0.5f, 0.5f}, {0, 20}, Color::clear());
+  label(moreBody, b.texts.moreGamesText, 40);
+  hudButton("Visit", more, {300, 100}, {0.5f, 0}, {-170, 80}, "Visit",
+            call(&dialog, [](MainMenuPopUp& d) { d.MoreGames(); }), kButton, 48);
+  hudButton("Close", more, {300, 100}, {0.5f, 0}, {170, 80}, "Close",
+            call(menu, [](UIController& c) { c.closemoregames(); }), kQuiet, 48);
+  menu->moreGames = more;
+
+  // Quit confirmation.
+  GameObject* quit = kit::hidden("QuitPanel", b.canvas);
+  quit->addComponent<RectTransform>().stretch();
+  quit->addComponent<Image>().color = Color{0, 0, 0, 0.6f};
+  auto& quitter = quit->addComponent<QuitUIController>();
+  kit::TextPanel quitBox = kit::textPanel("Box", quit, {900, 460}, {0.5f, 0.5f}, {0, 0}, kPopUp,
+                                          "Exit", "Do you want to quit the game?");
+  hudButton("Yes", quitBox.panel, {240, 100}, {0.5f, 0}, {-150, 80}, "Yes",
+            call(&quitter, [](QuitUIController& q) { q.YesPressed(); }), kButton, 48);
+  Ref<GameObject> quitRef(quit);
+  hudButton("No", quitBox.panel, {240, 100}, {0.5f, 0}, {150, 80}, "No",
+            call(&quitter,
+                 [quitRef](QuitUIController& q) {
+                   q.NoPressed();
+                   if (quitRef) quitRef->setActive(false);
+                 }),
+            kQuiet, 48);
+
+  // Settings: music and sound switches.
+  GameObject* settings = kit::hidden("SettingsPanel", b.canvas);
+  settings->addComponent<RectTransform>().stretch();
+  settings->addComponent<Image>().color = Color{0, 0, 0, 0.6f};
+  kit::TextPanel setBox =
+      kit::textPanel("Box", settings, {900, 560}, {0.5f, 0.5f}, {0, 0}, kPopUp, "Settings");
+  auto switchButton = [&](const std::string& name, float y, bool music) {
+    GameObject* o = hudButton(
+        name, setBox.panel, {520, 100}, {0.5f, 0.5f}, {0, y}, "", [] {}, kQuiet, 44);
+    Text* caption = o->getComponentInChildren<Text>(true);
+    auto refresh = [caption, name, music] {
+      bool on = music ? Constants::isMusicOn() : Constants::isSoundOn();
+      caption->text = name + (on ? ": On" : ": Off");
+    };
+    refresh();
+    Ref<Text> captionRef(caption);
+    o->getComponent<Button>()->onClick.removeAllListeners();
+    o->getComponent<Button>()->onClick.addListener([captionRef, name, music] {
+      if (!captionRef) return;
+      if (music) {
+        Constants::setMusic(Constants::isMusicOn() ? 1 : 0);
+        if (auto* sounds = findObjectOfType<SoundController>()) sounds->StopMusicCheck();
+      } else {
+        Constants::setSound(Constants::isSoundOn() ? 1 : 0);
+      }
+      bool on = music ? Constants::isMusicOn() : Constants::isSoundOn();
+      captionRef->text = name + (on ? ": On" : ": Off");
+    });
+  };
+  switchButton("Music", 40, true);
+  switchButton("Sound", -80, false);
+  hudButton("Close", setBox.panel, {260, 100}, {0.5f, 0}, {0, 70}, "Close", show(settings, false),
+            kQuiet, 48);
+
+  // The bottom bar.
+  struct Entry {
+    const char* name;
+    std::function<void()> action;
+  };
+  PolicyUI& policy = GameObject::create("Policy", b.canvas)->addComponent<PolicyUI>();
+  policy.privacyPolicyUrl = b.texts.privacyPolicy;
+  Ref<GameObject> settingsRef(settings), quitPanel(quit), moreRef(more);
+  std::vector<Entry> entries = {
+      {"Settings", call(menu,
+                        [settingsRef](UIController& c) {
+                          c.SettingBtnClicked();
+                          if (settingsRef) settingsRef->setActive(true);
+                        })},
+      {"Store", call(menu, [](UIController& c) { c.StoreBtnClicked(); })},
+      {"Rate Us", call(menu, [](UIController& c) { c.Rateus(); })},
+      {"More Games", call(menu, [](UIController& c) { c.MoreGameBtnClicked(); })},
+      {"Privacy", call(&policy, [](PolicyUI& p) { p.PrivacyPolicyBtn(); })},
+      {"Exit", call(menu,
+                    [quitPanel](UIController& c) {
+                      c.ExitBtnClicked();
+                      if (quitPanel) quitPanel->setActive(true);
+                    })},
+  };
+  GameObject* bar = uiElement("BottomBar", b.home, {1640, 110}, {0, 0}, {850, 75}, Color::clear());
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    hudButton(entries[i].name, bar, {250, 96}, {0, 0.5f},
+              {135.0f + 272.0f * static_cast<float>(i), 0}, entries[i].name, entries[i].action,
+              kPanel, 38);
+  }
+}
+
+void buildLoadingPanel(Built& b) {
+  GameObject* panel = kit::hidden("LoadingPanel", b.canvas);
+  panel->addComponent<RectTransform>().stretch();
+  panel->addComponent<Image>().color = Color{0.04f, 0.05f, 0.08f, 1};
+  auto& loading = panel->addComponent<Loading>();
+  heading(panel, b.texts.title, -200, 110);
+  GameObject* levelBox =
+      uiElement("LevelNo", panel, {800, 100}, {0.5f, 0.5f}, {0, 60}, Color::clear());
+  loading.levelNo = &label(levelBox, "level # 1", 64);
+  GameObject* barPanel = uiElement("ProgressBarPanel", panel, {1100, 60}, {0.5f, 0.5f}, {0, -80},
+                                   Color{1, 1, 1, 0.15f});
+  GameObject* fill = uiElement("ProgressBar", barPanel, {1100, 60}, {0.5f, 0.5f}, {0, 0}, kGold);
+  Image* bar = fill->getComponent<Image>();
+  bar->fillMethod = Image::FillMethod::Horizontal;
+  bar->setFillAmount(0.0f);
+  loading.ProgressBarSlider = bar;
+  loading.ProgressBarPanel = barPanel;
+  GameObject* caption =
+      uiElement("Caption", panel, {800, 80}, {0.5f, 0.5f}, {0, -180}, Color::clear());
+  label(caption, "Loading...", 44);
+  GameObject* cont =
+      hudButton("Continue", panel, {360, 110}, {1, 0}, {-240, 110}, "Continue",
+                call(&loading, [](Loading& l) { l.ContinueBtnClicked(); }), kButton, 48);
+  cont->setActive(false);
+  loading.continueBtn = cont;
+  b.scene.loading = &loading;
+  b.scene.loadingPanel = panel;
+  b.scene.vehicleSelection->loadingPanel = panel;
+}
+
+// The rate-us prompt, with its own canvas so that it can outlive the menu scene.
+void buildRatePrompt(const MenuTexts& texts) {
+  GameObject* root = GameObject::create("RateUsPopup");
+  root->addComponent<Canvas>().sortingOrder = 5;
+  auto& prompt = root->addComponent<RateUS_Popup>();
+  prompt.appDetailsAddress = texts.appDetails;
+  auto panel = [&](const std::string& name) {
+    GameObject* p = kit::hidden(name, root);
+    p->addComponent<RectTransform>().stretch();
+    p->addComponent<Image>().color = Color{0, 0, 0, 0.6f};
+    kit::TextPanel box = kit::textPanel("Box", p, {900, 460}, {0.5f, 0.5f}, {0, 0}, kPopUp,
+                                        "Rate Us", "Enjoying the game? Rate it on the store.");
+    hudButton("Rate", box.panel, {240, 100}, {0.5f, 0}, {-150, 80}, "Rate",
+              call(&prompt, [](RateUS_Popup& r) { r.btnRateClick(); }), kButton, 48);
+    hudButton("Later", box.panel, {240, 100}, {0.5f, 0}, {150, 80}, "Later",
+              call(&prompt, [](RateUS_Popup& r) { r.btnNoClick(); }), kQuiet, 48);
+    return p;
+  };
+  prompt.popUpDefault = panel("PopUpDefault");
+  prompt.popUp = panel("PopUp");
+}
+
+}  // namespace
+
+MainMenuScene buildMainMenuScene() {
+  Built b;
+  b.texts = menuTexts();
+  kit::wireSoundController();
+  b.vehicles = showroomVehicles();
+  b.room = buildShowroom(b.vehicles);
+
+  b.canvas = kit::makeCanvas("MenuCanvas");
+  b.scene.menu = &b.canvas->addComponent<UIController>();
+  b.scene.menu->totalCash = &counter(b.canvas, "TotalCash", "Cash", -710);
+  b.scene.menu->totalScore = &counter(b.canvas, "TotalScore", "Score", -250);
+
+  buildModePanel(b);
+  buildLevelPanel(b);
+  buildVehiclePanel(b);
+  b.scene.menu->storeUI = storePopUp(b, "StorePopUp", true);
+  b.scene.vehicleSelection->purchasingPopUp->getComponent<PurchasingPopUp>()->storePop =
+      storePopUp(b, "PurchaseStore", false);
+  buildDialogs(b);
+  buildLoadingPanel(b);
+  buildRatePrompt(b.texts);
+
+  // Scene wiring of the menu flow: a mode opens level selection over the mode panel, play
+  // opens the garage with its close camera, back returns.
+  Ref<GameObject> levels(b.scene.levelPanel), garage(b.scene.vehiclePanel),
+      mainCam(b.room.mainCamera);
+  GameObject* play = b.scene.levelSelection->playBtn.get();
+  play->getComponent<Button>()->onClick.addListener([levels, garage, mainCam] {
+    if (levels) levels->setActive(false);
+    if (garage) garage->setActive(true);
+    if (mainCam) mainCam->setActive(false);
+  });
+  return b.scene;
+}
+
+}  // namespace ape

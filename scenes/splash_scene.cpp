@@ -1,0 +1,48 @@
+#include "scenes/splash_scene.h"
+
+#include "platform/ui/button.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+#include "scenes/menu_texts.h"
+#include "scenes/scene_kit.h"
+#include "scenes/showroom.h"
+#include "shell/caption_pulse.h"
+#include "shell/splash_ui.h"
+
+namespace ape {
+
+SplashScene buildSplashScene() {
+  MenuTexts texts = menuTexts();
+  kit::wireSoundController();
+  std::vector<VehicleData> vehicles = showroomVehicles();
+  Showroom room = buildShowroom(vehicles);
+  for (std::size_t i = 1; i < room.models.size(); ++i)
+    room.models[i]->setActive(false);
+
+  GameObject* canvas = kit::makeCanvas("SplashCanvas");
+  auto [o, splash] = kit::make<SplashUI>("SplashUI", canvas);
+  GameObject* titleBox =
+      kit::uiElement("Title", canvas, {1400, 220}, {0.5f, 1}, {0, -170}, Color{0, 0, 0, 0.35f});
+  Text& title = kit::label(titleBox, texts.title, 130);
+  title.color = Color{1, 0.85f, 0.2f, 1};
+  GameObject* captionBox =
+      kit::uiElement("Caption", canvas, {900, 110}, {0.5f, 0}, {0, 140}, Color::clear());
+  Text& caption = kit::label(captionBox, texts.splashCaption, 60);
+  auto& pulse = caption.gameObject().addComponent<CaptionPulse>();
+  pulse.caption = &caption;
+  splash.Loading_txt = &caption;
+  splash.Loading_txtAnimation = &pulse;
+  splash.hideObj = {titleBox};
+  // The whole screen is the tap target.
+  Ref<SplashUI> target(&splash);
+  GameObject* tap =
+      kit::uiElement("TapArea", canvas, {0, 0}, {0, 0}, {0, 0}, Color{0, 0, 0, 0.01f});
+  tap->getComponent<RectTransform>()->stretch();
+  tap->addComponent<Button>().onClick.addListener([target] {
+    if (target) target->SceneChange();
+  });
+  (void)o;
+  return {&splash};
+}
+
+}  // namespace ape
