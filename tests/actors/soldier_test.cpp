@@ -5,6 +5,7 @@
 
 #include "actors/army_man_character.h"
 #include "actors/player_nav_mesh.h"
+#include "actors/soldier_route.h"
 #include "mission/level.h"
 #include "mission/level_manager.h"
 #include "platform/anim/animator.h"
@@ -151,6 +152,41 @@ TEST(PlayerNavMeshTest, FollowsItsTargetAndSwitchesRootMotion) {
   EXPECT_TRUE(animator->applyRootMotion);
   walker->switchingOffRootMotion();
   EXPECT_FALSE(animator->applyRootMotion);
+}
+
+TEST(SoldierRouteTest, WalksToTheRingStandsThereThenGoesOnToTheDestination) {
+  test::TestWorld world;
+  SoldierRoute* route = nullptr;
+  Animator* animator = nullptr;
+  GameObject *ring = nullptr, *destination = nullptr;
+  world.build([&] {
+    GameObject* ground = GameObject::create("Ground");
+    ground->transform().setPosition(Vec3(0, -0.5f, 0));
+    ground->addComponent<BoxCollider>(Vec3(40, 1, 40));
+    GameObject::create("Navigation")->addComponent<NavMeshSurface>();
+    ring = GameObject::create("Ring");
+    ring->transform().setPosition(Vec3(6, 0, 0));
+    destination = GameObject::create("Destination");
+    destination->transform().setPosition(Vec3(6, 0, 8));
+    GameObject* s = GameObject::create("Soldier");
+    s->addComponent<NavMeshAgent>();
+    animator = &s->addComponent<Animator>();
+    animator->controller = CharacterAnimation::makeController({});
+    route = &s->addComponent<SoldierRoute>();
+    route->stops = {&ring->transform(), &destination->transform()};
+  });
+  world.seconds(0.5f);
+  EXPECT_TRUE(animator->getBool("Moving"));
+  // 6 m at 2 m/s, then the dwell at the ring.
+  world.seconds(4.0f);
+  EXPECT_EQ(route->current, 0);
+  EXPECT_TRUE(route->atStop());
+  EXPECT_FALSE(animator->getBool("Moving"));
+  world.seconds(8.0f);
+  EXPECT_EQ(route->current, 1);
+  EXPECT_LT(math::distance(route->transform().position(), Vec3(6, 0, 8)), 0.5f);
+  world.seconds(5.0f);
+  EXPECT_EQ(route->current, 1);  // the last stop is kept
 }
 
 }  // namespace
