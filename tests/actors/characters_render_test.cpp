@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "actors/character_builder.h"
+#include "actors/traffic_car_builder.h"
 #include "platform/anim/animator.h"
 #include "platform/anim/character_animation.h"
 #include "platform/core/game_object.h"
@@ -53,6 +54,9 @@ struct CharactersRenderTest : ::testing::Test {
       f->transform().setEulerAngles({0, 200, 0});  // turned towards the camera
       figures.push_back(f);
     }
+    // A traffic car behind the row, crossing the view.
+    TrafficCarBuilder(TrafficCarSettings::load(APETRUCK_TRAFFIC_FILE))
+        .build({{-3, 0, 5}, {3, 0, 5.5f}});
   }
 
   std::vector<std::uint8_t> draw(GLRenderer& renderer) {
