@@ -135,7 +135,7 @@ void buildLevelPanel(Built& b) {
           sel->LevelsClick(n);
         },
         kLocked, 80);
-    button->getComponent<Button>()->interactable = false;
+    // A locked level still answers a press: its description shows and play stays unusable.
     GameObject* starsBox =
         uiElement("Stars", button, {200, 50}, {0.5f, 0}, {0, 34}, Color::clear());
     std::vector<Ref<Image>> stars;

@@ -1,0 +1,164 @@
+// The real splash and menu scenes, driven by presses on their UI paths the way a mouse
+// reaches them: every screen has its title, the flow runs from a mission mode to the
+// loading panel, and a second visit shows the saved cash, unlocks and stars.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "menu/level_selection.h"
+#include "menu/ui_controller.h"
+#include "platform/core/game_object.h"
+#include "platform/core/scenes.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_pointer.h"
+#include "scenes/main_menu_scene.h"
+#include "scenes/splash_scene.h"
+#include "shell/sound_controller.h"
+#include "tests/support/test_world.h"
+
+namespace ape::test {
+namespace {
+
+struct MenuSceneTest : ::testing::Test {
+  TestWorld world;
+  int gameLoads = 0;
+
+  MenuSceneTest() {
+    SoundController::objCreated = false;
+    UIController::SelectedMissionMode = 1;
+    UIController::SelectedLevel = 1;
+    Scenes::add("Splash", [] { buildSplashScene(); });
+    Scenes::add("MainMenu", [] { buildMainMenuScene(); });
+    Scenes::add("GamePlay", [this] { ++gameLoads; });
+  }
+  ~MenuSceneTest() override {
+    SoundController::objCreated = false;
+    UIController::SelectedMissionMode = 1;
+    UIController::SelectedLevel = 1;
+  }
+
+  void click(const std::string& path) {
+    ASSERT_TRUE(UiPointer::clickPath(path)) << path;
+    world.frame();
+  }
+  bool shown(const std::string& path) { return UiPointer::findPath(path) != nullptr; }
+  std::string text(const std::string& path) {
+    GameObject* o = UiPointer::findPath(path);
+    Text* t = o != nullptr ? o->getComponentInChildren<Text>() : nullptr;
+    return t != nullptr ? t->text : "<none>";
+  }
+};
+
+TEST_F(MenuSceneTest, SplashTapGoesToTheMenu) {
+  world.runtime().loadNow("Splash");
+  world.frame();
+  EXPECT_EQ(text("SplashCanvas/Title"), "Ape Truck");
+  EXPECT_EQ(text("SplashCanvas/Caption"), "Tap to start");
+  // Two taps before the load happens at the end of the frame.
+  ASSERT_TRUE(UiPointer::clickPath("SplashCanvas/TapArea"));
+  ASSERT_TRUE(UiPointer::clickPath("SplashCanvas/TapArea"));
+  EXPECT_EQ(text("SplashCanvas/Caption"), "Loading...");
+  world.frame();
+  EXPECT_EQ(Scenes::active().name, "MainMenu");
+  EXPECT_EQ(text("MenuCanvas/Home/Title"), "Ape Truck");
+}
+
+TEST_F(MenuSceneTest, FromAMissionModeToTheLoadingPanel) {
+  world.runtime().loadNow("MainMenu");
+  world.frame();
+  EXPECT_EQ(text("MenuCanvas/TotalCashBox/TotalCash"), "0");
+  EXPECT_EQ(text("MenuCanvas/Home/ModePanel/Heading"), "Choose a Mission");
+
+  click("MenuCanvas/Home/ModePanel/Mode2");
+  EXPECT_EQ(UIController::SelectedMissionMode, 2);
+  EXPECT_FALSE(shown("MenuCanvas/Home"));
+  EXPECT_EQ(text("MenuCanvas/LevelSelection/Heading"), "Select Level");
+  EXPECT_FALSE(shown("MenuCanvas/LevelSelection/Levels/Level1/Lock"));
+  EXPECT_TRUE(shown("MenuCanvas/LevelSelection/Levels/Level2/Lock"));
+
+  // A locked level cannot be played; an unlocked one opens the garage.
+  click("MenuCanvas/LevelSelection/Levels/Level2");
+  EXPECT_EQ(text("MenuCanvas/LevelSelection/Description/Title"), "Level : 2");
+  click("MenuCanvas/LevelSelection/Play");
+  EXPECT_FALSE(shown("MenuCanvas/VehicleSelection"));
+  click("MenuCanvas/LevelSelection/Levels/Level1");
+  click("MenuCanvas/LevelSelection/Play");
+  EXPECT_EQ(UIController::SelectedLevel, 1);
+  ASSERT_TRUE(shown("MenuCanvas/VehicleSelection"));
+  EXPECT_EQ(text("MenuCanvas/VehicleSelection/Heading"), "Choose Your Truck");
+  EXPECT_EQ(text("MenuCanvas/VehicleSelection/Stats0/Name"), "Ape Hauler");
+  EXPECT_FALSE(shown("MenuCanvas/VehicleSelection/CenterLock"));
+
+  // A locked vehicle: the buy button warns without cash, and continue does nothing.
+  click("MenuCanvas/VehicleSelection/Right");
+  EXPECT_EQ(world.prefs().getInt("SelectedVehicle"), 1);
+  EXPECT_TRUE(shown("MenuCanvas/VehicleSelection/CenterLock"));
+  click("MenuCanvas/VehicleSelection/Continue");
+  EXPECT_FALSE(shown("MenuCanvas/LoadingPanel"));
+  click("MenuCanvas/VehicleSelection/Buy");
+  EXPECT_EQ(text("MenuCanvas/PurchasingPopUp/Box/Title"), "Warning");
+  click("MenuCanvas/PurchasingPopUp/Box/Back");
+  EXPECT_FALSE(shown("MenuCanvas/PurchasingPopUp"));
+
+  click("MenuCanvas/VehicleSelection/Left");
+  click("MenuCanvas/VehicleSelection/Continue");
+  ASSERT_TRUE(shown("MenuCanvas/LoadingPanel"));
+  EXPECT_EQ(text("MenuCanvas/LoadingPanel/LevelNo"), "level # 1");
+  world.frames(110);
+  world.seconds(0.2f);
+  EXPECT_EQ(gameLoads, 1);
+}
+
+TEST_F(MenuSceneTest, ASecondVisitShowsSavedCashUnlocksAndStars) {
+  world.prefs().setInt("TotalCash", 150);
+  world.prefs().setInt("TotalScore", 320);
+  world.prefs().setInt("MissionMode_1", 2);
+  world.prefs().setInt("MissionModeStars_1_1", 2);
+  world.runtime().loadNow("MainMenu");
+  world.frame();
+  EXPECT_EQ(text("MenuCanvas/TotalCashBox/TotalCash"), "150");
+  EXPECT_EQ(text("MenuCanvas/TotalScoreBox/TotalScore"), "320");
+  click("MenuCanvas/Home/ModePanel/Mode1");
+  EXPECT_FALSE(shown("MenuCanvas/LevelSelection/Levels/Level2/Lock"));
+  EXPECT_TRUE(shown("MenuCanvas/LevelSelection/Levels/Level3/Lock"));
+  auto* selection = findObjectOfType<LevelSelection>();
+  ASSERT_NE(selection, nullptr);
+  auto starColor = [&](int k) {
+    GameObject* star = UiPointer::findPath("MenuCanvas/LevelSelection/Levels/Level1/Stars/Star" +
+                                           std::to_string(k));
+    return star != nullptr ? star->getComponent<Image>()->color : Color::clear();
+  };
+  EXPECT_EQ(starColor(1), selection->starColor);
+  EXPECT_EQ(starColor(2), selection->starColor);
+  EXPECT_EQ(starColor(3), selection->starUnearnedColor);
+  click("MenuCanvas/LevelSelection/Back");
+  EXPECT_TRUE(shown("MenuCanvas/Home/ModePanel"));
+}
+
+TEST_F(MenuSceneTest, BottomBarOpensItsScreensWithTheirTitles) {
+  world.runtime().loadNow("MainMenu");
+  world.frame();
+  click("MenuCanvas/Home/BottomBar/Settings");
+  EXPECT_EQ(text("MenuCanvas/SettingsPanel/Box/Title"), "Settings");
+  EXPECT_EQ(text("MenuCanvas/SettingsPanel/Box/Music"), "Music: On");
+  click("MenuCanvas/SettingsPanel/Box/Music");
+  EXPECT_EQ(text("MenuCanvas/SettingsPanel/Box/Music"), "Music: Off");
+  EXPECT_EQ(world.prefs().getInt("music"), 1);
+  click("MenuCanvas/SettingsPanel/Box/Close");
+  click("MenuCanvas/Home/BottomBar/Exit");
+  EXPECT_EQ(text("MenuCanvas/QuitPanel/Box/Title"), "Exit");
+  click("MenuCanvas/QuitPanel/Box/No");
+  EXPECT_FALSE(shown("MenuCanvas/QuitPanel"));
+  click("MenuCanvas/Home/BottomBar/Privacy");
+  EXPECT_EQ(text("MenuCanvas/Privacy Policy/Dialog/Box/Title"), "Privacy Policy");
+  click("MenuCanvas/Privacy Policy/Dialog/Box/No");
+  EXPECT_FALSE(shown("MenuCanvas/Privacy Policy/Dialog"));
+  click("MenuCanvas/Home/BottomBar/More Games");
+  EXPECT_EQ(text("MenuCanvas/MoreGames/Heading"), "More Games");
+}
+
+}  // namespace
+}  // namespace ape::test
