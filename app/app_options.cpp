@@ -65,6 +65,9 @@ std::optional<int> parseAppOptions(int argc, char** argv, AppOptions& options) {
         return {};
       });
   app.add_flag("--fullscreen", options.fullscreen, "start in full screen (F11 toggles)");
+  app.add_flag("--frame-stats", options.frameStats,
+               "print frame times (min, median, p99) and the split between game, physics, audio "
+               "and render at the end");
   app.add_option("--screenshot", options.screenshot, "render one frame to this PNG file and exit");
   app.add_option("--script", options.script,
                  "play a file of timed input lines (the README describes the format)");

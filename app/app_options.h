@@ -26,6 +26,7 @@ struct AppOptions {
   std::string screenshot;     // --screenshot FILE
   std::string script;         // --script FILE
   float screenshotAt = 1.0f;  // --at SECONDS of game time
+  bool frameStats = false;    // --frame-stats: print frame times and their split at the end
 };
 
 // Parses argv. Returns the exit code to stop with (0 after --help), or nothing to run.

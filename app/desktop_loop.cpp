@@ -3,8 +3,10 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <thread>
 
 #include "app/desktop_controls.h"
+#include "app/frame_stats.h"
 #include "app/game_host.h"
 #include "app/headless_loop.h"
 #include "app/script_runner.h"
@@ -45,8 +47,13 @@ int runDesktop(const AppOptions& options) {
 
   if (screenshot) {
     long long frames = std::max(1LL, std::llround(options.screenshotAt / kFixedFrameTime));
-    for (long long i = 0; i < frames; ++i)
+    FrameStats shotStats(rt);
+    for (long long i = 0; i < frames; ++i) {
+      shotStats.beginFrame();
       rt.frame(kFixedFrameTime);
+      shotStats.endFrame();
+    }
+    if (options.frameStats) std::printf("apetruck: %s\n", shotStats.summary().c_str());
     std::vector<std::uint8_t> pixels = window->readPixels();
     if (!writePng(options.screenshot, window->width(), window->height(), pixels)) {
       Log::error("cannot write the screenshot ", options.screenshot);
@@ -72,7 +79,16 @@ int runDesktop(const AppOptions& options) {
   }
   std::string pendingShot;
   bool overlay = false;
+  ScriptRunner::Hooks scriptHooks;
+  scriptHooks.screenshot = [&](const std::string& file) { pendingShot = file; };
+  scriptHooks.toggleOverlay = [&] { overlay = !overlay; };
+  FrameStats stats(rt);
   using clock = std::chrono::steady_clock;
+  // Frames are paced to the display's rate: a swap that waits for the display does it
+  // already; one that does not (the offscreen driver, a virtual X server) would otherwise
+  // spin as fast as it can.
+  const auto period = std::chrono::duration_cast<clock::duration>(
+      std::chrono::duration<double>(1.0 / window->refreshRate()));
   auto last = clock::now();
   float averageMs = 16.7f;
   long long frame = 0;
@@ -96,10 +112,7 @@ int runDesktop(const AppOptions& options) {
     }
     Canvas::setScreenSize(window->width(), window->height());
     controls.update();
-    if (script && !script->runDue(rt.time().unscaledTime,
-                                  [&](const std::string& file) { pendingShot = file; })) {
-      running = false;
-    }
+    if (script && !script->runDue(rt.time().unscaledTime, scriptHooks)) running = false;
     auto now = clock::now();
     float dt = std::chrono::duration<float>(now - last).count();
     last = now;
@@ -108,6 +121,8 @@ int runDesktop(const AppOptions& options) {
     std::snprintf(text, sizeof text, "%.1f ms (%.0f fps)", averageMs,
                   averageMs > 0 ? 1000.0f / averageMs : 0.0f);
     renderer.setOverlay(overlay ? text : "");
+    auto frameStart = now;
+    stats.beginFrame();
     rt.frame(dt);
     if (!pendingShot.empty()) {
       if (!writePng(pendingShot, window->width(), window->height(), window->readPixels())) {
@@ -115,10 +130,14 @@ int runDesktop(const AppOptions& options) {
       }
       pendingShot.clear();
     }
+    auto swapStart = clock::now();
     window->swap();
+    stats.endFrame(std::chrono::duration<double>(clock::now() - swapStart).count());
+    std::this_thread::sleep_until(frameStart + period);
     ++frame;
   }
   host.printSummary();
+  if (options.frameStats) std::printf("apetruck: %s\n", stats.summary().c_str());
   return 0;
 }
 

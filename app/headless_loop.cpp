@@ -1,7 +1,9 @@
 #include "app/headless_loop.h"
 
+#include <cstdio>
 #include <optional>
 
+#include "app/frame_stats.h"
 #include "app/game_host.h"
 #include "app/script_runner.h"
 #include "platform/core/log.h"
@@ -21,11 +23,15 @@ int runHeadless(const AppOptions& options) {
   GameHost host(options);
   if (!host.start()) return 2;
   Runtime& rt = host.runtime();
+  FrameStats stats(rt);
   for (long long i = 0; i < options.frames && !rt.hasQuit(); ++i) {
     if (script && !script->runDue(rt.time().unscaledTime, nullptr)) break;
+    stats.beginFrame();
     rt.frame(kFixedFrameTime);
+    stats.endFrame();
   }
   host.printSummary();
+  if (options.frameStats) std::printf("apetruck: %s\n", stats.summary().c_str());
   return 0;
 }
 

@@ -82,6 +82,14 @@ bool runScreenshot(const Command& c, const Hooks& hooks, const std::string& scri
   }
   return true;
 }
+bool runOverlay(const Command& c, const Hooks& hooks, const std::string& script) {
+  if (hooks.toggleOverlay) {
+    hooks.toggleOverlay();
+  } else {
+    Log::warn(script, ":", c.line, ": the frame-time read-out needs a window; skipped");
+  }
+  return true;
+}
 bool runQuit(const Command&, const Hooks&, const std::string&) {
   return false;
 }
@@ -96,6 +104,7 @@ const Verb kVerbs[] = {
     {"axis", Args::NameValue, "a name and a value", &runAxis},
     {"tilt", Args::Value, "a value", &runTilt},
     {"screenshot", Args::File, "a file name", &runScreenshot},
+    {"overlay", Args::None, "", &runOverlay},
     {"quit", Args::None, "", &runQuit},
 };
 

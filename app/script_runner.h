@@ -10,6 +10,7 @@
 //   10 axis Horizontal -0.5    set an input axis
 //   11 tilt 0.3                set the device's sideways tilt
 //   12 screenshot out.png      save the frame (windowed runs)
+//   14 overlay                 show or hide the frame-time read-out, as F3 does (windowed runs)
 //   15 quit                    end the run
 //
 // A word starting with # begins a comment that runs to the end of the line; carriage
@@ -43,6 +44,7 @@ class ScriptRunner {
   // cannot do it (a screenshot without a window).
   struct Hooks {
     std::function<void(const std::string&)> screenshot;
+    std::function<void()> toggleOverlay;  // the frame-time read-out (F3)
   };
 
   // Parses a script; on a bad line returns nothing and sets `error` to "FILE:LINE: why".
@@ -56,7 +58,7 @@ class ScriptRunner {
   bool runDue(double seconds, const Hooks& hooks);
   // The same with only a screenshot hook (which may be empty when there is no window).
   bool runDue(double seconds, const std::function<void(const std::string&)>& screenshot) {
-    return runDue(seconds, Hooks{screenshot});
+    return runDue(seconds, Hooks{screenshot, nullptr});
   }
   bool finished() const { return next_ >= commands_.size(); }
   const std::vector<Command>& commands() const { return commands_; }

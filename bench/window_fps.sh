@@ -15,13 +15,13 @@ out=$(mktemp)
 trap 'rm -f "$out"' EXIT
 run() {
   LP_NUM_THREADS=2 taskset -c "$cores" /usr/bin/time -f 'peak_kb=%M wall_s=%e' \
-    "$app" --size 1280x720 --script "$here/drive_20s.txt" "$@" >"$out" 2>&1
+    "$app" --scene Sandbox --size 1280x720 --script "$here/drive_20s.txt" "$@" >"$out" 2>&1
 }
 if [ "${DRIVER:-x11}" = offscreen ]; then
   SDL_VIDEODRIVER=offscreen run "$@"
 else
   LP_NUM_THREADS=2 xvfb-run -a -s "-screen 0 1280x720x24" taskset -c "$cores" \
-    /usr/bin/time -f 'peak_kb=%M wall_s=%e' "$app" --size 1280x720 \
+    /usr/bin/time -f 'peak_kb=%M wall_s=%e' "$app" --scene Sandbox --size 1280x720 \
     --script "$here/drive_20s.txt" "$@" >"$out" 2>&1
 fi
 frames=$(sed -n 's/.*apetruck: \([0-9]*\) frames.*/\1/p' "$out" | tail -n 1)
@@ -33,7 +33,7 @@ if [ -z "$frames" ] || [ -z "$peak" ]; then
   echo "window_fps: the run did not finish" >&2
   exit 1
 fi
-grep -i 'frame' "$out" | grep -v 'apetruck:' || true
+grep 'frame stats' "$out" || true
 awk -v f="$frames" -v g="${game:-20.5}" -v w="$wall" -v p="$peak" 'BEGIN {
   printf "frames %d in %.1f s of game (%.1f s wall): %.1f fps; peak memory %.0f MB\n",
     f, g, w, f / g, p / 1024 }'

@@ -1,6 +1,7 @@
 #include "platform/core/runtime.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
@@ -11,6 +12,37 @@
 
 namespace ape {
 namespace {
+
+// A copy of the subsystem list to walk (a call may add or remove subsystems) that adds the
+// time of each call to that subsystem's busySeconds: `for (Subsystem* s : TimedWalk(list))`.
+class TimedWalk {
+ public:
+  using Clock = std::chrono::steady_clock;
+  explicit TimedWalk(const std::vector<Subsystem*>& list) : list_(list) {}
+  class Iterator {
+   public:
+    explicit Iterator(Subsystem* const* at) : at_(at) {}
+    Subsystem* operator*() {
+      started_ = Clock::now();
+      return *at_;
+    }
+    Iterator& operator++() {
+      (*at_)->busySeconds += std::chrono::duration<double>(Clock::now() - started_).count();
+      ++at_;
+      return *this;
+    }
+    bool operator!=(const Iterator& other) const { return at_ != other.at_; }
+
+   private:
+    Subsystem* const* at_;
+    Clock::time_point started_{};
+  };
+  Iterator begin() const { return Iterator(list_.data()); }
+  Iterator end() const { return Iterator(list_.data() + list_.size()); }
+
+ private:
+  std::vector<Subsystem*> list_;
+};
 
 // Live runtimes, oldest first; the last one is current. A runtime leaves the list when it
 // is destroyed, in whatever order that happens.
@@ -109,7 +141,7 @@ void Runtime::frame(float unscaledDelta) {
   time_.timeSinceLevelLoad += time_.deltaTime;
 
   // (1) input
-  for (Subsystem* s : std::vector<Subsystem*>(subsystems_))
+  for (Subsystem* s : TimedWalk(subsystems_))
     s->beginFrame();
 
   // (2) fixed steps on scaled time
@@ -127,12 +159,12 @@ void Runtime::frame(float unscaledDelta) {
       Behaviour* b = behaviours_[i];
       if (b->live_ && b->started_) b->FixedUpdate();
     }
-    for (Subsystem* s : std::vector<Subsystem*>(subsystems_))
+    for (Subsystem* s : TimedWalk(subsystems_))
       s->fixedStep(time_.fixedDeltaTime);
     time_.inFixedStep = false;
   }
   float fraction = static_cast<float>(fixedAccumulator_ / time_.fixedDeltaTime);
-  for (Subsystem* s : std::vector<Subsystem*>(subsystems_))
+  for (Subsystem* s : TimedWalk(subsystems_))
     s->fixedStepsDone(std::clamp(fraction, 0.0f, 1.0f));
 
   // (3) Start, then Update
@@ -151,17 +183,17 @@ void Runtime::frame(float unscaledDelta) {
     Behaviour* b = behaviours_[i];
     if (b->live_ && b->started_) b->LateUpdate();
   }
-  for (Subsystem* s : std::vector<Subsystem*>(subsystems_))
+  for (Subsystem* s : TimedWalk(subsystems_))
     s->lateFrame();
 
   // (7) destroys, scene load, commit
   flushDestroys();
   if (pendingLoad_ >= 0) performLoad(pendingLoad_);
-  for (Subsystem* s : std::vector<Subsystem*>(subsystems_))
+  for (Subsystem* s : TimedWalk(subsystems_))
     s->endFrame();
 
   // (8) render
-  for (Subsystem* s : std::vector<Subsystem*>(subsystems_))
+  for (Subsystem* s : TimedWalk(subsystems_))
     s->render();
   inFrame_ = false;
 }

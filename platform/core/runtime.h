@@ -61,6 +61,7 @@ class Runtime {
   // Subsystems are called in the order they were added; the caller keeps ownership.
   void addSubsystem(Subsystem* subsystem);
   void removeSubsystem(Subsystem* subsystem);
+  const std::vector<Subsystem*>& subsystems() const { return subsystems_; }
   // Adds a subsystem for the lifetime of this guard, so one that dies before the runtime
   // is never called afterwards.
   class SubsystemScope {

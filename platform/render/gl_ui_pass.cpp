@@ -119,6 +119,7 @@ struct GLUiPass::Impl {
   }
 
   void image(const RectTransform& rt, const Image& img, bool held) {
+    if (img.color.a <= 0.0f) return;  // invisible: blending it would only cost fill
     UiRect r = rt.rect();
     Vec2 pivot{r.x + rt.pivot.x * r.width, r.y + rt.pivot.y * r.height};
     Vec3 s3 = rt.transform().localScale();
@@ -158,7 +159,7 @@ struct GLUiPass::Impl {
   }
 
   void text(const UiRect& r, const Text& t) {
-    if (!font || t.text.empty()) return;
+    if (!font || t.text.empty() || t.color.a <= 0.0f) return;
     auto size = static_cast<float>(t.fontSize);
     std::vector<float> widths = font->lineWidths(t.text, size);
     float lineH = font->lineHeight(size);
