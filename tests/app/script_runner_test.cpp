@@ -165,5 +165,20 @@ TEST(ScriptRunnerTest, DrivesTheInterfaceAndKeysOnTime) {
   EXPECT_TRUE(script->finished());
 }
 
+TEST(ScriptRunnerTest, OverlayLinesToggleTheReadOutThroughTheLoopsHook) {
+  TestWorld world;
+  std::string error;
+  auto script = ScriptRunner::parse("0 overlay\n1 overlay\n2 overlay\n", "overlay", error);
+  ASSERT_TRUE(script) << error;
+  int toggles = 0;
+  ScriptRunner::Hooks hooks;
+  hooks.toggleOverlay = [&] { ++toggles; };
+  EXPECT_TRUE(script->runDue(1.0, hooks));
+  EXPECT_EQ(toggles, 2);
+  EXPECT_TRUE(script->runDue(2.0, ScriptRunner::Hooks{})) << "without a window it is skipped";
+  EXPECT_EQ(toggles, 2);
+  EXPECT_FALSE(ScriptRunner::parse("1 overlay now\n", "extra", error)) << "it takes no words";
+}
+
 }  // namespace
 }  // namespace ape::test
