@@ -63,7 +63,7 @@ Showroom buildShowroom(const std::vector<VehicleData>& vehicles) {
   auto [garage, garageCam, garageSky] = kit::make<Camera, Skybox>("Garage Camera");
   garageCam.fieldOfView = 45;
   garageSky.material = sky.material;
-  garage->transform().setPosition({-5.0f, 2.6f, -6.0f});
+  garage->transform().setPosition({-6.5f, 3.0f, -8.0f});
   garage->transform().lookAt({2.4f, 1.0f, 0.8f});
   s.garageCamera = garage;
 
