@@ -8,11 +8,13 @@
 #include "platform/core/game_object.h"
 #include "platform/core/runtime.h"
 #include "platform/render/camera.h"
+#include "platform/render/draw_list.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_filter.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_emitter.h"
+#include "platform/render/render_settings.h"
 #include "platform/render/skybox.h"
 #include "platform/render/window.h"
 #include "platform/ui/canvas.h"
@@ -76,6 +78,40 @@ TEST_F(RendererTest, DrawsSkyAndALitBoxInFrontOfTheCamera) {
   box->getComponent<MeshFilter>()->mesh()->recalculateBounds();
   rt.frame(1.0f / 60);
   EXPECT_EQ(renderer.stats().meshesUploaded, 1);
+}
+
+TEST_F(RendererTest, SeeThroughMeshesBlendOverOpaqueOnesAndTheSkyFillsOnlyWhatIsLeft) {
+  GameObject* cam = GameObject::create("cam");
+  cam->addComponent<Camera>();
+  auto sky = makeMaterial("sky");
+  sky->skyTop = sky->skyHorizon = {0, 1, 0, 1};
+  RenderSettings::state().skybox = sky;
+  RenderSettings::state().fog = false;
+  RenderSettings::state().ambientLight = Color::white();  // flat colours, no sun
+  GameObject* wall = GameObject::create("wall");
+  wall->addComponent<MeshFilter>(Mesh::box({10, 20, 1}));
+  wall->addComponent<MeshRenderer>().material = makeMaterial("red", Color::red());
+  wall->transform().setPosition({-5, 0, 10});  // the left half of the view
+  GameObject* glass = GameObject::create("glass");
+  glass->addComponent<MeshFilter>(Mesh::box({40, 3, 1}));
+  glass->addComponent<MeshRenderer>().material = makeMaterial("glass", Color{0, 0, 1, 0.5f});
+  glass->transform().setPosition({0, 0, 5});  // a band across the middle, in front
+
+  GLRenderer renderer(*window);
+  Runtime::SubsystemScope drawing(rt, renderer);
+  rt.frame(1.0f / 60);
+  std::vector<std::uint8_t> rgb = window->readPixels();
+  EXPECT_EQ(renderer.drawList().opaque.size(), 1u);
+  EXPECT_EQ(renderer.drawList().transparent.size(), 1u);
+  auto wallOnly = pixel(rgb, 30, 10), skyOnly = pixel(rgb, 130, 10);
+  auto glassOverWall = pixel(rgb, 30, 45), glassOverSky = pixel(rgb, 130, 45);
+  EXPECT_GT(wallOnly[0], 200);
+  EXPECT_LT(wallOnly[1], 40) << "no sky over the wall";
+  EXPECT_GT(skyOnly[1], 200);
+  EXPECT_GT(glassOverWall[0], 40) << "red through the glass";
+  EXPECT_GT(glassOverWall[2], 90);
+  EXPECT_GT(glassOverSky[1], 30) << "sky through the glass (its two faces both blend)";
+  EXPECT_GT(glassOverSky[2], 90);
 }
 
 TEST_F(RendererTest, DrawsTheInterfaceOverTheScene) {
