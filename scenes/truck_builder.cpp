@@ -46,6 +46,7 @@ BuiltTruck buildTruck(const VehicleData& d, const Vec3& position, float yaw) {
   root->addComponent<BoxCollider>(d.bodySize);
   Rigidbody& body = root->addComponent<Rigidbody>();
   body.setMass(d.mass);
+  body.setInterpolate(true);  // drawn evenly between physics steps at any frame rate
 
   // Looks: the body box, the cab on top at the front, wheels, lamps.
   GameObject* shell = part("Body", root, Mesh::box(d.bodySize), d.bodyColor, {0, 0, 0});
@@ -53,10 +54,13 @@ BuiltTruck buildTruck(const VehicleData& d, const Vec3& position, float yaw) {
       part("Cab", root, Mesh::box(d.cabSize), d.cabColor,
            {0, d.bodySize.y / 2 + d.cabSize.y / 2, d.bodySize.z / 2 - d.cabSize.z / 2});
   float halfTrack = d.track / 2, halfBase = d.wheelBase / 2;
-  const Vec3 spots[4] = {{halfTrack, -0.5f, halfBase},
-                         {-halfTrack, -0.5f, halfBase},
-                         {halfTrack, -0.5f, -halfBase},
-                         {-halfTrack, -0.5f, -halfBase}};
+  // Wheel centres (at full compression) a little below the body's floor: the body clears
+  // the road by the tyre's radius and more, so a nose-down landing lands on the tyres.
+  float axle = -d.bodySize.y / 2 - 0.3f;
+  const Vec3 spots[4] = {{halfTrack, axle, halfBase},
+                         {-halfTrack, axle, halfBase},
+                         {halfTrack, axle, -halfBase},
+                         {-halfTrack, axle, -halfBase}};
   const char* names[4] = {"WheelFR", "WheelFL", "WheelBR", "WheelBL"};
   MeshRef tyre = Mesh::cylinder(0.4f, 0.35f, 20);
   MeshRef hub = Mesh::box({0.37f, 0.12f, 0.5f});
@@ -128,6 +132,13 @@ BuiltTruck buildTruck(const VehicleData& d, const Vec3& position, float yaw) {
   vc.carSetting.stiffness = d.stiffness;
   vc.carSetting.LimitForwardSpeed = d.limitForwardSpeed;
   vc.carSetting.LimitBackwardSpeed = d.limitBackwardSpeed;
+  // The centre of mass sits low, just above the road (0.3 m under the axles' full-bump
+  // height): a truck that turns at its tyres' limit leans, but stays on its wheels.
+  vc.carSetting.shiftCentre = {0, axle - 0.3f, 0};
+  vc.carSetting.springs = d.springs;
+  vc.carSetting.dampers = d.dampers;
+  vc.carWheels.setting.Distance = d.suspensionTravel;
+  vc.carWheels.setting.Weight = d.wheelWeight;
   // Fixed viewpoints: over the cab, and low at the front bumper.
   GameObject* roofView = GameObject::create("RoofView", root);
   roofView->transform().setLocalPosition({0, d.bodySize.y + d.cabSize.y + 1.2f, -1.5f});

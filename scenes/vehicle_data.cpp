@@ -26,6 +26,10 @@ const NumberKey kNumbers[] = {
     {"stiffness", &VehicleData::stiffness, 0.1, 10},
     {"limitForwardSpeed", &VehicleData::limitForwardSpeed, 10, 1000},
     {"limitBackwardSpeed", &VehicleData::limitBackwardSpeed, 5, 500},
+    {"springs", &VehicleData::springs, 1000, 1000000},
+    {"dampers", &VehicleData::dampers, 0, 100000},
+    {"suspensionTravel", &VehicleData::suspensionTravel, 0.05, 1},
+    {"wheelWeight", &VehicleData::wheelWeight, 1, 5000},
 };
 
 // Sizes in metres: a box of zero or negative size has no volume for the physics, and a

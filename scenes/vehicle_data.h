@@ -29,6 +29,10 @@ struct VehicleData {
   float stiffness = 2.0f;            // tyre grip
   float limitForwardSpeed = 220.0f;  // speed units
   float limitBackwardSpeed = 60.0f;
+  float springs = 25000.0f;         // suspension spring rate per wheel, N/m
+  float dampers = 1500.0f;          // suspension damper rate per wheel, N s/m
+  float suspensionTravel = 0.2f;    // metres
+  float wheelWeight = 1000.0f;      // kg per wheel; sets its spin inertia
   bool policeLights = false;
 };
 

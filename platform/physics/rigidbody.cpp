@@ -3,6 +3,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/runtime.h"
+#include "platform/physics/body_interpolation.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/physics_world_impl.h"
 
@@ -21,6 +22,7 @@ btRigidBody* bodyOf(physics_detail::BodyRecord* rec) {
 
 Rigidbody::Rigidbody(const Rigidbody& other)
     : Behaviour(other),
+      interpolate_(other.interpolate_),
       mass_(other.mass_),
       drag_(other.drag_),
       angularDrag_(other.angularDrag_),
@@ -37,10 +39,24 @@ Rigidbody::~Rigidbody() = default;
 
 void Rigidbody::OnEnable() {
   PhysicsWorld::of(gameObject().runtime()).add(*this);
+  if (interpolate_) BodyInterpolation::of(gameObject().runtime()).add(*this);
 }
 
 void Rigidbody::OnDisable() {
+  if (interpolate_) BodyInterpolation::of(gameObject().runtime()).remove(*this);
   PhysicsWorld::of(gameObject().runtime()).remove(*this);
+}
+
+void Rigidbody::setInterpolate(bool on) {
+  if (on == interpolate_) return;
+  interpolate_ = on;
+  if (record_ == nullptr) return;  // joins when enabled
+  BodyInterpolation& b = BodyInterpolation::of(gameObject().runtime());
+  on ? b.add(*this) : b.remove(*this);
+}
+
+void Rigidbody::acceptTransformPose() {
+  if (record_ != nullptr) record_->stamp = transform().changeStamp();
 }
 
 void Rigidbody::setMass(float kg) {

@@ -70,6 +70,13 @@ class Rigidbody : public Behaviour {
                           ForceMode mode = ForceMode::Force);
   void AddTorque(const Vec3& torque, ForceMode mode = ForceMode::Force);
 
+  // Drawn between the last two fixed steps (see BodyInterpolation): the transform seen in
+  // Update, LateUpdate and on screen lags the physics pose by up to one step and moves
+  // evenly at any frame rate. Off by default; position() and rotation() stay the
+  // physics pose either way.
+  bool interpolate() const { return interpolate_; }
+  void setInterpolate(bool on);
+
   // The object's pose as the body sees it.
   Vec3 position() const;
   Quat rotation() const;
@@ -79,6 +86,10 @@ class Rigidbody : public Behaviour {
 
  private:
   friend class PhysicsWorld;
+  friend class BodyInterpolation;
+  // The transform's current pose is ours, not a move by game code: physics keeps its own.
+  void acceptTransformPose();
+  bool interpolate_ = false;
   float mass_ = 1.0f;
   float drag_ = 0.0f;
   float angularDrag_ = 0.05f;

@@ -49,7 +49,7 @@ struct WheelHit {
 class WheelCollider : public Behaviour {
  public:
   // Newtons of tyre curve that make a friction coefficient of 1: mu = curve(slip) / this.
-  static constexpr float kReferenceForce = 20000.0f;
+  static constexpr float kReferenceForce = 16000.0f;
 
   float radius = 0.5f;
   float mass = 20.0f;  // kilograms; sets the wheel's spin inertia
@@ -85,7 +85,8 @@ class WheelCollider : public Behaviour {
  private:
   friend class PhysicsWorld;
   friend struct WheelSolver;
-  float omega_ = 0.0f;  // radians per second
+  float omega_ = 0.0f;      // radians per second
+  float roadSpeed_ = 0.0f;  // the road's speed along the tyre when it last touched, m/s
   float compression_ = 0.0f;
   bool grounded_ = false;
   WheelHit hit_;

@@ -20,21 +20,40 @@ namespace {
 
 // Passes of the friction solver per step.
 constexpr int kPasses = 8;
-// Below this slip (m/s) the tyre grips with the curve's peak: a parked truck does not creep.
-constexpr float kStickySlip = 0.5f;
+// Past its extremum a curve falls off only this fraction of the way toward its asymptote:
+// a sliding tyre still grips (and brakes) a little below its peak.
+constexpr float kFallOff = 0.1f;
+// A sideways curve wider than the default extremum slip holds more: this much more grip per
+// metre per second of extra extremum slip, up to kMaxWidening. The truck's controller widens
+// the curve with the steer input, so grip rises with the steer angle and full lock turns
+// tighter than half lock even with the front tyres at their limit.
+constexpr float kNarrowSlip = 0.2f;
+constexpr float kWidening = 0.25f;
+constexpr float kMaxWidening = 1.5f;
 // Rolling resistance of a free wheel, as a fraction of its load.
 constexpr float kRollingResistance = 0.015f;
+// The bump stop past the travel: this many times the spring's rate. It is inelastic: the
+// wheel's closing speed into the stop is taken out at once.
+constexpr float kBumpStopRate = 4.0f;
 
 float peakOf(const WheelFrictionCurve& c) {
   return std::max(c.extremumValue, c.asymptoteValue) * c.stiffness;
 }
 
-// Friction coefficient for a slip: the curve over the reference force, held at the peak
-// near zero slip.
+// Friction coefficient for a slip. Up to the extremum the tyre can take its peak (the
+// solver holds the slip there, so the rising part of the curve only says where the peak
+// lies); past it the grip eases gently toward the asymptote.
 float gripFor(const WheelFrictionCurve& curve, float slip) {
-  float mu = std::abs(curve.evaluate(slip));
-  if (std::abs(slip) < kStickySlip) mu = std::max(mu, peakOf(curve));
-  return std::max(mu, 0.0f) / WheelCollider::kReferenceForce;
+  float peak = peakOf(curve);
+  float v = std::abs(slip);
+  float f = peak;
+  if (v > curve.extremumSlip) f = peak - kFallOff * (peak - std::abs(curve.evaluate(v)));
+  return std::max(f, 0.0f) / WheelCollider::kReferenceForce;
+}
+
+float sideGripFor(const WheelFrictionCurve& curve, float slip) {
+  float widening = 1.0f + kWidening * std::max(curve.extremumSlip - kNarrowSlip, 0.0f);
+  return gripFor(curve, slip) * std::min(widening, kMaxWidening);
 }
 
 // Slows a spin by an angular impulse without reversing it.
@@ -42,6 +61,14 @@ float slowDown(float omega, float angularImpulse, float inertia) {
   float dw = angularImpulse / inertia;
   if (std::abs(omega) <= dw) return 0.0f;
   return omega - std::copysign(dw, omega);
+}
+
+// A spin within `limit` (m/s at the rim) of the road speed.
+float limitSpin(float omega, float road, float limit, float radius) {
+  limit = std::max(limit, 0.0f);
+  float slip = road - omega * radius;
+  if (std::abs(slip) <= limit) return omega;
+  return (road - std::copysign(limit, slip)) / radius;
 }
 
 btVector3 velocityAt(const btRigidBody* b, const btVector3& point) {
@@ -73,6 +100,25 @@ struct TyreContact {
   bool locked;
 };
 
+// A locked tyre slides: side and forward share its one grip, so the impulse that stops
+// the slip is scaled back as a whole (it acts against the slip, not side first), and the
+// forward part stays within what the brake holds.
+void slideLocked(TyreContact& t, btRigidBody& body) {
+  btVector3 v = body.getVelocityInLocalPoint(t.rel) - velocityAt(t.ground, t.point);
+  float side = t.accSide - v.dot(t.side) / t.invMassSide;
+  float forward = t.accForward - v.dot(t.forward) / t.denomForward;
+  float length = std::sqrt(side * side + forward * forward);
+  if (length > t.capSide && length > 0) {
+    side *= t.capSide / length;
+    forward *= t.capSide / length;
+  }
+  forward = std::clamp(forward, -t.capForward, t.capForward);
+  btVector3 impulse = t.side * (side - t.accSide) + t.forward * (forward - t.accForward);
+  t.accSide = side;
+  t.accForward = forward;
+  body.applyImpulse(impulse, t.rel);
+}
+
 }  // namespace
 
 void PhysicsWorld::Impl::solveWheels(BodyRecord& rec, float dt) {
@@ -99,10 +145,12 @@ void PhysicsWorld::Impl::solveWheels(BodyRecord& rec, float dt) {
     RayQuery ray(from, to, static_cast<std::uint32_t>(maskOf(rec.layer)), false, &body);
     world.rayTest(from, to, ray);
     if (!ray.hasHit()) {
-      // In the air the wheel spins from its torques alone.
+      // In the air the wheel spins from its torques alone, but no further than its
+      // extremum slip from the road speed it left: it does not land as a flywheel.
       w->grounded_ = false;
       w->compression_ = 0;
       w->omega_ = slowDown(w->omega_, brakeImpulse, inertia);
+      w->omega_ = limitSpin(w->omega_, w->roadSpeed_, w->forwardFriction.extremumSlip, r);
       continue;
     }
     float length = travel + 2 * r;
@@ -114,9 +162,24 @@ void PhysicsWorld::Impl::solveWheels(BodyRecord& rec, float dt) {
     const btRigidBody* ground = btRigidBody::upcast(ray.m_collisionObject);
     btVector3 rel = point - body.getCenterOfMassPosition();
     btVector3 v = body.getVelocityInLocalPoint(rel) - velocityAt(ground, point);
-    float xdot = -v.dot(upB);
+    // The compression rate along the ray: the ground's approach along its normal, over
+    // the ray's slant to it (a pitched body falling onto flat ground compresses at its
+    // full falling speed, whatever its forward speed).
+    float slant = std::max(upB.dot(n), 0.3f);
+    float closing = -v.dot(n);
+    float xdot = closing / slant;
     const JointSpring& s = w->suspensionSpring;
-    float force = std::max(0.0f, s.spring * (x - s.targetPosition * travel) + s.damper * xdot);
+    float spring = s.spring * (x - s.targetPosition * travel) + s.damper * xdot;
+    if (x > travel) spring += kBumpStopRate * s.spring * (x - travel);  // the bump stop
+    float force = std::max(0.0f, spring);
+    if (pushes && xdot > 0 && x + xdot * dt > travel) {
+      // The bump stop: the closing speed that would carry the wheel past its travel this
+      // step is taken out at once, as by a contact, so a hard landing ends on the stop
+      // instead of pushing the tyre through the road.
+      float allowed = std::max(travel - x, 0.0f) / dt * slant;
+      float stop = (closing - allowed) / inverseMassAlong(body, rel, n);
+      force = std::max(force, stop / dt);
+    }
 
     // Tyre axes in the ground plane: the wheel's steered forward and its right.
     Vec3 wheelForward =
@@ -185,15 +248,25 @@ void PhysicsWorld::Impl::solveWheels(BodyRecord& rec, float dt) {
     float sideSlip = v.dot(t.side);
     float forwardSlip = v.dot(t.forward) - w.omega_ * t.radius;
     float load = w.hit_.force * dt;
-    t.capSide = gripFor(w.sidewaysFriction, sideSlip) * load;
-    t.capForward = gripFor(w.forwardFriction, forwardSlip) * load;
-    if (t.locked) t.capForward = std::min(t.capForward, t.brakeBudget);
+    if (t.locked) {
+      // A locked tyre slides: one grip for the whole slip, against its direction.
+      float slide = std::sqrt(sideSlip * sideSlip + forwardSlip * forwardSlip);
+      t.capSide = gripFor(w.forwardFriction, slide) * load;
+      t.capForward = std::min(t.capSide, t.brakeBudget);
+    } else {
+      t.capSide = sideGripFor(w.sidewaysFriction, sideSlip) * load;
+      t.capForward = gripFor(w.forwardFriction, forwardSlip) * load;
+    }
   }
 
   auto push = [&](TyreContact& t, const btVector3& impulse) { body.applyImpulse(impulse, t.rel); };
   for (int pass = 0; pass < kPasses; ++pass) {
     for (TyreContact& t : contacts) {
       WheelCollider& w = *t.wheel;
+      if (t.locked) {
+        slideLocked(t, body);
+        continue;
+      }
       btVector3 v = body.getVelocityInLocalPoint(t.rel) - velocityAt(t.ground, t.point);
       float want = -v.dot(t.side) / t.invMassSide;
       float acc = std::clamp(t.accSide + want, -t.capSide, t.capSide);
@@ -201,19 +274,42 @@ void PhysicsWorld::Impl::solveWheels(BodyRecord& rec, float dt) {
       t.accSide = acc;
       push(t, t.side * dp);
 
+      // The tyre's grip is shared: what holds it sideways is not there to drive or
+      // brake it (a friction ellipse, the side first, so a driven tyre keeps its line).
+      float used = t.capSide > 0 ? t.accSide / t.capSide : 1.0f;
+      float room = t.capForward * std::sqrt(std::max(1.0f - used * used, 0.0f));
       v = body.getVelocityInLocalPoint(t.rel) - velocityAt(t.ground, t.point);
-      float slip = v.dot(t.forward) - (t.locked ? 0.0f : w.omega_ * t.radius);
+      float slip = v.dot(t.forward) - w.omega_ * t.radius;
       want = -slip / t.denomForward;
-      acc = std::clamp(t.accForward + want, -t.capForward, t.capForward);
+      acc = std::clamp(t.accForward + want, -room, room);
       dp = acc - t.accForward;
       t.accForward = acc;
       push(t, t.forward * dp);
       // The road's push on the tyre turns the wheel the other way round.
-      if (!t.locked) w.omega_ -= dp * t.radius / t.inertia;
+      w.omega_ -= dp * t.radius / t.inertia;
     }
   }
 
   body.setLinearVelocity(body.getLinearVelocity() - gravityStep);
+
+  // Traction limit: torque the tyre cannot put down does not pile up as spin. A rolling
+  // wheel turns at most its curve's extremum slip faster or slower than the road under it.
+  for (TyreContact& t : contacts) {
+    WheelCollider& w = *t.wheel;
+    if (t.locked) continue;
+    btVector3 v = body.getVelocityInLocalPoint(t.rel) - velocityAt(t.ground, t.point);
+    float road = v.dot(t.forward);
+    float limit = w.forwardFriction.extremumSlip;
+    w.omega_ = limitSpin(w.omega_, road, limit, t.radius);
+    w.roadSpeed_ = road;
+  }
+  // The slips the wheels report are those the step leaves.
+  for (TyreContact& t : contacts) {
+    WheelCollider& w = *t.wheel;
+    btVector3 v = body.getVelocityInLocalPoint(t.rel) - velocityAt(t.ground, t.point);
+    w.hit_.forwardSlip = v.dot(t.forward) - w.omega_ * t.radius;
+    w.hit_.sidewaysSlip = v.dot(t.side);
+  }
 }
 
 }  // namespace ape

@@ -59,21 +59,25 @@ struct ChassisDrive : ::testing::Test {
 };
 
 TEST_F(ChassisDrive, SettlesAtTheCompressionItsSpringsGiveWithoutJitter) {
-  // Centre of mass 0.3 m ahead of the middle: the front wheels carry more.
+  // Centre of mass 0.3 m ahead of the middle: the front wheels carry more. Springs stiff
+  // enough to carry the chassis within their travel.
   const float comZ = 0.3f;
+  const float rate = 60000.0f;
   place(0.0f, Vec3(0, -0.8f, comZ));
+  for (WheelCollider* w : car.wheels)
+    w->suspensionSpring.spring = rate;
   world.seconds(5.0f);
 
   const float weight = TestChassis::kMass * kG;
   const float frontShare = (TestChassis::kWheelbase / 2 + comZ) / TestChassis::kWheelbase;
-  const float front = 0.5f * 0.2f + weight * frontShare / 2 / 25000.0f;
-  const float back = 0.5f * 0.2f + weight * (1 - frontShare) / 2 / 25000.0f;
+  const float front = 0.5f * 0.2f + weight * frontShare / 2 / rate;
+  const float back = 0.5f * 0.2f + weight * (1 - frontShare) / 2 / rate;
   const float expected[4] = {front, front, back, back};
   for (int i = 0; i < 4; ++i) {
     ASSERT_TRUE(car.wheels[i]->isGrounded());
     EXPECT_NEAR(car.wheels[i]->compression(), expected[i], 0.002f) << "wheel " << i;
   }
-  EXPECT_GT(car.wheels[0]->compression() - car.wheels[2]->compression(), 0.01f);
+  EXPECT_GT(car.wheels[0]->compression() - car.wheels[2]->compression(), 0.005f);
 
   Vec3 start = car.root->transform().position();
   float lo = 1e9f;
@@ -87,17 +91,93 @@ TEST_F(ChassisDrive, SettlesAtTheCompressionItsSpringsGiveWithoutJitter) {
   EXPECT_LT(math::distance(car.root->transform().position(), start), 0.0005f);
 }
 
+TEST_F(ChassisDrive, BumpStopCarriesWhatTheSpringsCannotAndCatchesADrop) {
+  // The fixture's soft springs would need 0.25 m for the chassis; the stop takes over at
+  // the 0.2 m travel.
+  place();
+  world.seconds(3.0f);
+  for (WheelCollider* w : car.wheels) {
+    EXPECT_GT(w->compression(), 0.2f);
+    EXPECT_LT(w->compression(), 0.22f);
+  }
+  // Dropped from 3 m (7.7 m/s at the ground), it lands on the stops, not on its body box
+  // (which touches when a wheel is compressed by the travel plus the radius).
+  car.root->transform().setPosition(Vec3(0, 4.0f, 0));
+  car.body->setVelocity(Vec3(0.0f));
+  float deepest = 0;
+  for (int i = 0; i < 3 * 60; ++i) {
+    world.frame();
+    for (WheelCollider* w : car.wheels)
+      deepest = std::max(deepest, w->compression());
+  }
+  EXPECT_LT(deepest, 0.3f);
+  EXPECT_LT(car.speed(), 0.05f) << "and comes to rest";
+}
+
 TEST_F(ChassisDrive, ReferenceForceMakesAPeakGripOfOne) {
   // A locked chassis sliding on a flat curve at stiffness 1 slows at about 1 g.
   place();
+  const float f = WheelCollider::kReferenceForce;
   for (WheelCollider* w : car.wheels)
-    w->forwardFriction = {0.05f, 20000.0f, 0.1f, 20000.0f, 1.0f};
+    w->forwardFriction = {0.05f, f, 0.1f, f, 1.0f};
   world.seconds(1.5f);
   car.setBrakeTorque(1e6f);
   car.body->setVelocity(Vec3(0, 0, 10.0f));
   world.seconds(0.5f);
   float decel = (10.0f - car.speed()) / 0.5f;
   EXPECT_NEAR(decel, kG, 0.08f * kG);
+}
+
+TEST_F(ChassisDrive, LockedWheelsSlideWithAlmostTheirPeakGrip) {
+  // The truck's curve falls to a quarter of its peak at 20 m/s of slip; a sliding tyre
+  // still brakes with at least 85% of the peak.
+  place();
+  world.seconds(1.5f);
+  car.setBrakeTorque(1e6f);
+  car.body->setVelocity(Vec3(0, 0, 25.0f));
+  world.seconds(0.5f);
+  float decel = (25.0f - car.speed()) / 0.5f;
+  float peak = 20000.0f / WheelCollider::kReferenceForce * kG;
+  EXPECT_GT(decel, 0.85f * peak);
+  EXPECT_LT(decel, 1.02f * peak);
+}
+
+TEST_F(ChassisDrive, TorqueBeyondTheGripDoesNotSpinTheWheels) {
+  struct Case {
+    const char* what;
+    float height;  // of the chassis origin; 0.9 stands on the ground
+    bool wall;
+  } cases[] = {
+      {"from rest", 0.9f, false}, {"against a wall", 0.9f, true}, {"in the air", 30.0f, false}};
+  for (const Case& k : cases) {
+    TestWorld w;
+    TestChassis c;
+    w.build([&] {
+      makeGround();
+      if (k.wall) makeBox("Wall", Vec3(0, 1, 3.0f), Vec3(10, 2, 0.5f), 0.0f);
+      c = TestChassis::create(Vec3(0, k.height, 0));
+      for (WheelCollider* wc : c.wheels)
+        wc->mass = 20.0f;  // a light wheel spins up at once
+    });
+    w.seconds(0.5f);
+    c.setMotorTorque(20000.0f);  // many times what the tyres can put down
+    float worst = 0;
+    for (int i = 0; i < 90; ++i) {
+      w.frame();
+      if (i < 30) continue;  // past the step in which the wall stops it
+      float road = c.body->velocity().z;
+      for (WheelCollider* wc : c.wheels)
+        worst = std::max(worst, std::abs(wc->rpm() * 2 * math::kPi / 60 * wc->radius - road));
+    }
+    // Within the extremum slip of the road (and what one step of tyre push adds against a
+    // wall that stops the body after the wheels have turned).
+    EXPECT_LE(worst, c.wheels[0]->forwardFriction.extremumSlip + 0.5f) << k.what;
+    if (!k.wall && k.height < 1) {
+      // The tyres put down their grip: the chassis pulls away at about its peak.
+      float peak = 20000.0f / WheelCollider::kReferenceForce * kG;
+      EXPECT_NEAR(c.speed(), peak * 1.5f, 0.15f * peak * 1.5f) << k.what;
+    }
+  }
 }
 
 TEST_F(ChassisDrive, BrakedOnSlopesHoldsWithinACentimetre) {

@@ -1,0 +1,350 @@
+// Handling of every vehicle of data/vehicles.json, built as the game builds them and driven
+// through the controller's touch inputs in the real physics world: a table of test drives.
+// Set APETRUCK_HANDLING_FIGURES=1 to print the measured figures.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/core/game_object.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/collision.h"
+#include "platform/render/camera.h"
+#include "scenes/truck_builder.h"
+#include "scenes/vehicle_data.h"
+#include "tests/support/physics_fixtures.h"
+#include "tests/support/test_world.h"
+#include "vehicle/vehicle_camera.h"
+
+namespace ape::test {
+namespace {
+
+const std::vector<VehicleData>& vehicles() {
+  static std::vector<VehicleData> list = [] {
+    std::vector<VehicleData> v;
+    auto error = loadVehicles(std::filesystem::path(APETRUCK_DATA_DIR) / "vehicles.json", v);
+    if (error) ADD_FAILURE() << error->text();
+    return v;
+  }();
+  return list;
+}
+
+bool printFigures() {
+  static const bool on = std::getenv("APETRUCK_HANDLING_FIGURES") != nullptr;
+  return on;
+}
+
+// Counts the body's touches of objects named "Ground" (the wheels do not collide).
+class GroundTouches : public Behaviour {
+ public:
+  int count = 0;
+  void OnCollisionEnter(Collision& c) override { note(c); }
+  void OnCollisionStay(Collision& c) override { note(c); }
+
+ private:
+  void note(const Collision& c) {
+    if (c.gameObject().name() == "Ground" || c.gameObject().name() == "GroundTile") ++count;
+  }
+};
+
+// One vehicle on a long flat street, optionally with a wall or a ramp ahead.
+struct Drive {
+  TestWorld world;
+  BuiltTruck truck;
+  VehicleControl* vc = nullptr;
+  Rigidbody* body = nullptr;
+  GroundTouches* touches = nullptr;
+
+  enum class Extra { None, Wall, Ramp };
+
+  explicit Drive(int index, Extra extra = Extra::None) {
+    world.build([&] {
+      makeGround(0.0f, Vec3(0, 0, 1500), Vec3(800, 2, 3200));  // tiles under 2 km
+      if (extra == Extra::Wall) makeBox("Wall", Vec3(0, 2, 120), Vec3(30, 4, 2), 0.0f);
+      if (extra == Extra::Ramp) {
+        // The sandbox's ramp: a 16 m board raised 12 degrees.
+        GameObject* ramp = makeBox("Ramp", Vec3(0, 1.2f, 200), Vec3(10, 1, 16), 0.0f);
+        ramp->transform().setEulerAngles({-12, 0, 0});
+        ramp->setTag("street");
+      }
+      truck = buildTruck(vehicles()[static_cast<std::size_t>(index)], Vec3(0, 1.2f, 0), 0.0f);
+      touches = &truck.root->addComponent<GroundTouches>();
+    });
+    vc = truck.control;
+    body = truck.root->getComponent<Rigidbody>();
+    world.seconds(1.0f);  // settle on the springs
+  }
+
+  Vec3 position() const { return truck.root->transform().position(); }
+  float metres() const { return math::magnitude(body->velocity()); }
+  WheelCollider& wheel(int i) const { return *vc->wheels[static_cast<std::size_t>(i)].collider; }
+
+  void pedals(float fwd, float back = 0, float steer = 0, bool handBrake = false) {
+    vc->accelFwd = fwd;
+    vc->accelBack = back;
+    vc->steerAmount = steer;
+    vc->brake = handBrake;
+  }
+  // Full pedal straight ahead until the speed (in speed units) is reached; false if not.
+  bool driveUpTo(float target, float maxSeconds = 20.0f) {
+    pedals(1);
+    for (int i = 0; i < static_cast<int>(maxSeconds * 60) && vc->speed < target; ++i)
+      world.frame();
+    return vc->speed >= target;
+  }
+  // Angle between the body's forward and its direction of travel, degrees, on the ground.
+  float heading() const {
+    Vec3 f = truck.root->transform().forward();
+    Vec3 v = body->velocity();
+    f.y = v.y = 0;
+    if (math::magnitude(v) < 1.0f || math::magnitude(f) < 1e-3f) return 0;
+    float c = glm::dot(glm::normalize(f), glm::normalize(v));
+    return std::acos(std::clamp(c, -1.0f, 1.0f)) / math::kDeg2Rad;
+  }
+  float worstSlip() const {
+    float worst = 0;
+    for (int i = 0; i < 4; ++i) {
+      WheelHit h;
+      if (!wheel(i).getGroundHit(h)) continue;
+      worst = std::max(worst, std::hypot(h.forwardSlip, h.sidewaysSlip));
+    }
+    return worst;
+  }
+};
+
+int count() {
+  return static_cast<int>(vehicles().size());
+}
+
+struct Handling : ::testing::TestWithParam<int> {
+  int index() const { return GetParam(); }
+  std::string name() const { return vehicles()[static_cast<std::size_t>(index())].name; }
+};
+
+TEST_P(Handling, FullThrottleWhileSteeringKeepsHeadingAndGrip) {
+  for (float entry : {0.0f, 30.0f, 60.0f, 100.0f}) {
+    for (float steer : {1.0f, 0.5f}) {
+      Drive d(index());
+      if (entry > 0) {
+        ASSERT_TRUE(d.driveUpTo(entry)) << name();
+      }
+      d.pedals(1, 0, steer);
+      float heading = 0, slip = 0;
+      for (int frame = 1; frame <= 4 * 60; ++frame) {
+        d.world.frame();
+        heading = std::max(heading, d.heading());
+        if (frame > 60) slip = std::max(slip, d.worstSlip());
+      }
+      if (printFigures()) {
+        std::printf("%s throttle+steer entry %.0f steer %.1f: heading %.1f deg, slip %.2f m/s\n",
+                    name().c_str(), entry, steer, heading, slip);
+      }
+      EXPECT_LT(heading, 45.0f) << name() << " entry " << entry << " steer " << steer;
+      EXPECT_LT(slip, 6.0f) << name() << " entry " << entry << " steer " << steer;
+    }
+  }
+}
+
+// Radius of the circle driven at a held speed (speed units) with a steady steer input.
+float turnRadius(int index, float speedUnits, float steer) {
+  Drive d(index);
+  d.vc->steerAmount = steer;
+  float yaw = 0, speed = 0;
+  int samples = 0;
+  for (int frame = 1; frame <= 10 * 60; ++frame) {
+    // A cruise control on the pedal holds the speed.
+    d.vc->accelFwd = d.vc->speed < speedUnits ? 1.0f : 0.0f;
+    d.world.frame();
+    if (frame > 7 * 60) {
+      yaw += std::abs(d.body->angularVelocity().y);
+      speed += d.metres();
+      ++samples;
+    }
+  }
+  return (speed / static_cast<float>(samples)) / std::max(yaw / static_cast<float>(samples), 1e-4f);
+}
+
+TEST_P(Handling, TurnRadiusShrinksFromQuarterToHalfToFullSteer) {
+  for (float speed : {20.0f, 60.0f}) {
+    float quarter = turnRadius(index(), speed, 0.25f);
+    float half = turnRadius(index(), speed, 0.5f);
+    float full = turnRadius(index(), speed, 1.0f);
+    if (printFigures()) {
+      std::printf("%s turn radius at %.0f: quarter %.1f m, half %.1f m, full %.1f m\n",
+                  name().c_str(), speed, quarter, half, full);
+    }
+    EXPECT_LT(half, quarter) << name() << " at " << speed;
+    EXPECT_LT(full, half) << name() << " at " << speed;
+  }
+}
+
+// Metres from the moment the brake goes on until the speed is below 1.
+float stoppingDistance(int index, bool handBrake) {
+  Drive d(index);
+  if (!d.driveUpTo(80)) return 1e9f;
+  Vec3 start = d.position();
+  handBrake ? d.pedals(0, 0, 0, true) : d.pedals(0, -1);
+  for (int i = 0; i < 20 * 60 && d.vc->speed >= 1; ++i)
+    d.world.frame();
+  return math::distance(d.position(), start);
+}
+
+TEST_P(Handling, BrakesFromEightyWithinTheirDistances) {
+  float pedal = stoppingDistance(index(), false);
+  float hand = stoppingDistance(index(), true);
+  if (printFigures()) {
+    std::printf("%s stops from 80: reverse pedal %.1f m, hand brake %.1f m\n", name().c_str(),
+                pedal, hand);
+  }
+  EXPECT_LT(pedal, 45.0f) << name();
+  EXPECT_LT(hand, 70.0f) << name();
+}
+
+TEST_P(Handling, AcceleratesToHundredQuicklyAndLiftingOffNeverSpeedsUp) {
+  Drive d(index());
+  d.pedals(1);
+  int frames = 0;
+  while (d.vc->speed < 100 && frames < 20 * 60) {
+    d.world.frame();
+    ++frames;
+  }
+  float seconds = static_cast<float>(frames) / 60.0f;
+  EXPECT_LT(seconds, 6.0f) << name();
+
+  Drive lift(index());
+  ASSERT_TRUE(lift.driveUpTo(80));
+  float released = lift.metres() * 2.7f;
+  float highest = released;
+  lift.pedals(0);
+  for (int i = 0; i < 3 * 60; ++i) {
+    lift.world.frame();
+    highest = std::max(highest, lift.metres() * 2.7f);
+  }
+  if (printFigures()) {
+    std::printf("%s 0-100 %.2f s; released at %.1f, highest after %.1f, after 3 s %.1f\n",
+                name().c_str(), seconds, released, highest, lift.vc->speed);
+  }
+  EXPECT_LE(highest, released + 0.5f) << name();
+}
+
+TEST_P(Handling, AfterAWallHitReverseBacksAway) {
+  Drive d(index(), Drive::Extra::Wall);
+  ASSERT_TRUE(d.driveUpTo(100));
+  // Keep the pedal down until the wall stops it.
+  for (int i = 0; i < 10 * 60 && d.vc->speed > 5; ++i)
+    d.world.frame();
+  ASSERT_LT(d.position().z, 125.0f) << "the wall stopped " << name();
+  d.pedals(0, -1);
+  Vec3 start = d.position();
+  d.world.seconds(2.0f);
+  float backed = start.z - d.position().z;
+  if (printFigures())
+    std::printf("%s after the wall: reversed %.2f m in 2 s\n", name().c_str(), backed);
+  EXPECT_GT(backed, 2.0f) << name();
+  EXPECT_EQ(d.vc->currentGear, 0) << name();
+}
+
+TEST_P(Handling, RestsWithinTheTravelAndLandsARampJumpOnTheWheels) {
+  Drive d(index(), Drive::Extra::Ramp);
+  d.world.seconds(2.0f);
+  float travel = d.wheel(0).suspensionDistance;
+  float worstRest = 0;
+  for (int i = 0; i < 4; ++i) {
+    ASSERT_TRUE(d.wheel(i).isGrounded());
+    worstRest = std::max(worstRest, d.wheel(i).compression());
+  }
+  EXPECT_LE(worstRest, travel) << name();
+
+  int touchesBefore = d.touches->count;
+  ASSERT_TRUE(d.driveUpTo(80));
+  // Hold 80 over the ramp and through the landing.
+  float worstLanding = 0;
+  bool flew = false;
+  for (int i = 0; i < 20 * 60 && d.position().z < 320; ++i) {
+    d.vc->accelFwd = d.vc->speed < 80 ? 1.0f : 0.0f;
+    d.world.frame();
+    bool airborne = true;
+    for (int i = 0; i < 4; ++i) {
+      airborne = airborne && !d.wheel(i).isGrounded();
+      worstLanding = std::max(worstLanding, d.wheel(i).compression());
+    }
+    flew = flew || airborne;
+  }
+  if (printFigures()) {
+    std::printf("%s rest compression %.3f of %.3f m; ramp landing at 80 %.3f m, body touches %d\n",
+                name().c_str(), worstRest, travel, worstLanding, d.touches->count - touchesBefore);
+  }
+  EXPECT_TRUE(flew) << name() << " left the ground over the ramp";
+  EXPECT_EQ(d.touches->count, touchesBefore) << name() << " body hit the ground";
+}
+
+// Spread of the per-frame movement of the driving camera and of the drawn truck at a held
+// speed of 100, as (largest - smallest) / mean, at a frame rate.
+struct Evenness {
+  float camera;
+  float truck;
+};
+
+Evenness motionAt(int index, float frameRate) {
+  Drive d(index);
+  GameObject* camera = nullptr;
+  d.world.build([&] {
+    camera = GameObject::create("Main Camera");
+    Camera& cam = camera->addComponent<Camera>();
+    VehicleCamera& driver = camera->addComponent<VehicleCamera>();
+    driver.myCam = &cam;
+    driver.distance = 11.0f;
+    driver.height = 2.5f;
+  });
+  if (!d.driveUpTo(100)) return {1e9f, 1e9f};
+  auto hold = [&] { d.vc->accelFwd = d.vc->speed < 100 ? 1.0f : 0.0f; };
+  for (int i = 0; i < 120; ++i) {
+    hold();
+    d.world.runtime().frame(1.0f / frameRate);
+  }
+  std::vector<float> cameraSteps, truckSteps;
+  Vec3 lastCamera = camera->transform().position();
+  Vec3 lastTruck = d.position();
+  for (int i = 0; i < static_cast<int>(frameRate); ++i) {
+    hold();
+    d.world.runtime().frame(1.0f / frameRate);
+    cameraSteps.push_back(math::distance(camera->transform().position(), lastCamera));
+    truckSteps.push_back(math::distance(d.position(), lastTruck));
+    lastCamera = camera->transform().position();
+    lastTruck = d.position();
+  }
+  auto spread = [](const std::vector<float>& v) {
+    auto [lo, hi] = std::minmax_element(v.begin(), v.end());
+    float mean = 0;
+    for (float x : v)
+      mean += x / static_cast<float>(v.size());
+    return mean > 0 ? (*hi - *lo) / mean : 1e9f;
+  };
+  return {spread(cameraSteps), spread(truckSteps)};
+}
+
+TEST(DrivenMotion, IsEvenFromFrameToFrameAtSixtyAndAHundredFortyFourHertz) {
+  for (float rate : {60.0f, 144.0f}) {
+    Evenness e = motionAt(0, rate);
+    if (printFigures()) {
+      std::printf("frame-to-frame spread at 100 and %.0f Hz: camera %.1f%%, truck %.1f%%\n", rate,
+                  100 * e.camera, 100 * e.truck);
+    }
+    EXPECT_LT(e.camera, 0.15f) << rate << " Hz";
+    EXPECT_LT(e.truck, 0.15f) << rate << " Hz";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryVehicle, Handling, ::testing::Range(0, count()),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return "Vehicle" + std::to_string(info.param);
+                         });
+
+}  // namespace
+}  // namespace ape::test
