@@ -15,10 +15,12 @@ class Clock {
   // The same instant in UTC, kind Utc.
   virtual DateTime utcNow() const = 0;
 
-  // The installed clock, or the system clock when none is installed.
+  // The current runtime's clock when it was given one; else the clock installed while no
+  // runtime was live (store tests without a runtime); else the system clock.
   static Clock& current();
-  // Makes `clock` the current one (not owned; it must outlive its installation).
-  // nullptr restores the system clock. Main thread only.
+  // Makes `clock` the current one (not owned; it must outlive its installation): the
+  // current runtime's when one is live, so two runs keep their own. nullptr restores the
+  // system clock. Main thread only.
   static void install(Clock* clock);
 };
 

@@ -9,14 +9,13 @@ namespace ape::test {
 TestWorld::TestWorld(std::uint32_t seed)
     : clock_(DateTime(2026, 6, 15, 12, 0, 0)), runtime_(std::make_unique<Runtime>()) {
   prefs_ = &runtime_->provide<Prefs>(Prefs::openMemory());
-  Clock::install(&clock_);
+  runtime_->setService<Clock>(&clock_);
   Random::InitState(seed);
   runtime_->addSubsystem(&committer_);
 }
 
 TestWorld::~TestWorld() {
   runtime_.reset();  // component teardown may still read the store and the clock
-  Clock::install(nullptr);
 }
 
 void TestWorld::frames(int count) {

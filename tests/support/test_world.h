@@ -1,7 +1,7 @@
 #pragma once
 // TestWorld: a headless runtime for behaviour tests. Fixed frame time of 1/60 s, an
-// in-memory saved store and a seeded random generator of the runtime's own, and a manual
-// clock installed while the world lives.
+// in-memory saved store, a seeded random generator and a manual clock, all the runtime's
+// own.
 
 #include <cstdint>
 #include <memory>

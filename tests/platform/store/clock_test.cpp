@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/runtime.h"
+
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -105,6 +107,24 @@ TEST(ClockTest, InstalledClockIsCurrentUntilRemoved) {
   EXPECT_EQ(Clock::current().now(), DateTime(2030, 6, 2));
 
   Clock::install(nullptr);
+  EXPECT_EQ(&Clock::current(), &SystemClock::instance());
+}
+
+TEST(ClockTest, AClockInstalledInARunIsThatRunsOwn) {
+  ManualClock first(DateTime(2030, 6, 1));
+  ManualClock second(DateTime(2040, 1, 1));
+  {
+    Runtime outer;
+    Clock::install(&first);
+    {
+      Runtime inner;
+      EXPECT_EQ(&Clock::current(), &SystemClock::instance());
+      Clock::install(&second);
+      EXPECT_EQ(&Clock::current(), &second);
+      Clock::install(nullptr);
+    }
+    EXPECT_EQ(&Clock::current(), &first);
+  }
   EXPECT_EQ(&Clock::current(), &SystemClock::instance());
 }
 
