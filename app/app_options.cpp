@@ -69,6 +69,8 @@ std::optional<int> parseAppOptions(int argc, char** argv, AppOptions& options) {
                "print frame times (min, median, p99) and the split between game, physics, audio "
                "and render at the end");
   app.add_option("--screenshot", options.screenshot, "render one frame to this PNG file and exit");
+  app.add_option("--dump-state", options.dumpState,
+                 "write the state of the run as JSON to this file when the run ends");
   app.add_option("--script", options.script,
                  "play a file of timed input lines (the README describes the format)");
   app.add_option("--at", options.screenshotAt, "game seconds before the screenshot (default 1)")
@@ -86,6 +88,7 @@ std::optional<int> parseAppOptions(int argc, char** argv, AppOptions& options) {
   options.framesGiven = app.count("--frames") > 0;
   if (!size.empty()) std::sscanf(size.c_str(), "%dx%d", &options.width, &options.height);
   if (!level.empty()) std::sscanf(level.c_str(), "%d:%d", &options.mode, &options.level);
+  options.levelGiven = !level.empty();
   if (vehicle >= 0) options.vehicle = vehicle;
   return std::nullopt;
 }

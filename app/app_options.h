@@ -25,6 +25,8 @@ struct AppOptions {
   bool fullscreen = false;
   std::string screenshot;     // --screenshot FILE
   std::string script;         // --script FILE
+  std::string dumpState;      // --dump-state FILE, written when the run ends
+  bool levelGiven = false;    // --level was given: start in the GamePlay scene
   float screenshotAt = 1.0f;  // --at SECONDS of game time
   bool frameStats = false;    // --frame-stats: print frame times and their split at the end
 };

@@ -15,6 +15,7 @@
 #include "platform/device/device.h"
 #include "platform/device/house_ad_settings.h"
 #include "scenes/content.h"
+#include "scenes/level_data.h"
 #include "scenes/vehicle_data.h"
 
 namespace ape {
@@ -93,6 +94,7 @@ int checkData(std::ostream& out, bool faultsOnly) {
       ++faults;
     }
   }
+  faults += checkLevelFiles(Content::file("levels"), out, faultsOnly);
   if (faults != 0) {
     out << faults << " fault(s)\n";
   } else if (!faultsOnly) {

@@ -24,6 +24,7 @@
 #include "platform/ui/text.h"
 #include "scenes/content.h"
 #include "scenes/scene_table.h"
+#include "scenes/state_dump.h"
 #include "shell/pref_keys.h"
 #include "vehicle/vehicle_control.h"
 
@@ -88,6 +89,7 @@ GameHost::~GameHost() {
 
 bool GameHost::start() {
   std::string scene = options_.scene;
+  if (scene.empty() && options_.levelGiven) scene = "GamePlay";
   if (scene.empty()) scene = options_.headless ? "Fixture" : "Splash";
   runtime_->loadNow(scene);
   if (runtime_->activeScene().index < 0) {
@@ -130,6 +132,7 @@ void GameHost::printSummary() const {
   }
   std::printf("\n");
   std::fflush(stdout);
+  if (!options_.dumpState.empty()) writeStateDump(options_.dumpState);
 }
 
 }  // namespace ape

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "scenes/state_dump.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
 #include "platform/ui/ui_pointer.h"
@@ -82,6 +83,10 @@ bool runScreenshot(const Command& c, const Hooks& hooks, const std::string& scri
   }
   return true;
 }
+bool runDump(const Command& c, const Hooks&, const std::string&) {
+  writeStateDump(c.argument);
+  return true;
+}
 bool runOverlay(const Command& c, const Hooks& hooks, const std::string& script) {
   if (hooks.toggleOverlay) {
     hooks.toggleOverlay();
@@ -104,6 +109,7 @@ const Verb kVerbs[] = {
     {"axis", Args::NameValue, "a name and a value", &runAxis},
     {"tilt", Args::Value, "a value", &runTilt},
     {"screenshot", Args::File, "a file name", &runScreenshot},
+    {"dump", Args::File, "a file name", &runDump},
     {"overlay", Args::None, "", &runOverlay},
     {"quit", Args::None, "", &runQuit},
 };

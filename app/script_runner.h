@@ -10,6 +10,7 @@
 //   10 axis Horizontal -0.5    set an input axis
 //   11 tilt 0.3                set the device's sideways tilt
 //   12 screenshot out.png      save the frame (windowed runs)
+//   13 dump state.json         write the run's state as JSON (as --dump-state does at the end)
 //   14 overlay                 show or hide the frame-time read-out, as F3 does (windowed runs)
 //   15 quit                    end the run
 //

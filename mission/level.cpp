@@ -26,6 +26,7 @@ std::string Level::countdownText(float secondsLeft) {
 }
 
 void Level::Update() {
+  if (levelWon) return;
   if (time > 0) {
     // The label shows the value before this frame's decrement, so the last number is 0.
     if (TimeText) TimeText->text = countdownText(time);

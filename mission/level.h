@@ -38,6 +38,13 @@ class Level : public Behaviour {
   Ref<GameObject> levelCompletePanel;  // shown when every civilian is caught
   Ref<Text> requiredCivilians;         // the civilian counter label
 
+  // Set once the level is won (arrival, the final call, the civilian quota): from then on
+  // the countdown holds, so a win with seconds left is never turned into a time-out.
+  bool levelWon = false;
+  // Levels without a pick-up show FinalDestinationPanel once every task is done (with a
+  // pick-up, its cut-in shows it).
+  bool destinationAfterTasks = false;
+
   void Awake() override;
   void Start() override;
   void Update() override;
@@ -46,6 +53,8 @@ class Level : public Behaviour {
   void AssignNextTask();
   // Deactivates every entry of TaskList.
   void DisableAllTask();
+  // Marks the level won: the countdown stops.
+  void LevelWon() { levelWon = true; }
 
   // The countdown text for `secondsLeft`: "Time Left:" and the whole number nearest to
   // it, halves going to the even neighbour.

@@ -1,12 +1,20 @@
 #include "mission/ui_manager.h"
 
+#include "ads/integration_manager.h"
+#include "menu/ui_controller.h"
 #include "mission/level.h"
 #include "mission/level_manager.h"
+#include "mission/player_controller.h"
+#include "platform/audio/audio_listener.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
+#include "platform/physics/rigidbody.h"
 #include "platform/store/prefs.h"
+#include "platform/store/random.h"
+#include "platform/ui/position_tween.h"
 #include "shell/pref_keys.h"
 #include "shell/sound_controller.h"
+#include "vehicle/vehicle_camera.h"
 
 namespace ape {
 
@@ -33,6 +41,7 @@ UIManager::UIManager() {
 void UIManager::Awake() {
   isInvinsible = false;
   levelManager = findObjectOfType<LevelManager>();
+  vehicleCamera = findObjectOfType<VehicleCamera>();
 }
 
 void UIManager::Start() {
@@ -43,9 +52,13 @@ void UIManager::Start() {
   UIGameTotalTask();
   soundController = findObjectOfType<SoundController>();
   if (soundController) soundController->IngameMusicPlay();
+  playerController = findObjectOfType<PlayerController>();
   if (Prefs::current().getInt(PrefKeys::isPlayerDieOnce, 0) == 0) isPlayerDieOnce = false;
   isStarCollect = false;
   RingCrossingCounter = 0;
+  // Stars are earned per attempt: the count starts again at 1 with every gameplay start,
+  // so stars of an earlier level do not count for this one.
+  UIController::LevelStar = 1;
   ControlsSettingsPopUp();
 }
 
@@ -59,7 +72,56 @@ void UIManager::UIGameTotalTask() {
     level->AssignNextTask();
   } else {
     level->DisableAllTask();
+    if (level->destinationAfterTasks && level->FinalDestinationPanel) {
+      level->FinalDestinationPanel->setActive(true);
+    }
   }
+}
+
+void UIManager::Update() {
+  if (!istasktimerStart) return;
+  localtasktimer -= Time::deltaTime();
+  // Hidden every frame: another part showing the controls cannot bring them back early.
+  if (VehicleControlsPanel) VehicleControlsPanel->setActive(false);
+  if (localtasktimer <= 0) endTaskTimer();
+}
+
+void UIManager::endTaskTimer() {
+  if (!playerController) playerController = findObjectOfType<PlayerController>();
+  if (PlayerController* player = playerController.get()) {
+    if (auto* body = player->getComponent<Rigidbody>()) body->setKinematic(false);
+    // A lifter may have carried the truck; it drives on its own again.
+    player->transform().setParent(nullptr);
+  }
+  istasktimerStart = false;
+  if (taskTimerPanel) taskTimerPanel->setActive(false);
+  UIGameTotalTask();
+  if (VehicleControlsPanel) VehicleControlsPanel->setActive(true);
+  if (soundController) soundController->GreetingSound();
+}
+
+void UIManager::TaskTimerShow() {
+  istasktimerStart = true;
+  if (localtasktimer <= 0) localtasktimer = static_cast<float>(Random::Range(5, 10));
+  if (taskTimerPanel) taskTimerPanel->setActive(true);
+}
+
+void UIManager::TaskDesciptionPanel(int val) {
+  if (!taskDesPanel) return;
+  taskDesPanel->setEnabled(true);
+  if (val != 1) {
+    taskDesPanel->PlayReverse();
+    return;
+  }
+  taskDesPanel->PlayForward();
+  if (TaskDescriptionList_new.empty()) {
+    // A random pick from an empty list is a scene fault: say so once and show no line.
+    if (!warnedNoLines_) Log::warn("UIManager: no dialogue lines for the task-description panel");
+    warnedNoLines_ = true;
+    return;
+  }
+  int pick = Random::Range(0, static_cast<int>(TaskDescriptionList_new.size()));
+  if (msgTaskDoing) msgTaskDoing->text = TaskDescriptionList_new[static_cast<std::size_t>(pick)];
 }
 
 void UIManager::VideoPopUpDelay() {
@@ -78,9 +140,13 @@ void UIManager::DelayPopUpShow(std::string_view val, float timeVal) {
 void UIManager::GameOver() {
   if (isGameOver) return;
   isGameOver = true;
+  if (IntegrationManager::Instance) {
+    IntegrationManager::Instance->GameEvent(EventName::OnGameFail, 0);
+  }
   Time::setTimeScale(0.0f);
   if (gameOver) gameOver->setActive(true);
   if (soundController) soundController->GameOverSound();
+  if (vehicleCamera) vehicleCamera->CameraSwitch();
   Prefs::current().setInt(PrefKeys::isPlayerDieOnce, 0);
   isPlayerDieOnce = true;
 }
@@ -89,6 +155,16 @@ void UIManager::LevelComplete() {
   Time::setTimeScale(0.0f);
   if (levelComplete) levelComplete->setActive(true);
   if (soundController) soundController->LevelCompleteSound();
+}
+
+void UIManager::GamePause() {
+  AudioListener::setVolume(0);
+  AudioListener::setPause(true);
+  Time::setTimeScale(0.0f);
+  if (pause) pause->setActive(true);
+  if (IntegrationManager::Instance) {
+    IntegrationManager::Instance->GameEvent(EventName::OnGamePause, 0);
+  }
 }
 
 void UIManager::MainCamStatus(bool val) {

@@ -15,7 +15,10 @@
 namespace ape {
 
 class LevelManager;
+class PlayerController;
+class PositionTween;
 class SoundController;
+class VehicleCamera;
 
 class UIManager : public Behaviour {
  public:
@@ -36,11 +39,14 @@ class UIManager : public Behaviour {
   Ref<LevelManager> levelManager;        // found at creation
   Ref<SoundController> soundController;  // found at start
   Ref<GameObject> VehicleControlsPanel;  // the on-screen driving controls
+  Ref<PositionTween> taskDesPanel;       // slides the task-description panel in and out
   Ref<Text> msgTaskDoing;                // the dialogue line of the task-description panel
   Ref<GameObject> crashedImg;            // shown at a crash
   Ref<GameObject> TimeOutImg;            // shown by the countdown at time-out
   Ref<GameObject> CivilianCountPanel;    // civilian counter, kidnapping levels only
   std::vector<std::string> TaskDescriptionList_new;  // dialogue lines of this level type
+  Ref<VehicleCamera> vehicleCamera;                  // found at creation
+  Ref<PlayerController> playerController;            // found at start
   bool isGameOver = false;      // the game-over panel has been shown in this scene
   Ref<GameObject> crashPopUp;   // the crash pop-up
   Ref<GameObject> mainCam;      // the main camera object
@@ -57,10 +63,15 @@ class UIManager : public Behaviour {
 
   void Awake() override;
   void Start() override;
+  void Update() override;  // the task timer
 
   // Task completion: counts one finished task and activates the next task object, or
   // hides every task once the level's count is reached.
   void UIGameTotalTask();
+  // Starts the task timer (5 to 9 whole seconds) or lets a running one keep its time.
+  void TaskTimerShow();
+  // 1 slides the task-description panel in with a random dialogue line; 0 slides it out.
+  void TaskDesciptionPanel(int val);
   // Asks for the crash pop-up in 4 s of game time.
   void VideoPopUpDelay();
   // Shows the crash pop-up and hides the vehicles button.
@@ -72,6 +83,8 @@ class UIManager : public Behaviour {
   void GameOver();
   // The level-complete panel; stops game time.
   void LevelComplete();
+  // Silences the game, stops game time and shows the pause panel.
+  void GamePause();
   // Main camera object active or not.
   void MainCamStatus(bool val);
   // The one-time control-scheme pop-up.
@@ -80,6 +93,10 @@ class UIManager : public Behaviour {
   void CurrentTaskMsg(std::string_view val);
   // Clones `obj` as a child of this object, keeping its local layout.
   void InstantiatePopUp(GameObject* obj);
+
+ private:
+  void endTaskTimer();
+  bool warnedNoLines_ = false;
 };
 
 }  // namespace ape

@@ -2,6 +2,7 @@
 
 #include "platform/core/scenes.h"
 #include "scenes/fixture_scene.h"
+#include "scenes/gameplay_scene.h"
 #include "scenes/main_menu_scene.h"
 #include "scenes/sandbox_scene.h"
 #include "scenes/splash_scene.h"
@@ -19,6 +20,7 @@ const std::vector<SceneEntry>& table() {
   static const std::vector<SceneEntry> entries = {
       {"Splash", [](const SceneTableOptions&) { buildSplashScene(); }},
       {"MainMenu", [](const SceneTableOptions&) { buildMainMenuScene(); }},
+      {"GamePlay", [](const SceneTableOptions&) { buildGamePlayScene(); }},
       {"Fixture", [](const SceneTableOptions&) { buildFixtureScene(); }},
       {"Sandbox", [](const SceneTableOptions& o) { buildSandboxScene(o.vehicle); }},
   };

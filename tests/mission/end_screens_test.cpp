@@ -169,9 +169,9 @@ TEST_F(EndScreenTest, StarsNeverGoDownNorOverThree) {
   // stored + LevelStar (at most 3) when stored is below LevelStar.
   for (Case c : {Case{0, 1, false, 2, 2}, Case{0, 1, true, 1, 1}, Case{2, 1, false, 2, 2},
                  Case{1, 1, false, 2, 3}, Case{3, 4, false, 5, 3}}) {
-    UIController::LevelStar = c.levelStarBefore;
     world.prefs().setInt("MissionModeStars_1_6", c.stored);
     play(1, 6);
+    UIController::LevelStar = c.levelStarBefore;  // stars picked up during the attempt
     UIManager::isPlayerDieOnce = c.died;
     win();
     EXPECT_EQ(UIController::LevelStar, c.levelStarAfter);

@@ -248,7 +248,7 @@ TEST_F(LevelTest, StartResetsTheAttemptAndTheClockRuns) {
   EXPECT_FALSE(UIManager::isStarCollect);
   EXPECT_FALSE(UIManager::isPlayerDieOnce);
   EXPECT_EQ(UIManager::RingCrossingCounter, 0);
-  EXPECT_EQ(UIController::LevelStar, 3) << "stars carry over between levels";
+  EXPECT_EQ(UIController::LevelStar, 1) << "stars of an earlier level do not carry over";
   EXPECT_FLOAT_EQ(Time::timeScale(), 1.0f);
 }
 
@@ -281,13 +281,15 @@ TEST_F(LevelTest, GameOverOnceThenAReplayClearsTheFlag) {
   EXPECT_FLOAT_EQ(Time::timeScale(), 1.0f);
 }
 
-TEST_F(LevelTest, ArrivalWithOneSecondLeftStillTimesOutBeforeTheLevelCompletes) {
+TEST_F(LevelTest, AWonLevelNeverTimesOut) {
   load(1, 1, {.countdown = 1.0f});
   world.frame();
+  // What the arrival does: the panel in 7 s, and the level counts as won.
   scene.uiManager->DelayPopUpShow("LevelComplete", 7.0f);
+  level().LevelWon();
   world.seconds(5.2f);
-  EXPECT_TRUE(scene.crashPopUp->activeSelf()) << "time-out at 1 s, pop-up 4 s later";
-  EXPECT_FALSE(scene.levelCompletePanel->activeSelf());
+  EXPECT_FALSE(scene.timeOutImg->activeSelf()) << "the countdown holds once the level is won";
+  EXPECT_FALSE(scene.crashPopUp->activeSelf());
   world.seconds(2.0f);
   EXPECT_TRUE(scene.levelCompletePanel->activeSelf());
   EXPECT_FLOAT_EQ(Time::timeScale(), 0.0f);

@@ -1,0 +1,735 @@
+#include "scenes/gameplay_scene.h"
+
+#include <functional>
+#include <map>
+#include <string>
+
+#include "menu/ui_controller.h"
+#include "mission/base_ui.h"
+#include "mission/crash_pop_up.h"
+#include "mission/direction_arrow.h"
+#include "mission/game_over_hints.h"
+#include "mission/game_over_ui.h"
+#include "mission/level_complete_ui.h"
+#include "mission/player_controller.h"
+#include "mission/task_1.h"
+#include "mission/task_objective.h"
+#include "mission/task_timer_label.h"
+#include "platform/audio/audio_listener.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/log.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/render/camera.h"
+#include "platform/render/light.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/particle_emitter.h"
+#include "platform/render/render_settings.h"
+#include "platform/render/skybox.h"
+#include "platform/store/prefs.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/position_tween.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+#include "scenes/content.h"
+#include "scenes/driving_hud.h"
+#include "scenes/scene_kit.h"
+#include "scenes/truck_builder.h"
+#include "scenes/vehicle_data.h"
+#include "shell/pref_keys.h"
+#include "shell/screen_fader.h"
+#include "shell/sound_controller.h"
+#include "vehicle/vehicle_camera.h"
+
+namespace ape {
+namespace {
+
+using kit::hidden;
+using kit::makeObject;
+using kit::makeShape;
+using kit::makeTrigger;
+
+const Color kYellow{1, 0.85f, 0.1f, 1};
+const Color kGreen{0.2f, 0.9f, 0.3f, 1};
+const Color kSoldier{0.3f, 0.38f, 0.22f, 1};
+const Color kApe{0.35f, 0.22f, 0.12f, 1};
+
+// A standing figure: body and head, about 1.8 m tall.
+GameObject* figure(const std::string& name, GameObject* parent, const Vec3& at, Color color,
+                   float scale = 1.0f) {
+  GameObject* o = makeObject(name, parent, at);
+  o->transform().setLocalScale(Vec3(scale));
+  makeShape("Body", o, Mesh::capsule(0.3f, 1.3f), color, {0, 0.65f, 0});
+  makeShape("Head", o, Mesh::sphere(0.22f), Color{0.85f, 0.7f, 0.55f, 1}, {0, 1.55f, 0});
+  return o;
+}
+
+GameObject* squad(const std::string& name, GameObject* parent, const Vec3& at, Color color,
+                  float scale = 1.0f) {
+  GameObject* o = hidden(name, parent);
+  o->transform().setLocalPosition(at);
+  for (int i = 0; i < 3; ++i)
+    figure("Member" + std::to_string(i), o, {static_cast<float>(i - 1) * 0.9f * scale, 0, 0}, color,
+           scale);
+  return o;
+}
+
+// A flat ring on the ground marking a parking place, with its trigger volume.
+GameObject* parkingRing(const std::string& name, GameObject* parent, const LevelObjectData& d,
+                        Color color) {
+  GameObject* o = makeObject(name, parent, d.at, {0, d.yaw, 0});
+  makeShape("Mark", o, Mesh::torus(3.6f, 0.25f), color, {0, 0.15f, 0}, {90, 0, 0});
+  return makeTrigger(o, {7, 4, 9}, {0, 2, 0});
+}
+
+// A gate frame across the road. The truck passing the gate's own volume sets the camera
+// hold; a second volume 10 m beyond, with the other gate's tag, releases it again (the
+// gameplay turns the hold off when a gate of the other kind is met).
+void gate(GameObject* parent, const LevelObjectData& d, const char* tag, const char* exitTag,
+          Color color) {
+  GameObject* o = makeObject(tag, parent, d.at, {0, d.yaw, 0});
+  for (float x : {-4.5f, 4.5f})
+    makeShape("Post", o, Mesh::box({0.6f, 6, 0.6f}), color, {x, 3, 0});
+  makeShape("Beam", o, Mesh::box({9.6f, 0.8f, 0.8f}), color, {0, 6.2f, 0});
+  GameObject* entry =
+      makeTrigger(makeObject(std::string(tag) + "Entry", o), {8, 5, 2}, {0, 2.5f, 0});
+  entry->setTag(tag);
+  GameObject* exit =
+      makeTrigger(makeObject(std::string(tag) + "Exit", o, {0, 0, 10}), {8, 5, 2}, {0, 2.5f, 0});
+  exit->setTag(exitTag);
+}
+
+GameObject* cutInCamera(const std::string& name, GameObject* parent, const LevelObjectData& d) {
+  GameObject* o = hidden(name, parent);
+  o->transform().setPosition(d.at);
+  if (d.hasLookAt) o->transform().lookAt(d.lookAt);
+  o->addComponent<Camera>().depth = 5;
+  return o;
+}
+
+void withObjective(GameObject* o, const std::string& text) {
+  if (!text.empty()) o->addComponent<TaskObjective>().text = text;
+}
+
+using KindBuilder = std::function<void(const LevelObjectData&, GameObject*, Level&)>;
+
+// One entry per kind of level object: what the kind becomes in the scene.
+const std::map<std::string, KindBuilder, std::less<>>& kindTable() {
+  static const std::map<std::string, KindBuilder, std::less<>> table = {
+      {"paintRing", [](const LevelObjectData& d, GameObject* p,
+                       Level&) { parkingRing("YellowRing_Paint", p, d, kYellow); }},
+      {"lifterRing",
+       [](const LevelObjectData& d, GameObject* p, Level&) {
+         GameObject* ring = parkingRing("YellowRing_Lifter", p, d, Color{1, 0.6f, 0.1f, 1});
+         GameObject* lift = makeObject("Lifter", p, d.at, {0, d.yaw, 0});
+         makeShape("Platform", lift, Mesh::box({4, 0.2f, 7}), Color{0.5f, 0.5f, 0.55f, 1},
+                   {0, 0.1f, 0});
+         for (float x : {-2.6f, 2.6f})
+           makeShape("Column", lift, Mesh::box({0.4f, 3.5f, 0.4f}), Color{0.9f, 0.5f, 0.1f, 1},
+                     {x, 1.75f, 0});
+         (void)ring;
+       }},
+      {"oilRing",
+       [](const LevelObjectData& d, GameObject* p, Level&) {
+         parkingRing("YellowRing_Oil", p, d, Color{0.95f, 0.75f, 0.2f, 1});
+         GameObject* pump = makeObject("OilPump", p, d.at + Vec3(4.5f, 0, 0), {0, d.yaw, 0});
+         makeShape("Pump", pump, Mesh::box({1, 2, 1}), Color{0.15f, 0.15f, 0.2f, 1}, {0, 1, 0});
+       }},
+      {"paintGate",
+       [](const LevelObjectData& d, GameObject* p, Level&) {
+         gate(p, d, "PaintGate", "WashGate", Color{0.9f, 0.2f, 0.6f, 1});
+       }},
+      {"washGate",
+       [](const LevelObjectData& d, GameObject* p, Level&) {
+         gate(p, d, "WashGate", "PaintGate", Color{0.2f, 0.6f, 0.95f, 1});
+       }},
+      {"dropOffCircle",
+       [](const LevelObjectData& d, GameObject* p, Level& level) {
+         // Among the level's objects the circle appears with the final destination.
+         if (p->name() == "Objects" && level.FinalDestinationPanel)
+           p = level.FinalDestinationPanel.get();
+         GameObject* o = makeObject("Circle", p, d.at);
+         makeShape("Mark", o, Mesh::cylinder(3.0f, 0.05f), Color{0.95f, 0.95f, 0.95f, 1},
+                   {0, 0.05f, 0});
+         makeTrigger(o, {4, 4, 4}, {0, 2, 0});
+       }},
+      {"targetMarker",
+       [](const LevelObjectData& d, GameObject* p, Level&) {
+         GameObject* o = makeObject("TargetMarker", p, d.at);
+         o->setTag("TargetTask");
+         makeShape("Cone", o, Mesh::cone(0.8f, 1.6f), kYellow, {0, 7, 0}, {180, 0, 0});
+       }},
+      {"greenRing",
+       [](const LevelObjectData& d, GameObject* p, Level&) {
+         GameObject* o = makeShape("GreenRing", p, Mesh::torus(3.0f, 0.3f), kGreen,
+                                   d.at + Vec3(0, 3.2f, 0), {0, d.yaw, 0});
+         o->setTag("GreenPointer");
+         makeTrigger(o, {5, 5, 1});
+       }},
+      {"star",
+       [](const LevelObjectData& d, GameObject* p, Level&) {
+         GameObject* pickUp = makeObject("StarPickUp", p, d.at + Vec3(0, 1.5f, 0));
+         GameObject* star =
+             makeShape("Star", pickUp, Mesh::sphere(0.6f, 6, 5), Color{1, 0.9f, 0.2f, 1});
+         star->setTag("Star");
+         makeTrigger(star, {2, 3, 2});
+       }},
+      {"obstacle",
+       [](const LevelObjectData& d, GameObject* p, Level&) {
+         kit::makeSolid("Obstacle", p, d.size, d.at + Vec3(0, d.size.y / 2, 0),
+                        Color{0.85f, 0.4f, 0.15f, 1}, {0, d.yaw, 0}, "Hurdles");
+       }},
+      {"finalDestination",
+       [](const LevelObjectData& d, GameObject* p, Level& level) {
+         GameObject* panel = hidden("FinalDestinationPanel", p);
+         withObjective(panel, d.text.empty() ? "Drive to the green destination" : d.text);
+         GameObject* o = makeObject("FinalDestination", panel, d.at);
+         o->setTag("FinalDestination");
+         makeShape("Pad", o, Mesh::cylinder(5.0f, 0.06f), kGreen, {0, 0.05f, 0});
+         makeShape("Beacon", o, Mesh::cylinder(0.3f, 8), Color{0.3f, 1, 0.4f, 1}, {0, 4, 0});
+         makeTrigger(o, {8, 4, 8}, {0, 2, 0});
+         level.FinalDestinationPanel = panel;
+       }},
+      {"finalDestinationLast",
+       [](const LevelObjectData& d, GameObject* p, Level& level) {
+         GameObject* o = hidden("FinalDestinationLast", p);
+         o->transform().setPosition(d.at);
+         makeShape("Flag", o, Mesh::box({0.15f, 5, 0.15f}), Color{0.9f, 0.9f, 0.9f, 1},
+                   {0, 2.5f, 0});
+         makeShape("Cloth", o, Mesh::box({2, 1.2f, 0.05f}), Color{0.9f, 0.1f, 0.1f, 1},
+                   {1, 4.4f, 0});
+         level.FinalDestinationLast = o;
+       }},
+      {"pickUpCamera",
+       [](const LevelObjectData& d, GameObject* p, Level& level) {
+         level.Camera_IstPoint = cutInCamera("Camera_IstPoint", p, d);
+       }},
+      {"dropOffCamera",
+       [](const LevelObjectData& d, GameObject* p, Level& level) {
+         level.Camera_LastPoint = cutInCamera("Camera_LastPoint", p, d);
+       }},
+      {"boardingSquad",
+       [](const LevelObjectData& d, GameObject* p, Level& level) {
+         level.Soldier_IN = squad("Soldier_IN", p, d.at, kSoldier);
+       }},
+      {"leavingSquad",
+       [](const LevelObjectData& d, GameObject* p, Level& level) {
+         level.Soldier_Out = squad("Soldier_Out", p, d.at, kSoldier);
+       }},
+      {"armyMan",
+       [](const LevelObjectData& d, GameObject* p, Level& level) {
+         GameObject* o = hidden("ArmyMan", p);
+         o->transform().setPosition(d.at);
+         figure("Figure", o, {0, 0, 0}, kSoldier)->setTag("soldier");
+         level.ArmyManAsset.push_back(o);
+       }},
+      {"civilian",
+       [](const LevelObjectData& d, GameObject* p, Level&) {
+         GameObject* o = figure("Civilian", p, d.at, Color{0.2f, 0.45f, 0.8f, 1});
+         o->transform().setLocalEulerAngles({0, d.yaw, 0});
+         o->setTag("Human");
+         makeTrigger(o, {1, 2, 1}, {0, 1, 0});
+       }},
+  };
+  return table;
+}
+
+// The route: waypoints under the first child of the route object, each with a trigger
+// tagged "Direction" and a chevron to see it by.
+void buildRoute(const LevelData& data, GameObject* levelObject, Level& level) {
+  GameObject* route = makeObject("Route", levelObject);
+  GameObject* points = makeObject("Points", route);
+  MeshRef chevron = Mesh::cone(0.6f, 1.2f, 4);
+  for (std::size_t i = 0; i < data.route.size(); ++i) {
+    GameObject* point = makeObject("Point" + std::to_string(i), points, data.route[i]);
+    point->setTag("Direction");
+    makeShape("Chevron", point, chevron, Color{0.3f, 0.7f, 1, 1}, {0, 4, 0}, {180, 0, 0});
+    makeTrigger(point, {10, 5, 10}, {0, 2.5f, 0});
+  }
+  DirectionArrow& arrow = route->addComponent<DirectionArrow>();
+  if (level.FinalDestinationPanel) {
+    if (Transform* dest = level.FinalDestinationPanel->transform().find("FinalDestination")) {
+      arrow.Destination = &dest->gameObject();
+    }
+  }
+}
+
+GameObject* buildLevel(const LevelData& data, GameObject* levels, int slot,
+                       const Ref<Text>& timeText, const Ref<Text>& civiliansText,
+                       const Ref<GameObject>& civiliansDone) {
+  GameObject* o = hidden("Level" + std::to_string(slot + 1), levels);
+  Level& level = o->addComponent<Level>();
+  level.time = data.countdown;
+  level.TotalNoTask = data.totalTasks;
+  level.TimeText = timeText;
+  level.kidnappingLevel = data.kidnapping;
+  level.civiliansForEachLevel = data.civilians;
+  level.requiredCivilians = civiliansText;
+  level.levelCompletePanel = civiliansDone;
+  level.destinationAfterTasks = data.destinationAfterTasks;
+  const auto& table = kindTable();
+  // The level's own objects first, so the tasks and the route can refer to them.
+  GameObject* props = makeObject("Objects", o);
+  for (const LevelObjectData& d : data.objects) {
+    auto it = table.find(d.kind);
+    if (it != table.end()) it->second(d, props, level);
+  }
+  GameObject* tasks = makeObject("Tasks", o);
+  for (std::size_t t = 0; t < data.tasks.size(); ++t) {
+    GameObject* task = hidden("Task" + std::to_string(t), tasks);
+    withObjective(task, data.tasks[t].objective);
+    for (const LevelObjectData& d : data.tasks[t].objects) {
+      auto it = table.find(d.kind);
+      if (it != table.end()) it->second(d, task, level);
+    }
+    level.TaskList.push_back(task);
+  }
+  if (!data.route.empty()) buildRoute(data, o, level);
+  if (data.kidnapping) withObjective(o, "Run into " + std::to_string(data.civilians) + " humans");
+  return o;
+}
+
+// The level file of every slot; a slot without its own file plays the layout of the
+// first level of its mode (or of the first level there is), so every menu choice loads.
+std::vector<LevelData> levelsBySlot(const std::filesystem::path& folder) {
+  LevelSet set = loadLevels(folder);
+  for (const DataFileError& e : set.faults)
+    Log::error(e.text());
+  std::vector<LevelData> slots(30);
+  std::vector<bool> given(30, false);
+  for (const LevelData& l : set.levels) {
+    int slot = LevelManager::levelIndex(l.mode, l.level);
+    slots[static_cast<std::size_t>(slot)] = l;
+    given[static_cast<std::size_t>(slot)] = true;
+  }
+  if (set.levels.empty()) return slots;
+  for (int s = 0; s < 30; ++s) {
+    if (given[static_cast<std::size_t>(s)]) continue;
+    int modeFirst = (s / 10) * 10;
+    slots[static_cast<std::size_t>(s)] = given[static_cast<std::size_t>(modeFirst)]
+                                             ? slots[static_cast<std::size_t>(modeFirst)]
+                                             : set.levels.front();
+  }
+  return slots;
+}
+
+std::vector<VehicleData> vehicles() {
+  std::vector<VehicleData> list;
+  if (auto e = loadVehicles(Content::file("vehicles.json"), list)) {
+    Log::error(e->text(), "; using the built-in truck");
+    list.clear();
+  }
+  if (list.empty()) list.push_back(VehicleData{});
+  return list;
+}
+
+void ground() {
+  kit::makeSolid("Ground", nullptr, {800, 2, 800}, {0, -1, 0}, {0.42f, 0.5f, 0.36f, 1}, {0, 0, 0},
+                 "street");
+  MeshRef road = Mesh::plane(12, 800);
+  for (int i = -3; i <= 3; ++i) {
+    for (bool alongZ : {true, false}) {
+      GameObject* r = makeShape(
+          alongZ ? "RoadNS" : "RoadEW", nullptr, road, Color{0.25f, 0.25f, 0.27f, 1},
+          {alongZ ? i * 80.0f : 0, 0.01f, alongZ ? 0 : i * 80.0f}, {0, alongZ ? 0.0f : 90.0f, 0});
+      (void)r;
+    }
+  }
+}
+
+// The pointer above a truck: a shaft and a head pointing along +Z.
+GameObject* arrowPointer(GameObject* truck) {
+  GameObject* o = makeObject("ArrowPointer", truck, {0, 4.2f, 0});
+  makeShape("Shaft", o, Mesh::box({0.35f, 0.2f, 1.6f}), Color{1, 0.8f, 0.1f, 1}, {0, 0, -0.4f});
+  makeShape("Head", o, Mesh::cone(0.6f, 1.0f, 12), Color{1, 0.6f, 0.05f, 1}, {0, 0, 0.8f},
+            {90, 0, 0});
+  return o;
+}
+
+struct Hud {
+  GameObject* canvas = nullptr;
+  Ref<Text> time;
+  Ref<Text> civilians;
+  Ref<Text> health;
+  Ref<Image> healthBar;
+  Ref<Image> paintFill;
+  GameObject* paintBar = nullptr;
+  GameObject* civilianPanel = nullptr;
+  GameObject* civiliansDone = nullptr;
+};
+
+Text& caption(GameObject* parent, const std::string& name, Vec2 size, Vec2 anchor, Vec2 offset,
+              const std::string& text, int fontSize) {
+  GameObject* box = kit::uiElement(name, parent, size, anchor, offset, Color::clear());
+  return kit::label(box, text, fontSize);
+}
+
+// An end panel with a title, its component and labelled buttons.
+template <class Screen>
+Screen& endPanel(GameObject* canvas, const std::string& name, Color color, const std::string& title,
+                 GameObject*& panelOut) {
+  kit::TextPanel p = kit::textPanel(name, canvas, {1100, 700}, {0.5f, 0.5f}, {0, 0}, color, title);
+  p.panel->setActive(false);
+  panelOut = p.panel;
+  return p.panel->addComponent<Screen>();
+}
+
+}  // namespace
+
+bool buildLevelObject(const LevelObjectData& data, GameObject* parent, Level& component) {
+  const auto& table = kindTable();
+  auto it = table.find(data.kind);
+  if (it == table.end()) return false;
+  it->second(data, parent, component);
+  return true;
+}
+
+GamePlayScene buildGamePlayScene(const std::filesystem::path& levelFolder) {
+  GamePlayScene scene;
+  std::filesystem::path folder = levelFolder.empty() ? Content::file("levels") : levelFolder;
+  std::vector<LevelData> slots = levelsBySlot(folder);
+  const LevelData& chosen = slots[static_cast<std::size_t>(std::clamp(
+      LevelManager::levelIndex(UIController::SelectedMissionMode, UIController::SelectedLevel), 0,
+      29))];
+
+  // The intro comes first, so it can hold back the gameplay before anything starts.
+  GameObject* introObject = GameObject::create("IntroSequence");
+  Task_1& intro = introObject->addComponent<Task_1>();
+  scene.intro = &intro;
+
+  RenderSettings::state().fogColor = {0.8f, 0.86f, 0.92f, 1};
+  GameObject* sunObject = GameObject::create("Directional Light");
+  sunObject->transform().setEulerAngles({50, -30, 0});
+  Light& sun = sunObject->addComponent<Light>();
+  ground();
+  GameObject* building =
+      kit::makeSolid("Building", nullptr, {14, 12, 14}, {-30, 6, 40}, Color{0.7f, 0.65f, 0.6f, 1});
+
+  // The driving camera: chase view, HUD bridge and ears.
+  GameObject* camera = GameObject::create("Main Camera");
+  camera->transform().setPosition(chosen.start + Vec3(0, 4, -9));
+  Camera& cam = camera->addComponent<Camera>();
+  cam.farClipPlane = 900.0f;
+  Skybox& sky = camera->addComponent<Skybox>();
+  camera->addComponent<AudioListener>();
+  VehicleCamera& driver = camera->addComponent<VehicleCamera>();
+  driver.myCam = &cam;
+  driver.distance = 11.0f;
+  driver.height = 2.5f;
+  driver.Angle = 12.0f;
+
+  kit::wireSoundController();
+
+  // Everything of the level lives under the gameplay panel, which the intro hides while
+  // it plays: the level's clock and the truck wait for it.
+  // It starts hidden; the intro shows it at once when it does not play.
+  GameObject* gamePlay = hidden("GamePlayPanel");
+  GameObject* hudObject = buildDrivingHud(driver);
+  hudObject->transform().setParent(&gamePlay->transform());
+
+  // The in-level interface.
+  Hud hud;
+  hud.canvas = kit::makeCanvas("InLevelUI");
+  hud.canvas->transform().setParent(&gamePlay->transform());
+  hud.canvas->getComponent<Canvas>()->sortingOrder = 1;
+  GameObject* c = hud.canvas;
+  hud.time = &caption(c, "TimeText", {460, 80}, {0.5f, 1}, {0, -55}, "", 52);
+  Text& objective = caption(c, "ObjectiveText", {1200, 60}, {0.5f, 1}, {0, -120}, "", 36);
+  GameObject* healthPanel =
+      kit::uiElement("Health", c, {380, 46}, {0, 1}, {420, -60}, Color{0, 0, 0, 0.5f});
+  GameObject* healthFill = kit::uiElement("Fill", healthPanel, {370, 36}, {0.5f, 0.5f}, {0, 0},
+                                          Color{0.85f, 0.15f, 0.1f, 1});
+  hud.healthBar = healthFill->getComponent<Image>();
+  hud.healthBar->fillMethod = Image::FillMethod::Horizontal;
+  hud.health = &caption(healthPanel, "HealthText", {380, 46}, {0.5f, 0.5f}, {0, 0}, "100 %", 30);
+  caption(healthPanel, "HealthTitle", {200, 40}, {0, 0.5f}, {-90, 0}, "HEALTH", 28);
+
+  hud.paintBar =
+      kit::uiElement("PaintBar", c, {600, 50}, {0.5f, 0}, {0, 330}, Color{0, 0, 0, 0.6f});
+  GameObject* paintFill =
+      kit::uiElement("Fill", hud.paintBar, {590, 40}, {0.5f, 0.5f}, {0, 0}, kYellow);
+  hud.paintFill = paintFill->getComponent<Image>();
+  hud.paintFill->fillMethod = Image::FillMethod::Horizontal;
+  hud.paintFill->setFillAmount(0);
+  caption(hud.paintBar, "Title", {600, 50}, {0.5f, 0.5f}, {0, 50}, "Stay inside the ring", 32);
+  hud.paintBar->setActive(false);
+
+  kit::TextPanel timer = kit::textPanel("TaskTimerPanel", c, {520, 220}, {0.5f, 0.5f}, {0, 220},
+                                        Color{0, 0, 0, 0.55f}, "Task in progress");
+  timer.panel->setActive(false);
+  auto& timerLabel = timer.panel->addComponent<TaskTimerLabel>();
+  timerLabel.label = timer.body;
+
+  kit::TextPanel dialogue = kit::textPanel("TaskDescriptionPanel", c, {900, 360}, {0, 0.5f},
+                                           {-500, 0}, Color{0.1f, 0.1f, 0.1f, 0.8f}, "Captain");
+  auto& slide = dialogue.panel->addComponent<PositionTween>();
+  slide.from = {-500, 0, 0};
+  slide.to = {480, 0, 0};
+  slide.duration = 0.4f;
+  dialogue.body->fontSize = 32;
+
+  GameObject* crashed = kit::textPanel("CrashedImg", c, {700, 160}, {0.5f, 0.5f}, {0, 260},
+                                       Color{0.5f, 0.05f, 0.05f, 0.85f}, "CRASHED")
+                            .panel;
+  crashed->setActive(false);
+  GameObject* timeOut = kit::textPanel("TimeOutImg", c, {700, 160}, {0.5f, 0.5f}, {0, 260},
+                                       Color{0.8f, 0.15f, 0.1f, 0.85f}, "TIME OUT")
+                            .panel;
+  timeOut->setActive(false);
+  hud.civilianPanel = kit::uiElement("CivilianCountPanel", c, {300, 110}, {1, 1}, {-180, -70},
+                                     Color{0, 0, 0, 0.5f});
+  caption(hud.civilianPanel, "Title", {300, 40}, {0.5f, 1}, {0, -22}, "HUMANS TO CATCH", 26);
+  hud.civilians =
+      &caption(hud.civilianPanel, "RequiredCivilians", {300, 70}, {0.5f, 0}, {0, 35}, "", 44);
+  hud.civilianPanel->setActive(false);
+
+  // End-of-attempt panels.
+  UIManager& ui = c->addComponent<UIManager>();
+  GameObject* levelCompletePanel = nullptr;
+  auto& complete = endPanel<LevelCompleteUI>(c, "LevelComplete", Color{0.1f, 0.4f, 0.15f, 0.92f},
+                                             "LEVEL COMPLETE", levelCompletePanel);
+  complete.levelBonus_lbl =
+      &caption(levelCompletePanel, "LevelBonus", {800, 50}, {0.5f, 0.5f}, {0, 150}, "", 36);
+  complete.starCollectBonus_lbl =
+      &caption(levelCompletePanel, "StarBonus", {800, 50}, {0.5f, 0.5f}, {0, 90}, "", 36);
+  complete.ringBonus_lbl =
+      &caption(levelCompletePanel, "RingBonus", {800, 50}, {0.5f, 0.5f}, {0, 30}, "", 36);
+  complete.totalBonus_lbl =
+      &caption(levelCompletePanel, "TotalBonus", {800, 60}, {0.5f, 0.5f}, {0, -40}, "", 44);
+  Ref<LevelCompleteUI> completeRef = &complete;
+  kit::hudButton("NextBtn", levelCompletePanel, {260, 100}, {0.5f, 0}, {300, 90}, "NEXT",
+                 [completeRef] {
+                   if (completeRef) completeRef->NextPressed();
+                 });
+  kit::hudButton("ReplayBtn", levelCompletePanel, {260, 100}, {0.5f, 0}, {0, 90}, "REPLAY",
+                 [completeRef] {
+                   if (completeRef) completeRef->Replay();
+                 });
+  kit::hudButton("HomeBtn", levelCompletePanel, {260, 100}, {0.5f, 0}, {-300, 90}, "HOME",
+                 [completeRef] {
+                   if (completeRef) completeRef->Home();
+                 });
+
+  GameObject* gameOverPanel = nullptr;
+  auto& over = endPanel<GameOverUI>(c, "GameOver", Color{0.35f, 0.05f, 0.05f, 0.92f}, "GAME OVER",
+                                    gameOverPanel);
+  Text& hint = caption(gameOverPanel, "Hint", {900, 60}, {0.5f, 0.5f}, {0, 40}, "", 34);
+  auto& hints = hint.gameObject().addComponent<GameOverHints>();
+  hints.text = {"Obstacles wear the truck down: steer round the orange boxes",
+                "Green rings and stars add to your score"};
+  Ref<GameOverUI> overRef = &over;
+  kit::hudButton("ReplayBtn", gameOverPanel, {260, 100}, {0.5f, 0}, {160, 90}, "REPLAY", [overRef] {
+    if (overRef) overRef->Replay();
+  });
+  kit::hudButton("HomeBtn", gameOverPanel, {260, 100}, {0.5f, 0}, {-160, 90}, "HOME", [overRef] {
+    if (overRef) overRef->Home();
+  });
+
+  kit::TextPanel crash =
+      kit::textPanel("CrashPopUp", c, {900, 520}, {0.5f, 0.5f}, {0, -40},
+                     Color{0.1f, 0.1f, 0.15f, 0.92f}, "SECOND CHANCE", "Watch a video to continue");
+  crash.panel->setActive(false);
+  auto& crashPopUp = crash.panel->addComponent<CrashPopUP>();
+  crashPopUp.msg = crash.body;
+  Ref<CrashPopUP> crashRef = &crashPopUp;
+  kit::hudButton("ContinueBtn", crash.panel, {300, 100}, {0.5f, 0}, {170, 80}, "CONTINUE",
+                 [crashRef] {
+                   if (crashRef) crashRef->WatchVideoToContinue();
+                 });
+  kit::hudButton("BackBtn", crash.panel, {300, 100}, {0.5f, 0}, {-170, 80}, "GIVE UP", [crashRef] {
+    if (crashRef) crashRef->BackBtn();
+  });
+
+  GameObject* pausePanel = nullptr;
+  auto& pauseUi =
+      endPanel<BaseUI>(c, "Pause", Color{0.1f, 0.1f, 0.2f, 0.92f}, "PAUSED", pausePanel);
+  Ref<BaseUI> pauseRef = &pauseUi;
+  kit::hudButton("ResumeBtn", pausePanel, {260, 100}, {0.5f, 0}, {300, 90}, "RESUME", [pauseRef] {
+    if (pauseRef) pauseRef->Resume();
+  });
+  kit::hudButton("ReplayBtn", pausePanel, {260, 100}, {0.5f, 0}, {0, 90}, "REPLAY", [pauseRef] {
+    if (pauseRef) pauseRef->Replay();
+  });
+  kit::hudButton("HomeBtn", pausePanel, {260, 100}, {0.5f, 0}, {-300, 90}, "HOME", [pauseRef] {
+    if (pauseRef) pauseRef->Home();
+  });
+
+  // The one-time control-scheme hint, cloned by the UI manager on the first level ever.
+  kit::TextPanel controls = kit::textPanel(
+      "ControlsPopUp", c, {1000, 420}, {0.5f, 0.5f}, {0, 0}, Color{0.05f, 0.2f, 0.3f, 0.92f},
+      "CONTROLS",
+      "Hold GO to drive, BRAKE to slow and reverse,\n< and > to steer. Arrow keys work too.");
+  kit::hudButton("OkBtn", controls.panel, {240, 90}, {0.5f, 0}, {0, 70}, "OK", [] {
+    if (GameObject* shown = GameObject::find("ControlsPopUp(Clone)")) destroy(shown);
+  });
+  controls.panel->setActive(false);
+
+  Ref<UIManager> uiRef = &ui;
+  GameObject* pauseBtn =
+      kit::hudButton("PauseBtn", c, {130, 110}, {1, 1}, {-80, -190}, "II", [uiRef] {
+        if (uiRef) uiRef->GamePause();
+      });
+  (void)pauseBtn;
+  GameObject* vehiclesBtn = kit::hudButton("VehiclesBtn", c, {200, 90}, {0, 1}, {130, -130}, "VIEW",
+                                           [d = Ref<VehicleCamera>(&driver)] {
+                                             if (d) d->CameraSwitch();
+                                           });
+
+  ui.gameOver = gameOverPanel;
+  ui.levelComplete = levelCompletePanel;
+  ui.pause = pausePanel;
+  ui.controlSettings = controls.panel;
+  ui.taskTimerPanel = timer.panel;
+  ui.gameTotalTask_txt = &objective;
+  ui.VehicleControlsPanel = hudObject;
+  ui.taskDesPanel = &slide;
+  ui.msgTaskDoing = dialogue.body;
+  ui.crashedImg = crashed;
+  ui.TimeOutImg = timeOut;
+  ui.CivilianCountPanel = hud.civilianPanel;
+  ui.crashPopUp = crash.panel;
+  ui.mainCam = camera;
+  ui.vehiclesBtn = vehiclesBtn;
+  timerLabel.uiManager = &ui;
+  scene.uiManager = &ui;
+
+  // Vehicles: every one of vehicles.json, all at the chosen level's start.
+  GameObject* cars = GameObject::create("Vehicles", gamePlay);
+  GameObject* starEffect = makeObject("StarEffect", nullptr, {0, -50, 0});
+  auto& sparkle = starEffect->addComponent<ParticleEmitter>();
+  sparkle.rate = 40;
+  for (const VehicleData& v : vehicles()) {
+    BuiltTruck truck = buildTruck(v, chosen.start, chosen.startYaw);
+    truck.root->transform().setParent(&cars->transform());
+    truck.root->setActive(false);
+    auto* player = truck.root->getComponent<PlayerController>();
+    if (player != nullptr) {
+      player->arrowPointer = arrowPointer(truck.root);
+      player->totalHeath = chosen.health;
+      player->progressbarparent = hud.paintBar;
+      player->progressbarchild = hud.paintFill;
+      player->HeathText = hud.health;
+      player->HeathImage = hud.healthBar;
+      player->starParticlesEffect = starEffect;
+      player->Soldiers_intruck =
+          squad("Soldiers_intruck", truck.root, {0, 1.6f, -1.5f}, kSoldier, 0.6f);
+      player->Gorillas_intruck =
+          squad("Gorillas_intruck", truck.root, {0, 1.6f, -1.5f}, kApe, 0.6f);
+    }
+    scene.cars.push_back(truck.root);
+  }
+  // The camera follows the vehicle that will be enabled, even while the intro holds it.
+  int chosenCar = Prefs::current().getInt(PrefKeys::selectedVehicle, 0);
+  if (chosenCar < 0 || chosenCar >= static_cast<int>(scene.cars.size())) chosenCar = 0;
+  GameObject* car = scene.cars[static_cast<std::size_t>(chosenCar)].get();
+  driver.target = &car->transform();
+  driver.carScript = car->getComponent<VehicleControl>();
+  driver.myRigidbody = car->getComponent<Rigidbody>();
+
+  // Levels: thirty slots, mode by mode.
+  GameObject* levels = GameObject::create("Levels", gamePlay);
+  hud.civiliansDone = levelCompletePanel;
+  for (int s = 0; s < 30; ++s) {
+    GameObject* level = buildLevel(slots[static_cast<std::size_t>(s)], levels, s, hud.time,
+                                   hud.civilians, hud.civiliansDone);
+    scene.levels.push_back(level);
+  }
+
+  GameObject* managerObject = GameObject::create("LevelManager");
+  LevelManager& manager = managerObject->addComponent<LevelManager>();
+  manager.CarsList = scene.cars;
+  manager.LevelList = scene.levels;
+  manager.mainCamSkybox = &sky;
+  manager.directionalLight = &sun;
+  const char* modeNames[] = {"Day", "Desert", "Dusk"};
+  const Color groundColors[] = {
+      {0.42f, 0.5f, 0.36f, 1}, {0.75f, 0.65f, 0.45f, 1}, {0.35f, 0.35f, 0.4f, 1}};
+  const Color lightColors[] = {{1, 0.96f, 0.9f, 1}, {1, 0.85f, 0.65f, 1}, {0.75f, 0.7f, 0.9f, 1}};
+  const Color skyTops[] = {{0.3f, 0.5f, 0.9f, 1}, {0.55f, 0.6f, 0.75f, 1}, {0.25f, 0.2f, 0.45f, 1}};
+  const Color skyHorizons[] = {
+      {0.8f, 0.88f, 0.95f, 1}, {0.95f, 0.85f, 0.65f, 1}, {0.9f, 0.55f, 0.4f, 1}};
+  for (int m = 0; m < 3; ++m) {
+    MaterialRef skyMaterial = makeMaterial(std::string("Sky") + modeNames[m]);
+    skyMaterial->skyTop = skyTops[m];
+    skyMaterial->skyHorizon = skyHorizons[m];
+    manager.skyList.push_back(skyMaterial);
+    manager.lightColorList.push_back(lightColors[m]);
+    manager.envMat.push_back(makeMaterial(std::string("Env") + modeNames[m],
+                                          building->getComponent<MeshRenderer>()->material->color));
+    manager.envBaseMat.push_back(
+        makeMaterial(std::string("Ground") + modeNames[m], groundColors[m]));
+  }
+  manager.env = {building};
+  if (GameObject* g = GameObject::find("Ground")) manager.envBase = {g};
+  scene.levelManager = &manager;
+
+  // The intro cut-scene's objects and its skip button.
+  GameObject* introPanel = hidden("IntroPanel");
+  IntroData introData;
+  if (auto e = loadIntro(folder / "intro.json", introData)) Log::error(e->text());
+  std::map<std::string, GameObject*> shots;
+  for (const LevelObjectData& d : introData.objects) {
+    GameObject* o = nullptr;
+    if (d.kind.ends_with("Camera")) {
+      o = cutInCamera(d.kind, introPanel, d);
+      o->getComponent<Camera>()->depth = 6;
+    } else if (d.kind == "customer") {
+      o = figure("Customer", introPanel, d.at, Color{0.75f, 0.2f, 0.5f, 1});
+      o->transform().setEulerAngles({0, d.yaw, 0});
+    } else if (d.kind.ends_with("Taxi")) {
+      o = makeObject(d.kind, introPanel, d.at, {0, d.yaw, 0});
+      makeShape("Body", o, Mesh::box({2, 1.4f, 4.4f}), Color{1, 0.8f, 0.05f, 1}, {0, 0.9f, 0});
+      if (d.kind == "secondTaxi") o->setActive(false);
+    } else if (d.kind == "endPoint") {
+      o = hidden("Femeale_EndPoint", introPanel);
+      o->transform().setPosition(d.at);
+      figure("Figure", o, {0, 0, 0}, Color{0.75f, 0.2f, 0.5f, 1});
+    }
+    if (o != nullptr) shots[d.kind] = o;
+  }
+  auto shot = [&shots](const char* kind) -> GameObject* {
+    auto it = shots.find(kind);
+    return it != shots.end() ? it->second : nullptr;
+  };
+  if (GameObject* first = shot("startCamera")) first->setActive(true);
+  GameObject* ambience = GameObject::create("Camera", introPanel);
+  auto& ambientSource = ambience->addComponent<AudioSource>();
+  ambientSource.clip = Content::clip("horn");
+  ambientSource.setEnabled(false);
+  GameObject* skipCanvas = kit::makeCanvas("IntroUI");
+  skipCanvas->transform().setParent(&introPanel->transform());
+  skipCanvas->getComponent<Canvas>()->sortingOrder = 2;
+  Ref<Task_1> introRef = &intro;
+  GameObject* skip =
+      kit::hudButton("SkipBtn", skipCanvas, {240, 100}, {1, 0}, {-160, 90}, "SKIP", [introRef] {
+        if (introRef) introRef->Skip_Button();
+      });
+  skip->setActive(false);
+  intro.Camera_Start = shot("startCamera");
+  intro.Camera2 = shot("secondCamera");
+  intro.Camera3 = shot("thirdCamera");
+  intro.cameralast = shot("lastCamera");
+  if (GameObject* customer = shot("customer")) intro.customer = &customer->transform();
+  intro.Taxi1 = shot("firstTaxi");
+  intro.Taxi2 = shot("secondTaxi");
+  intro.Femeale_EndPoint = shot("endPoint");
+  intro.Animation_Panel = introPanel;
+  intro.SkipBtn = skip;
+  intro.GamePlay_Panel = gamePlay;
+
+  // The screen fader, over everything.
+  GameObject* faderCanvas = kit::makeCanvas("FaderCanvas");
+  faderCanvas->getComponent<Canvas>()->sortingOrder = 10;
+  GameObject* faderImage =
+      kit::uiElement("Fader", faderCanvas, {0, 0}, {0, 0}, {0, 0}, Color{0, 0, 0, 0.0f});
+  faderImage->getComponent<RectTransform>()->stretch();
+  Image& fadeImage = faderImage->addComponent<Image>();
+  fadeImage.color = Color{0, 0, 0, 0};
+  faderImage->addComponent<ScreenFader>().FaderImage = &fadeImage;
+  return scene;
+}
+
+}  // namespace ape

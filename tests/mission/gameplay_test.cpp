@@ -1,0 +1,358 @@
+// Play-throughs of the authored levels in the real physics world: the truck is placed
+// and rolls into the volumes of rings, gates, stars and obstacles, and the level runs to
+// its win or loss the way a player's run does.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "menu/ui_controller.h"
+#include "mission/direction_arrow.h"
+#include "mission/level.h"
+#include "mission/level_manager.h"
+#include "mission/player_controller.h"
+#include "mission/task_1.h"
+#include "mission/ui_manager.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/time.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/render/camera.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
+#include "scenes/gameplay_scene.h"
+#include "shell/constants.h"
+#include "shell/screen_fader.h"
+#include "shell/sound_controller.h"
+#include "tests/support/test_world.h"
+#include "vehicle/vehicle_camera.h"
+
+namespace ape::test {
+namespace {
+
+void resetRunState() {
+  UIController::SelectedMissionMode = 1;
+  UIController::SelectedLevel = 1;
+  UIController::LevelStar = 1;
+  UIManager::isInvinsible = false;
+  UIManager::isPlayerDieOnce = false;
+  UIManager::isStarCollect = false;
+  UIManager::RingCrossingCounter = 0;
+  SoundController::objCreated = false;
+}
+
+struct GamePlayTest : ::testing::Test {
+  TestWorld world;
+  GamePlayScene scene;
+
+  GamePlayTest() { resetRunState(); }
+  ~GamePlayTest() override { resetRunState(); }
+
+  // Builds the scene for a level; the intro is marked as seen unless asked for.
+  void load(int mode, int level, bool intro = false) {
+    UIController::SelectedMissionMode = mode;
+    UIController::SelectedLevel = level;
+    world.prefs().setInt("VideoPlayCounter", intro ? 0 : 1);
+    world.prefs().setInt("ControlsPopUpOnceShow", 1);
+    world.build([&] { scene = buildGamePlayScene(); });
+    world.frame();
+  }
+  Level& level() { return *scene.levelManager->currlevel; }
+  UIManager& ui() { return *scene.uiManager; }
+  PlayerController& player() { return *findObjectOfType<PlayerController>(); }
+  Rigidbody& body() { return *player().getComponent<Rigidbody>(); }
+  GameObject* inLevel(const char* path) {
+    Transform* t = level().transform().find(path);
+    return t != nullptr ? &t->gameObject() : nullptr;
+  }
+  // Puts the truck at rest at `at` (ground level), facing +Z.
+  void place(Vec3 at) {
+    Rigidbody& b = body();
+    b.setKinematic(false);
+    player().transform().setPositionAndRotation(at + Vec3(0, 1.2f, 0), Quat(1, 0, 0, 0));
+    b.setVelocity(Vec3(0));
+    b.setAngularVelocity(Vec3(0));
+  }
+  // Puts the truck `back` metres before `at` rolling toward it at `speed` m/s.
+  void rollInto(Vec3 at, float back = 6.0f, float speed = 6.0f) {
+    place(at - Vec3(0, 0, back));
+    body().setVelocity({0, 0, speed});
+  }
+  bool shown(const Ref<GameObject>& o) { return o && o->activeInHierarchy(); }
+  float fill() { return player().progressbarchild->fillAmount(); }
+  // Runs frames until the condition holds or `limit` seconds pass; the seconds it took.
+  template <class F>
+  float until(F condition, float limit) {
+    float t = 0;
+    while (!condition() && t < limit) {
+      world.frame();
+      t += TestWorld::kFrameTime;
+    }
+    return t;
+  }
+};
+
+// --- the soldier level, start to finish ----------------------------------------------
+
+TEST_F(GamePlayTest, SoldierLevelFromPaintRingToLevelComplete) {
+  load(1, 1);
+  EXPECT_EQ(ui().gameTotalTask_txt->text, "Park inside the yellow ring until the bar is full");
+  GameObject* marker = GameObject::findWithTag("TargetTask");
+  ASSERT_NE(marker, nullptr);
+  EXPECT_EQ(player().target.get(), marker) << "the pointer aims at the task's marker first";
+
+  place({0, 0, 80});  // parked in the paint ring
+  float filled = until([&] { return fill() >= 1.0f || player().followCounter == 1; }, 5.0f);
+  EXPECT_NEAR(filled, 100 * TestWorld::kFrameTime, 0.2f) << "about 100 frames";
+  EXPECT_TRUE(body().isKinematic()) << "frozen for the pick-up";
+  EXPECT_TRUE(ui().istasktimerStart);
+  float timer = ui().localtasktimer;
+  EXPECT_GE(timer, 4.0f);
+  EXPECT_LE(timer, 9.0f);
+  EXPECT_EQ(player().target->name(), "Point0") << "the pointer turns to the route";
+
+  world.seconds(1.05f);
+  EXPECT_TRUE(shown(level().Camera_IstPoint)) << "1 s: pick-up camera";
+  EXPECT_TRUE(shown(level().Soldier_IN));
+  world.seconds(0.25f);
+  EXPECT_TRUE(shown(player().Soldiers_intruck)) << "1.2 s: soldiers in the truck";
+  EXPECT_EQ(ui().counterOfTaskDone, 1);
+  EXPECT_FALSE(ui().msgTaskDoing->text.empty()) << "a dialogue line slid in";
+  EXPECT_FALSE(shown(ui().VehicleControlsPanel)) << "controls hidden while the timer runs";
+
+  world.seconds(6.6f);  // 7.9 s after the fill
+  EXPECT_FALSE(shown(level().Camera_IstPoint)) << "7.7 s: the cut-in ends";
+  EXPECT_TRUE(shown(level().FinalDestinationPanel)) << "the destination appears";
+  until([&] { return !ui().istasktimerStart; }, 3.0f);
+  EXPECT_FALSE(body().isKinematic()) << "the timer's end releases the truck";
+  EXPECT_TRUE(shown(ui().VehicleControlsPanel));
+  EXPECT_EQ(ui().counterOfTaskDone, 2);
+  EXPECT_EQ(ui().gameTotalTask_txt->text, "Take the squad to the green destination");
+
+  int cashBefore = Constants::GetTotalCash();
+  rollInto({80, 0, 160});
+  until([&] { return level().levelWon; }, 3.0f);
+  ASSERT_TRUE(level().levelWon) << "arrival";
+  EXPECT_TRUE(body().isKinematic());
+  EXPECT_FALSE(shown(player().arrowPointer));
+  world.seconds(1.6f);
+  EXPECT_TRUE(shown(level().Camera_LastPoint)) << "1.5 s: drop-off camera";
+  EXPECT_TRUE(shown(level().Soldier_Out));
+  world.seconds(5.5f);
+  EXPECT_TRUE(shown(ui().levelComplete)) << "7 s after the arrival";
+  EXPECT_FLOAT_EQ(Time::timeScale(), 0.0f);
+  world.frames(3);
+  EXPECT_EQ(Constants::GetTotalCash(), cashBefore + 50) << "50 x level 1";
+  EXPECT_GE(Constants::GetTotalScore(), 100);
+  EXPECT_EQ(world.prefs().getInt("MissionModeStars_1_1"), 2) << "1 + a star for no game over";
+}
+
+// --- the paint ring ------------------------------------------------------------------
+
+TEST_F(GamePlayTest, LeavingThePaintRingAtSixTenthsResetsTheBar) {
+  load(1, 1);
+  place({0, 0, 80});
+  until([&] { return fill() >= 0.6f; }, 3.0f);
+  ASSERT_GE(fill(), 0.6f);
+  place({0, 0, 40});  // out of the ring
+  world.frames(3);
+  EXPECT_FLOAT_EQ(fill(), 0.0f);
+  EXPECT_FALSE(shown(player().progressbarparent));
+  place({0, 0, 80});
+  world.frames(5);
+  EXPECT_LT(fill(), 0.1f) << "re-entering starts from 0";
+}
+
+TEST_F(GamePlayTest, AnotherVolumeLeftAfterTheBarFillsKeepsThePickUp) {
+  load(1, 1);
+  place({0, 0, 80});
+  until([&] { return player().followCounter == 1; }, 5.0f);
+  // A soldier's volume passes over the frozen truck and moves off it again.
+  GameObject* soldier = GameObject::create("WalkingSoldier");
+  soldier->setTag("soldier");
+  soldier->transform().setPosition(player().transform().position());
+  soldier->addComponent<BoxCollider>(Vec3(1, 2, 1)).setTrigger(true);
+  world.frames(10);
+  soldier->transform().setPosition({50, 0, 0});
+  world.seconds(1.5f);
+  EXPECT_TRUE(shown(player().Soldiers_intruck)) << "the pick-up went on";
+  EXPECT_EQ(ui().counterOfTaskDone, 1);
+}
+
+// --- lifter, oil, gates ---------------------------------------------------------------
+
+TEST_F(GamePlayTest, LifterAndOilRingsHoldTheTruckForTheTaskTimer) {
+  load(1, 2);
+  for (Vec3 ring : {Vec3(0, 0, 60), Vec3(0, 0, 140)}) {
+    int before = ui().counterOfTaskDone;
+    rollInto(ring, 5.0f, 4.0f);
+    until([&] { return ui().istasktimerStart; }, 3.0f);
+    ASSERT_TRUE(ui().istasktimerStart) << ring.z;
+    EXPECT_TRUE(body().isKinematic());
+    float held = until([&] { return !ui().istasktimerStart; }, 10.0f);
+    EXPECT_GE(held, 4.0f);
+    EXPECT_LE(held, 9.2f);
+    EXPECT_FALSE(body().isKinematic());
+    EXPECT_EQ(ui().counterOfTaskDone, before + 1);
+  }
+  EXPECT_TRUE(shown(level().FinalDestinationPanel)) << "every task done: the destination shows";
+  EXPECT_FALSE(findObjectOfType<VehicleCamera>()->isEndingPoint) << "orbit ended after 3 s";
+}
+
+TEST_F(GamePlayTest, GatesHoldTheCameraWhileTheTruckPassesThem) {
+  load(1, 3);
+  VehicleCamera& cam = *findObjectOfType<VehicleCamera>();
+  struct Case {
+    float gateZ;
+    int followCounter;
+    const char* what;
+  };
+  for (Case c : {Case{40, 0, "paint gate before the paint ring"},
+                 Case{160, 1, "wash gate after the paint ring"}}) {
+    player().followCounter = c.followCounter;
+    place({0, 0, c.gateZ});
+    world.frames(3);
+    EXPECT_TRUE(cam.isAnimate) << c.what << ": the camera holds";
+    place({0, 0, c.gateZ + 10});
+    world.frames(3);
+    EXPECT_FALSE(cam.isAnimate) << c.what << ": released past the gate";
+    place({0, 0, c.gateZ - 20});
+    world.frames(3);
+  }
+  player().followCounter = 0;
+  place({0, 0, 160});  // the wash gate before the paint ring does not hold
+  world.frames(3);
+  EXPECT_FALSE(cam.isAnimate);
+}
+
+// --- rings, stars, obstacles ------------------------------------------------------------
+
+TEST_F(GamePlayTest, GreenRingsAndStarsAreCounted) {
+  load(1, 1);
+  auto stars = [] { return GameObject::findGameObjectsWithTag("Star").size(); };
+  std::size_t starsBefore = stars();
+  for (float z : {20.0f, 140.0f}) {
+    rollInto({0, 0, z}, 4.0f, 4.0f);
+    world.seconds(1.5f);
+  }
+  EXPECT_EQ(UIManager::RingCrossingCounter, 2);
+  EXPECT_TRUE(GameObject::findGameObjectsWithTag("GreenPointer").empty()) << "rings removed";
+  for (Vec3 at : {Vec3(0, 0, 50), Vec3(20, 0, 160)}) {
+    place(at);
+    world.seconds(0.5f);
+  }
+  EXPECT_TRUE(UIManager::isStarCollect);
+  EXPECT_EQ(UIController::LevelStar, 3) << "each star adds one";
+  EXPECT_EQ(stars(), starsBefore - 2) << "the pick-ups are removed";
+}
+
+TEST_F(GamePlayTest, FourHitsWreckATruckOfHealthFourAndOneObstacleHurtsOncePerSecondAndAHalf) {
+  load(1, 1);
+  ASSERT_FLOAT_EQ(player().totalHeath, 4.0f);
+  GameObject* obstacle = GameObject::findWithTag("Hurdles");
+  ASSERT_NE(obstacle, nullptr);
+  Vec3 at = obstacle->transform().position();
+  // Rolls into the obstacle and backs off again, 0.5 s in all.
+  auto hit = [&] {
+    rollInto({at.x, 0, at.z}, 5.0f, 5.0f);
+    world.seconds(0.5f);
+    place({at.x, 0, at.z - 20});
+  };
+  hit();
+  EXPECT_FLOAT_EQ(player().currentHeath, 3.0f);
+  EXPECT_EQ(player().HeathText->text, "75 %");
+  EXPECT_FLOAT_EQ(player().HeathImage->fillAmount(), 0.75f);
+  hit();  // again within 1.5 s: the obstacle is "Untagged" for now
+  EXPECT_FLOAT_EQ(player().currentHeath, 3.0f);
+  world.seconds(1.0f);
+  for (float expected : {2.0f, 1.0f}) {
+    hit();
+    EXPECT_FLOAT_EQ(player().currentHeath, expected);
+    world.seconds(1.5f);
+  }
+  EXPECT_FALSE(shown(ui().crashedImg));
+  rollInto({at.x, 0, at.z}, 5.0f, 5.0f);
+  until([&] { return shown(ui().crashedImg); }, 1.0f);
+  EXPECT_FLOAT_EQ(player().currentHeath, 0.0f);
+  EXPECT_EQ(player().HeathText->text, "0 %");
+  EXPECT_TRUE(shown(ui().crashedImg)) << "the fourth hit crashes";
+  EXPECT_TRUE(body().isKinematic());
+  world.seconds(3.9f);
+  EXPECT_FALSE(shown(ui().crashPopUp));
+  world.seconds(0.2f);
+  EXPECT_TRUE(shown(ui().crashPopUp)) << "4 s after the crash";
+}
+
+// --- the countdown and the win ------------------------------------------------------------
+
+TEST_F(GamePlayTest, ArrivalWithOneSecondLeftWins) {
+  load(1, 1);
+  level().FinalDestinationPanel->setActive(true);
+  level().time = 1.0f;
+  rollInto({80, 0, 160});
+  until([&] { return level().levelWon; }, 1.0f);
+  ASSERT_TRUE(level().levelWon);
+  world.seconds(7.2f);
+  EXPECT_TRUE(shown(ui().levelComplete));
+  EXPECT_FALSE(shown(ui().TimeOutImg)) << "a won level does not time out";
+  EXPECT_FALSE(shown(ui().crashPopUp));
+}
+
+TEST_F(GamePlayTest, KidnappingLevelPointerNeverTurns) {
+  load(1, 4);
+  ASSERT_TRUE(level().kidnappingLevel);
+  EXPECT_TRUE(shown(ui().CivilianCountPanel));
+  EXPECT_EQ(level().requiredCivilians->text, "3");
+  Transform& pointer = player().arrowPointer->transform();
+  player().target = GameObject::findWithTag("Human");
+  ASSERT_TRUE(player().target);
+  Quat before = pointer.rotation();
+  place({20, 0, 0});
+  world.seconds(2.0f);
+  EXPECT_LT(math::angle(pointer.rotation(), player().transform().rotation() * before), 0.5f);
+}
+
+TEST_F(GamePlayTest, PointerTurnsTowardItsTargetOutsideKidnapping) {
+  load(1, 1);
+  Transform& pointer = player().arrowPointer->transform();
+  place({60, 0, 80});  // the marker at (0, 0, 80) lies to the truck's left
+  world.seconds(3.0f);
+  Vec3 f = pointer.forward();
+  EXPECT_LT(f.x, -0.5f) << "points toward -X";
+}
+
+// --- the intro -----------------------------------------------------------------------------
+
+TEST_F(GamePlayTest, IntroPlaysOnceAndHoldsTheLevelUntilItEnds) {
+  load(1, 1, /*intro=*/true);
+  Task_1& intro = *scene.intro;
+  EXPECT_EQ(world.prefs().getInt("VideoPlayCounter"), 1) << "marked at once";
+  EXPECT_TRUE(shown(intro.Animation_Panel));
+  EXPECT_FALSE(shown(intro.GamePlay_Panel));
+  float start = level().time;
+  world.seconds(21.5f);
+  EXPECT_FALSE(intro.Taxi1->activeSelf());
+  EXPECT_TRUE(intro.Taxi2->activeSelf()) << "21.2 s: taxi swap";
+  EXPECT_FLOAT_EQ(level().time, start) << "the level waits for the intro";
+  world.seconds(10.0f);
+  EXPECT_TRUE(shown(intro.GamePlay_Panel)) << "31.2 s: gameplay";
+  EXPECT_FALSE(shown(intro.Animation_Panel));
+  world.seconds(1.0f);
+  EXPECT_LT(level().time, start);
+}
+
+TEST_F(GamePlayTest, SkipStopsEveryLaterStep) {
+  load(1, 1, /*intro=*/true);
+  Task_1& intro = *scene.intro;
+  world.seconds(15.0f);
+  intro.Skip_Button();
+  EXPECT_TRUE(shown(intro.GamePlay_Panel));
+  EXPECT_FALSE(shown(intro.Animation_Panel));
+  world.seconds(20.0f);
+  EXPECT_TRUE(intro.Taxi1->activeSelf()) << "no taxi swap after a skip";
+  EXPECT_FALSE(intro.Taxi2->activeSelf());
+  GameObject* ambience = GameObject::find("Camera");
+  EXPECT_TRUE(ambience == nullptr || !ambience->getComponent<AudioSource>()->enabled());
+}
+
+}  // namespace
+}  // namespace ape::test
