@@ -27,6 +27,10 @@ class Subsystem {
   virtual void sceneLoaded(const SceneInfo& /*scene*/) {}
   // The loop ends, after every OnApplicationQuit.
   virtual void quit() {}
+
+  // Seconds spent in this subsystem's frame calls so far; the runtime adds them up, frame
+  // statistics read them.
+  double busySeconds = 0;
 };
 
 }  // namespace ape
