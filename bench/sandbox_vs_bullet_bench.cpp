@@ -4,7 +4,6 @@
 // wheel rays per step, and the same moving bodies. Prints both costs and their ratio, with
 // 0, 50 and 500 moving bodies.
 
-#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -106,10 +105,8 @@ BENCHMARK(gameFrame)->Arg(0)->Arg(50)->Arg(500)->Unit(benchmark::kMicrosecond);
 // The closest hit of a ray that does not see the body casting it.
 struct NotSelf : btCollisionWorld::ClosestRayResultCallback {
   const btCollisionObject* self;
-  NotSelf(const btVector3& from, const btVector3& to, const btCollisionObject* s, bool gjk)
-      : ClosestRayResultCallback(from, to), self(s) {
-    if (gjk) m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-  }
+  NotSelf(const btVector3& from, const btVector3& to, const btCollisionObject* s)
+      : ClosestRayResultCallback(from, to), self(s) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     return proxy->m_clientObject != self && ClosestRayResultCallback::needsCollision(proxy);
   }
@@ -129,9 +126,6 @@ struct BareWorld {
   std::vector<btCollisionObject*> triggers;
   int step = 0;
   int triggerTouches = 0;
-  // Rays against convex shapes by GJK convex cast, as the game's ray queries do; Bullet's
-  // default is the cheaper sub-simplex cast.
-  bool gjkRays = false;
 
   ~BareWorld() {
     for (auto& o : objects)
@@ -196,24 +190,32 @@ struct BareWorld {
     addTrigger({5, 5, 1}, {0, 3.2f, 110});
     addTrigger({5, 5, 1}, {0, 3.2f, 140});
     truck = addBody({2.2f, 1.0f, 5.0f}, {0, 1.2f, 0}, 1500.0f, false);
+    // The rays carry no tyre grip: hold the body where it stands in the plane instead, the
+    // way the game's braked tyres hold the standing truck, so it never drifts off the ground.
+    truck->setLinearFactor({0, 1, 0});
+    truck->setAngularFactor({1, 0, 1});
     for (int i = 0; i < moverCount; ++i)
       movers.push_back(addBody({0.6f, 1.8f, 0.6f}, moverStart(i, moverCount), 70.0f, true));
   }
 
-  // Four wheel rays hold the body up on springs, as a ray-cast wheel does.
+  // Four wheel rays hold the body up on springs, as a ray-cast wheel does. Each ray runs as
+  // the game's wheel casts it: from a radius above the wheel's centre to a radius below its
+  // full travel.
   void pushWheels() {
     constexpr float kRadius = 0.4f, kTravel = 0.25f, kSpring = 60000.0f, kDamper = 3500.0f;
     const btTransform& t = truck->getWorldTransform();
     btVector3 down = t.getBasis() * btVector3(0, -1, 0);
     for (btVector3 local : {btVector3(0.9f, -0.5f, 1.4f), btVector3(-0.9f, -0.5f, 1.4f),
                             btVector3(0.9f, -0.5f, -1.4f), btVector3(-0.9f, -0.5f, -1.4f)}) {
-      btVector3 from = t * local;
-      btVector3 to = from + down * (kTravel + kRadius);
-      NotSelf ray(from, to, truck, gjkRays);
+      btVector3 centre = t * local;
+      btVector3 from = centre - down * kRadius;
+      btVector3 to = centre + down * (kTravel + kRadius);
+      NotSelf ray(from, to, truck);
       world.rayTest(from, to, ray);
       if (!ray.hasHit()) continue;
-      float compression = (1.0f - ray.m_closestHitFraction) * (kTravel + kRadius);
-      btVector3 arm = from - truck->getCenterOfMassPosition();
+      const float length = kTravel + 2 * kRadius;
+      float compression = std::max(0.0f, (1.0f - ray.m_closestHitFraction) * length - kRadius);
+      btVector3 arm = centre - truck->getCenterOfMassPosition();
       float speed = truck->getVelocityInLocalPoint(arm).dot(-down);
       float force = std::max(0.0f, kSpring * compression - kDamper * speed);
       truck->applyForce(-down * force, arm);
@@ -244,18 +246,13 @@ struct BareWorld {
 
 void bareBulletStep(benchmark::State& state) {
   BareWorld w(static_cast<int>(state.range(0)));
-  w.gjkRays = state.range(1) != 0;
   for (int i = 0; i < kWarmUpSteps; ++i)
     w.stepOnce();
   for (auto _ : state)
     w.stepOnce();
   state.counters["truck_height"] = w.truck->getWorldTransform().getOrigin().y();
 }
-// Arguments: moving bodies; 1 casts the wheel rays the way the game's queries do.
-BENCHMARK(bareBulletStep)
-    ->ArgsProduct({{0, 50, 500}, {0, 1}})
-    ->ArgNames({"", "gjk"})
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(bareBulletStep)->Arg(0)->Arg(50)->Arg(500)->Unit(benchmark::kMicrosecond);
 
 // Prints the usual table, then the game's frame over the bare step for each mover count.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -270,14 +267,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void Finalize() override {
     ConsoleReporter::Finalize();
     std::printf("\nmedians of each run (use --benchmark_repetitions to have several)\n");
-    std::printf("movers  game frame (us)  bare step (us)  ratio  bare, GJK rays (us)  ratio\n");
+    std::printf("movers  game frame (us)  bare Bullet step (us)  ratio\n");
     for (const char* movers : {"0", "50", "500"}) {
       auto game = times_.find(std::string("gameFrame/") + movers);
-      auto bare = times_.find(std::string("bareBulletStep/") + movers + "/gjk:0");
-      auto gjk = times_.find(std::string("bareBulletStep/") + movers + "/gjk:1");
-      if (game == times_.end() || bare == times_.end() || gjk == times_.end()) continue;
-      double g = median(game->second), b = median(bare->second), j = median(gjk->second);
-      std::printf("%6s  %15.2f  %14.2f  %5.2f  %19.2f  %5.2f\n", movers, g, b, g / b, j, g / j);
+      auto bare = times_.find(std::string("bareBulletStep/") + movers);
+      if (game == times_.end() || bare == times_.end()) continue;
+      double g = median(game->second), b = median(bare->second);
+      std::printf("%6s  %15.2f  %21.2f  %5.2f\n", movers, g, b, g / b);
     }
   }
 

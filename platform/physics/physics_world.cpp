@@ -102,6 +102,11 @@ btTransform shapePose(const Collider& c) {
 // Bullet's pose of a body: its object's rotation at the centre of mass.
 btTransform comPose(const Rigidbody& rb) {
   const Transform& t = rb.transform();
+  // A root body with its centre of mass at its origin stands at its local pose: the same
+  // numbers the matrix product gives, without building the matrix (every moved body, every
+  // step).
+  if (t.parent() == nullptr && rb.centerOfMass() == Vec3(0.0f))
+    return bt(t.position(), t.rotation());
   return bt(t.transformPoint(rb.centerOfMass()), t.rotation());
 }
 
