@@ -342,9 +342,9 @@ void ground() {
 
 // The pointer above a truck: a shaft and a head pointing along +Z.
 GameObject* arrowPointer(GameObject* truck) {
-  GameObject* o = makeObject("ArrowPointer", truck, {0, 4.2f, 0});
-  makeShape("Shaft", o, Mesh::box({0.35f, 0.2f, 1.6f}), Color{1, 0.8f, 0.1f, 1}, {0, 0, -0.4f});
-  makeShape("Head", o, Mesh::cone(0.6f, 1.0f, 12), Color{1, 0.6f, 0.05f, 1}, {0, 0, 0.8f},
+  GameObject* o = makeObject("ArrowPointer", truck, {0, 3.4f, 0});
+  makeShape("Shaft", o, Mesh::box({0.5f, 0.25f, 1.8f}), Color{1, 0.8f, 0.1f, 1}, {0, 0, -0.5f});
+  makeShape("Head", o, Mesh::cone(0.8f, 1.2f, 12), Color{1, 0.55f, 0.05f, 1}, {0, 0, 0.9f},
             {90, 0, 0});
   return o;
 }
@@ -439,7 +439,7 @@ GamePlayScene buildGamePlayScene(const std::filesystem::path& levelFolder) {
   hud.time = &caption(c, "TimeText", {460, 80}, {0.5f, 1}, {0, -55}, "", 52);
   Text& objective = caption(c, "ObjectiveText", {1200, 60}, {0.5f, 1}, {0, -120}, "", 36);
   GameObject* healthPanel =
-      kit::uiElement("Health", c, {380, 46}, {0, 1}, {420, -60}, Color{0, 0, 0, 0.5f});
+      kit::uiElement("Health", c, {380, 46}, {0.5f, 1}, {60, -175}, Color{0, 0, 0, 0.5f});
   GameObject* healthFill = kit::uiElement("Fill", healthPanel, {370, 36}, {0.5f, 0.5f}, {0, 0},
                                           Color{0.85f, 0.15f, 0.1f, 1});
   hud.healthBar = healthFill->getComponent<Image>();
@@ -491,14 +491,17 @@ GamePlayScene buildGamePlayScene(const std::filesystem::path& levelFolder) {
   GameObject* levelCompletePanel = nullptr;
   auto& complete = endPanel<LevelCompleteUI>(c, "LevelComplete", Color{0.1f, 0.4f, 0.15f, 0.92f},
                                              "LEVEL COMPLETE", levelCompletePanel);
-  complete.levelBonus_lbl =
-      &caption(levelCompletePanel, "LevelBonus", {800, 50}, {0.5f, 0.5f}, {0, 150}, "", 36);
-  complete.starCollectBonus_lbl =
-      &caption(levelCompletePanel, "StarBonus", {800, 50}, {0.5f, 0.5f}, {0, 90}, "", 36);
-  complete.ringBonus_lbl =
-      &caption(levelCompletePanel, "RingBonus", {800, 50}, {0.5f, 0.5f}, {0, 30}, "", 36);
-  complete.totalBonus_lbl =
-      &caption(levelCompletePanel, "TotalBonus", {800, 60}, {0.5f, 0.5f}, {0, -40}, "", 44);
+  // The bonus breakdown: a name on the left, the value the screen fills in on the right.
+  const char* bonusNames[] = {"Level bonus", "Star bonus", "Ring bonus", "Total"};
+  Ref<Text>* bonusValues[] = {&complete.levelBonus_lbl, &complete.starCollectBonus_lbl,
+                              &complete.ringBonus_lbl, &complete.totalBonus_lbl};
+  for (int i = 0; i < 4; ++i) {
+    float y = 150.0f - 65.0f * static_cast<float>(i) - (i == 3 ? 15.0f : 0.0f);
+    caption(levelCompletePanel, std::string(bonusNames[i]) + "Name", {400, 55}, {0.5f, 0.5f},
+            {-180, y}, bonusNames[i], i == 3 ? 44 : 36);
+    *bonusValues[i] = &caption(levelCompletePanel, std::string(bonusNames[i]) + "Value", {300, 55},
+                               {0.5f, 0.5f}, {220, y}, "", i == 3 ? 44 : 36);
+  }
   Ref<LevelCompleteUI> completeRef = &complete;
   kit::hudButton("NextBtn", levelCompletePanel, {260, 100}, {0.5f, 0}, {300, 90}, "NEXT",
                  [completeRef] {
@@ -573,10 +576,13 @@ GamePlayScene buildGamePlayScene(const std::filesystem::path& levelFolder) {
         if (uiRef) uiRef->GamePause();
       });
   (void)pauseBtn;
-  GameObject* vehiclesBtn = kit::hudButton("VehiclesBtn", c, {200, 90}, {0, 1}, {130, -130}, "VIEW",
-                                           [d = Ref<VehicleCamera>(&driver)] {
-                                             if (d) d->CameraSwitch();
-                                           });
+  Ref<GameObject> controlsTemplate = controls.panel;
+  GameObject* vehiclesBtn = kit::hudButton(
+      "VehiclesBtn", c, {260, 90}, {1, 1}, {-300, -190}, "CONTROLS", [uiRef, controlsTemplate] {
+        if (uiRef && controlsTemplate && !GameObject::find("ControlsPopUp(Clone)")) {
+          uiRef->InstantiatePopUp(controlsTemplate.get());
+        }
+      });
 
   ui.gameOver = gameOverPanel;
   ui.levelComplete = levelCompletePanel;
@@ -720,9 +726,10 @@ GamePlayScene buildGamePlayScene(const std::filesystem::path& levelFolder) {
   intro.SkipBtn = skip;
   intro.GamePlay_Panel = gamePlay;
 
-  // The screen fader, over everything.
+  // The screen fader dips the world view; it draws under the interface, whose panels stay
+  // readable and whose buttons stay pressable (an image on top would take every press).
   GameObject* faderCanvas = kit::makeCanvas("FaderCanvas");
-  faderCanvas->getComponent<Canvas>()->sortingOrder = 10;
+  faderCanvas->getComponent<Canvas>()->sortingOrder = -1;
   GameObject* faderImage =
       kit::uiElement("Fader", faderCanvas, {0, 0}, {0, 0}, {0, 0}, Color{0, 0, 0, 0.0f});
   faderImage->getComponent<RectTransform>()->stretch();

@@ -1,5 +1,6 @@
 #include "scenes/scene_kit.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <vector>
 
@@ -113,8 +114,10 @@ TextPanel textPanel(const std::string& name, GameObject* parent, Vec2 size, Vec2
   GameObject* titleBox =
       uiElement("Title", p.panel, {size.x - 40, 90}, {0.5f, 1}, {0, -60}, Color::clear());
   p.title = &label(titleBox, title, 56);
-  GameObject* bodyBox = uiElement("Body", p.panel, {size.x - 60, size.y - 260}, {0.5f, 0.5f},
-                                  {0, 10}, Color::clear());
+  // The body fills the panel under the title, 20 units above its bottom edge.
+  float bodyHeight = std::max(50.0f, size.y - 130);
+  GameObject* bodyBox =
+      uiElement("Body", p.panel, {size.x - 60, bodyHeight}, {0.5f, 0.5f}, {0, -45}, Color::clear());
   p.body = &label(bodyBox, body, 36);
   return p;
 }
