@@ -354,11 +354,12 @@ void GLRenderer::render() {
   impl_->ui->draw(w, h, overlay_);
 }
 
+// With a sky every pixel is drawn anyway, so only the depth is cleared.
 void GLRenderer::clearToBackground() {
   Color bg = impl_->list.camera->backgroundColor;
   glClearColor(bg.r, bg.g, bg.b, 1);
   glDepthMask(GL_TRUE);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glClear(impl_->list.sky ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
 // Opaque meshes write depth without blending, nearest first; those a lit point light
