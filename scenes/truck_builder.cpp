@@ -113,6 +113,10 @@ BuiltTruck buildTruck(const VehicleData& d, const Vec3& position, float yaw) {
   vc.carSounds.IdleEngine = layer("engine_idle", true);
   vc.carSounds.LowEngine = layer("engine_low", true);
   vc.carSounds.HighEngine = layer("engine_high", true);
+  // The engine runs from the first frame; the controller only blends volume and pitch.
+  for (AudioSource* engine :
+       {vc.carSounds.IdleEngine.get(), vc.carSounds.LowEngine.get(), vc.carSounds.HighEngine.get()})
+    engine->playOnAwake = true;
   vc.carSounds.nitro = layer("nitro", true);
   vc.carSounds.switchGear = layer("gear", false);
   vc.carSounds.switchGear->volume = 0.7f;
@@ -134,7 +138,7 @@ BuiltTruck buildTruck(const VehicleData& d, const Vec3& position, float yaw) {
   vc.carSetting.LimitBackwardSpeed = d.limitBackwardSpeed;
   // The centre of mass sits low, just above the road (0.3 m under the axles' full-bump
   // height): a truck that turns at its tyres' limit leans, but stays on its wheels.
-  vc.carSetting.shiftCentre = {0, axle - 0.3f, 0};
+  vc.carSetting.shiftCentre = {0, axle - 0.15f, -0.15f};
   vc.carSetting.springs = d.springs;
   vc.carSetting.dampers = d.dampers;
   vc.carWheels.setting.Distance = d.suspensionTravel;

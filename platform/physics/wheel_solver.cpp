@@ -30,6 +30,8 @@ constexpr float kFallOff = 0.1f;
 constexpr float kNarrowSlip = 0.2f;
 constexpr float kWidening = 0.25f;
 constexpr float kMaxWidening = 1.5f;
+// Share of its grip a locked, sliding tyre can still give sideways.
+constexpr float kLockedSideGrip = 0.5f;
 // Rolling resistance of a free wheel, as a fraction of its load.
 constexpr float kRollingResistance = 0.015f;
 // The bump stop past the travel: this many times the spring's rate. It is inelastic: the
@@ -63,12 +65,13 @@ float slowDown(float omega, float angularImpulse, float inertia) {
   return omega - std::copysign(dw, omega);
 }
 
-// A spin within `limit` (m/s at the rim) of the road speed.
+// Wheelspin limit: the rim turns at most `limit` (m/s) faster than the road goes. A wheel
+// turning slower than the road (braked, or against it) is left alone: that is a sliding
+// tyre, and the brake's lock decides it.
 float limitSpin(float omega, float road, float limit, float radius) {
-  limit = std::max(limit, 0.0f);
-  float slip = road - omega * radius;
-  if (std::abs(slip) <= limit) return omega;
-  return (road - std::copysign(limit, slip)) / radius;
+  float most = (std::abs(road) + std::max(limit, 0.0f)) / radius;
+  if (std::abs(omega) <= most) return omega;
+  return std::copysign(most, omega);
 }
 
 btVector3 velocityAt(const btRigidBody* b, const btVector3& point) {
@@ -100,23 +103,22 @@ struct TyreContact {
   bool locked;
 };
 
-// A locked tyre slides: side and forward share its one grip, so the impulse that stops
-// the slip is scaled back as a whole (it acts against the slip, not side first), and the
-// forward part stays within what the brake holds.
+// A locked tyre slides: side and forward share its one grip. The side takes what it needs
+// first, up to kLockedSideGrip of it (a locked tyre still holds its line a little, so a
+// hand-brake turn slides instead of spinning round), and the forward part, the braking,
+// gets the rest, within what the brake holds.
 void slideLocked(TyreContact& t, btRigidBody& body) {
   btVector3 v = body.getVelocityInLocalPoint(t.rel) - velocityAt(t.ground, t.point);
-  float side = t.accSide - v.dot(t.side) / t.invMassSide;
-  float forward = t.accForward - v.dot(t.forward) / t.denomForward;
-  float length = std::sqrt(side * side + forward * forward);
-  if (length > t.capSide && length > 0) {
-    side *= t.capSide / length;
-    forward *= t.capSide / length;
-  }
-  forward = std::clamp(forward, -t.capForward, t.capForward);
-  btVector3 impulse = t.side * (side - t.accSide) + t.forward * (forward - t.accForward);
+  float sideCap = kLockedSideGrip * t.capSide;
+  float side = std::clamp(t.accSide - v.dot(t.side) / t.invMassSide, -sideCap, sideCap);
+  body.applyImpulse(t.side * (side - t.accSide), t.rel);
   t.accSide = side;
+  v = body.getVelocityInLocalPoint(t.rel) - velocityAt(t.ground, t.point);
+  float room = std::sqrt(std::max(t.capSide * t.capSide - side * side, 0.0f));
+  room = std::min(room, t.capForward);
+  float forward = std::clamp(t.accForward - v.dot(t.forward) / t.denomForward, -room, room);
+  body.applyImpulse(t.forward * (forward - t.accForward), t.rel);
   t.accForward = forward;
-  body.applyImpulse(impulse, t.rel);
 }
 
 }  // namespace
@@ -293,7 +295,7 @@ void PhysicsWorld::Impl::solveWheels(BodyRecord& rec, float dt) {
   body.setLinearVelocity(body.getLinearVelocity() - gravityStep);
 
   // Traction limit: torque the tyre cannot put down does not pile up as spin. A rolling
-  // wheel turns at most its curve's extremum slip faster or slower than the road under it.
+  // wheel turns at most its curve's extremum slip faster than the road under it.
   for (TyreContact& t : contacts) {
     WheelCollider& w = *t.wheel;
     if (t.locked) continue;

@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/audio_listener.h"
+#include "platform/audio/audio_mixer.h"
+#include "platform/audio/audio_source.h"
 #include "platform/core/game_object.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/collision.h"
@@ -206,6 +209,46 @@ TEST_P(Handling, BrakesFromEightyWithinTheirDistances) {
   EXPECT_LT(hand, 70.0f) << name();
 }
 
+// In a full-steer turn at speed 60, the hand brake pulled for 0.75 s and let go, then 2 s of
+// pedal straight ahead: the heading off the travel in the turn, at most with the hand
+// brake, and at the end.
+struct Slide {
+  float turning = 0;
+  float sliding = 0;
+  float after = 0;
+};
+
+Slide handBrakeSlide(int index) {
+  Drive d(index);
+  Slide s;
+  if (!d.driveUpTo(60)) return s;
+  d.pedals(0.5f, 0, 1);
+  d.world.seconds(1.0f);
+  s.turning = d.heading();
+  d.pedals(0, 0, 1, true);
+  for (int i = 0; i < 45; ++i) {
+    d.world.frame();
+    s.sliding = std::max(s.sliding, d.heading());
+  }
+  d.pedals(1, 0, 0, false);
+  d.world.seconds(2.0f);
+  s.after = d.heading();
+  return s;
+}
+
+TEST_P(Handling, HandBrakeKicksTheRearOutIntoASlideThatLetsGo) {
+  Slide s = handBrakeSlide(index());
+  if (printFigures()) {
+    std::printf(
+        "%s hand brake in a turn at 60: heading %.1f deg turning, up to %.1f sliding, "
+        "%.1f after driving on\n",
+        name().c_str(), s.turning, s.sliding, s.after);
+  }
+  EXPECT_GT(s.sliding, s.turning + 10.0f) << name() << " the rear comes round";
+  EXPECT_LT(s.sliding, 90.0f) << name() << " a slide, not a spin";
+  EXPECT_LT(s.after, 10.0f) << name() << " drives on straight";
+}
+
 TEST_P(Handling, AcceleratesToHundredQuicklyAndLiftingOffNeverSpeedsUp) {
   Drive d(index());
   d.pedals(1);
@@ -339,6 +382,71 @@ TEST(DrivenMotion, IsEvenFromFrameToFrameAtSixtyAndAHundredFortyFourHertz) {
     EXPECT_LT(e.camera, 0.15f) << rate << " Hz";
     EXPECT_LT(e.truck, 0.15f) << rate << " Hz";
   }
+}
+
+// Mean absolute level and zero crossings per second of the left channel.
+struct Heard {
+  double level = 0;
+  double crossings = 0;
+};
+
+Heard listen(const std::vector<std::int16_t>& s) {
+  Heard h;
+  std::size_t frames = s.size() / 2;
+  if (frames < 2) return h;
+  int crossings = 0;
+  for (std::size_t i = 0; i < frames; ++i) {
+    h.level += std::abs(s[2 * i]) / static_cast<double>(frames);
+    if (i > 0 && (s[2 * i] >= 0) != (s[2 * i - 2] >= 0)) ++crossings;
+  }
+  h.crossings = crossings * AudioMixer::kLoopbackRate / static_cast<double>(frames);
+  return h;
+}
+
+TEST(EngineSound, PlaysFromTheFirstFrameAndRisesInPitchWithTheRevs) {
+  TestWorld world;
+  AudioMixer mixer{AudioMixer::Mode::Loopback};
+  Runtime::SubsystemScope mixing{world.runtime(), mixer};
+  ASSERT_TRUE(mixer.working());
+  mixer.setRecording(true);
+  BuiltTruck truck;
+  world.build([&] {
+    makeGround(0.0f, Vec3(0, 0, 1500), Vec3(400, 2, 3200));
+    GameObject::create("Ears")->addComponent<AudioListener>();
+    truck = buildTruck(vehicles()[0], Vec3(0, 1.2f, 0), 0.0f);
+  });
+  VehicleControl& vc = *truck.control;
+  world.frame();
+  for (AudioSource* a : {vc.carSounds.IdleEngine.get(), vc.carSounds.LowEngine.get(),
+                         vc.carSounds.HighEngine.get()}) {
+    ASSERT_NE(a, nullptr);
+    EXPECT_TRUE(a->isPlaying()) << a->clip->name;
+    EXPECT_TRUE(a->loop) << a->clip->name;
+  }
+  world.seconds(1.0f);
+  (void)mixer.takeRendered();
+  world.seconds(0.5f);
+  Heard idle = listen(mixer.takeRendered());
+  EXPECT_GT(idle.level, 300) << "the idling engine is heard";
+
+  vc.accelFwd = 1;
+  Heard revving;
+  float rpm = 0;
+  for (int i = 0; i < 8; ++i) {
+    world.seconds(0.25f);
+    Heard h = listen(mixer.takeRendered());
+    if (vc.motorRPM > rpm) {
+      rpm = vc.motorRPM;
+      revving = h;
+    }
+  }
+  if (printFigures()) {
+    std::printf("engine: idle level %.0f, %.0f crossings/s; at %.0f rpm level %.0f, %.0f/s\n",
+                idle.level, idle.crossings, rpm, revving.level, revving.crossings);
+  }
+  EXPECT_GT(rpm, 2000.0f);
+  EXPECT_GT(revving.level, 300) << "audible under throttle";
+  EXPECT_GT(revving.crossings, 1.3 * idle.crossings) << "pitched up with the revs";
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryVehicle, Handling, ::testing::Range(0, count()),
