@@ -124,5 +124,22 @@ void BM_FrameWithLists(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameWithLists)->Arg(1000)->Arg(16000)->Unit(benchmark::kMicrosecond);
 
+// The same with the camera turned away from the meshes: what the passes cost for objects
+// that are live but not drawn (each one is still checked against the view).
+void BM_FrameWithListsNothingInView(benchmark::State& state) {
+  Runtime rt;
+  buildScene(static_cast<int>(state.range(0)));
+  GameObject::find("camera")->transform().setEulerAngles({0, 180, 0});
+  DrawList list;
+  for (auto _ : state) {
+    rt.frame(kFrame);
+    list.build(rt, 16.0f / 9.0f);
+    benchmark::DoNotOptimize(Canvas::inDrawOrder().size());
+    benchmark::DoNotOptimize(UiPointer::hit({960, 540}));
+  }
+  state.counters["drawn"] = static_cast<double>(list.size());
+}
+BENCHMARK(BM_FrameWithListsNothingInView)->Arg(16000)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 }  // namespace ape
