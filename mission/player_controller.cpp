@@ -176,7 +176,10 @@ void PlayerController::OnTriggerEnter(Collider& other) {
     if (soundController) soundController->GreenRingSoundPlay();
   } else if (tag == "Star") {
     if (starParticlesEffect) {
-      instantiate(*starParticlesEffect, o.transform().position(), Quat(1, 0, 0, 0));
+      // The sparkle goes with its burst rather than staying for the rest of the level.
+      GameObject* sparkle =
+          instantiate(*starParticlesEffect, o.transform().position(), Quat(1, 0, 0, 0));
+      if (sparkle != nullptr) destroy(sparkle, 2.0f);
     }
     Transform* whole = o.transform().parent();
     destroy(whole != nullptr ? &whole->gameObject() : &o);

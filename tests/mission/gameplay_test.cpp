@@ -12,7 +12,9 @@
 #include "mission/player_controller.h"
 #include "mission/task_1.h"
 #include "mission/ui_manager.h"
+#include "platform/audio/audio_listener.h"
 #include "platform/audio/audio_source.h"
+#include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
@@ -318,6 +320,76 @@ TEST_F(GamePlayTest, PointerTurnsTowardItsTargetOutsideKidnapping) {
   world.seconds(3.0f);
   Vec3 f = pointer.forward();
   EXPECT_LT(f.x, -0.5f) << "points toward -X";
+}
+
+// --- the in-level UI manager -----------------------------------------------------------
+
+TEST_F(GamePlayTest, SecondTaskTimerStartKeepsTheRemainingTimeAndEndsOnce) {
+  load(1, 1);
+  ui().TaskTimerShow();
+  float first = ui().localtasktimer;
+  EXPECT_GE(first, 5.0f);
+  EXPECT_LE(first, 9.0f);
+  EXPECT_EQ(first, std::floor(first)) << "whole seconds";
+  world.seconds(2.0f);
+  ui().TaskTimerShow();
+  EXPECT_NEAR(ui().localtasktimer, first - 2.0f, 0.05f);
+  GameObject* controls = ui().VehicleControlsPanel.get();
+  controls->setActive(true);  // another part shows them: hidden again next frame
+  world.frame();
+  EXPECT_FALSE(controls->activeSelf());
+  int before = ui().counterOfTaskDone;
+  world.seconds(first - 1.8f);
+  EXPECT_FALSE(ui().istasktimerStart);
+  EXPECT_EQ(ui().counterOfTaskDone, before + 1) << "one completion";
+  EXPECT_TRUE(controls->activeSelf());
+}
+
+class DialogueLinesTest : public GamePlayTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(DialogueLinesTest, ComeFromTheLinesOfTheKindOfLevel) {
+  load(1, GetParam());
+  ui().TaskDesciptionPanel(1);
+  bool kidnapping = level().kidnappingLevel;
+  const auto& lines = kidnapping ? ui().kidnappingTaskLines : ui().taskLines;
+  EXPECT_EQ(lines.size(), kidnapping ? 2u : 4u);
+  EXPECT_NE(std::find(lines.begin(), lines.end(), ui().msgTaskDoing->text), lines.end());
+  ui().TaskDesciptionPanel(0);
+  EXPECT_FALSE(ui().msgTaskDoing->text.empty()) << "sliding out leaves the text";
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, DialogueLinesTest, ::testing::Values(1, 4));
+
+TEST_F(GamePlayTest, NoDialogueLinesIsLoggedOnce) {
+  load(1, 1);
+  LogCapture log;
+  ui().TaskDescriptionList_new.clear();
+  ui().msgTaskDoing->text = "before";
+  ui().TaskDesciptionPanel(1);
+  ui().TaskDesciptionPanel(1);
+  EXPECT_EQ(ui().msgTaskDoing->text, "before");
+  std::string text = log.text();
+  std::size_t first = text.find("no dialogue lines");
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_EQ(text.find("no dialogue lines", first + 1), std::string::npos) << "once";
+}
+
+TEST_F(GamePlayTest, GameOverOnceSwitchesTheCameraAndPauseStopsTheGame) {
+  load(1, 1);
+  VehicleCamera& cam = *findObjectOfType<VehicleCamera>();
+  cam.cameraSwitchView = {&player().transform(), &player().transform()};
+  int view = cam.Switch;
+  ui().GameOver();
+  int after = cam.Switch;
+  EXPECT_NE(after, view) << "the game over switches the view";
+  EXPECT_TRUE(shown(ui().gameOver));
+  EXPECT_TRUE(UIManager::isPlayerDieOnce);
+  ui().GameOver();
+  EXPECT_EQ(cam.Switch, after) << "a second game over does nothing";
+  ui().GamePause();
+  EXPECT_TRUE(shown(ui().pause));
+  EXPECT_FLOAT_EQ(Time::timeScale(), 0.0f);
+  EXPECT_TRUE(AudioListener::pause());
 }
 
 // --- the intro -----------------------------------------------------------------------------
