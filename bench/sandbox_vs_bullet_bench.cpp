@@ -266,14 +266,19 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    std::printf("\nmedians of each run (use --benchmark_repetitions to have several)\n");
-    std::printf("movers  game frame (us)  bare Bullet step (us)  ratio\n");
+    // On a shared machine the fastest of several repetitions is the steadiest figure.
+    std::printf("\nCPU time per step over %s (use --benchmark_repetitions for several runs)\n",
+                "the runs: median, and fastest");
+    std::printf("movers   game frame (us)    bare Bullet step (us)   ratio\n");
+    std::printf("         median   fastest   median   fastest        median  fastest\n");
     for (const char* movers : {"0", "50", "500"}) {
       auto game = times_.find(std::string("gameFrame/") + movers);
       auto bare = times_.find(std::string("bareBulletStep/") + movers);
       if (game == times_.end() || bare == times_.end()) continue;
       double g = median(game->second), b = median(bare->second);
-      std::printf("%6s  %15.2f  %21.2f  %5.2f\n", movers, g, b, g / b);
+      double gf = fastest(game->second), bf = fastest(bare->second);
+      std::printf("%6s  %7.2f  %8.2f  %7.2f  %8.2f        %5.2f  %6.2f\n", movers, g, gf, b, bf,
+                  g / b, gf / bf);
     }
   }
 
@@ -281,6 +286,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
   static double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
+  }
+  static double fastest(const std::vector<double>& v) {
+    return *std::min_element(v.begin(), v.end());
   }
   std::map<std::string, std::vector<double>> times_;
 };
