@@ -1,5 +1,8 @@
 #include "scenes/truck_builder.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "mission/player_controller.h"
 #include "platform/audio/audio_source.h"
 #include "platform/physics/collider.h"
@@ -11,6 +14,7 @@
 #include "platform/render/particle_emitter.h"
 #include "scenes/content.h"
 #include "vehicle/police_lights.h"
+#include "vehicle/skid_marks.h"
 #include "vehicle/vehicle_damage.h"
 
 namespace ape {
@@ -24,6 +28,44 @@ GameObject* part(const std::string& name, GameObject* parent, MeshRef mesh, Colo
   o->addComponent<MeshFilter>(std::move(mesh));
   o->addComponent<MeshRenderer>().material = makeMaterial(name, color);
   return o;
+}
+
+// A box whose faces are grids of about `cell` metres, so a dent anywhere on it has
+// vertices to move (a plain box has only its corners).
+MeshRef subdividedBox(const Vec3& size, float cell) {
+  auto m = std::make_shared<Mesh>();
+  Vec3 h = size * 0.5f;
+  // Each face: its normal and the two in-plane axes (u x v = normal, counter-clockwise).
+  const Vec3 faces[6][3] = {
+      {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}}, {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
+      {{0, 1, 0}, {1, 0, 0}, {0, 0, -1}}, {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
+      {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, -1}, {-1, 0, 0}, {0, 1, 0}}};
+  for (const auto& f : faces) {
+    const Vec3 &n = f[0], &u = f[1], &v = f[2];
+    float lu = std::abs(glm::dot(size, u)), lv = std::abs(glm::dot(size, v));
+    int cu = std::max(1, static_cast<int>(std::ceil(lu / cell)));
+    int cv = std::max(1, static_cast<int>(std::ceil(lv / cell)));
+    auto base = static_cast<std::uint32_t>(m->vertices.size());
+    for (int j = 0; j <= cv; ++j) {
+      for (int i = 0; i <= cu; ++i) {
+        float a = static_cast<float>(i) / static_cast<float>(cu) - 0.5f;
+        float b = static_cast<float>(j) / static_cast<float>(cv) - 0.5f;
+        m->vertices.push_back(n * std::abs(glm::dot(h, n)) + u * (a * lu) + v * (b * lv));
+        m->normals.push_back(n);
+      }
+    }
+    auto row = static_cast<std::uint32_t>(cu + 1);
+    for (int j = 0; j < cv; ++j) {
+      for (int i = 0; i < cu; ++i) {
+        std::uint32_t k =
+            base + static_cast<std::uint32_t>(j) * row + static_cast<std::uint32_t>(i);
+        for (std::uint32_t x : {k, k + 1, k + row + 1, k, k + row + 1, k + row})
+          m->indices.push_back(x);
+      }
+    }
+  }
+  m->recalculateBounds();
+  return m;
 }
 
 Light* pointLight(const std::string& name, GameObject* parent, const Vec3& at, Color color) {
@@ -49,9 +91,9 @@ BuiltTruck buildTruck(const VehicleData& d, const Vec3& position, float yaw) {
   body.setInterpolate(true);  // drawn evenly between physics steps at any frame rate
 
   // Looks: the body box, the cab on top at the front, wheels, lamps.
-  GameObject* shell = part("Body", root, Mesh::box(d.bodySize), d.bodyColor, {0, 0, 0});
+  GameObject* shell = part("Body", root, subdividedBox(d.bodySize, 0.25f), d.bodyColor, {0, 0, 0});
   GameObject* cab =
-      part("Cab", root, Mesh::box(d.cabSize), d.cabColor,
+      part("Cab", root, subdividedBox(d.cabSize, 0.25f), d.cabColor,
            {0, d.bodySize.y / 2 + d.cabSize.y / 2, d.bodySize.z / 2 - d.cabSize.z / 2});
   float halfTrack = d.track / 2, halfBase = d.wheelBase / 2;
   // Wheel centres (at full compression) a little below the body's floor: the body clears
@@ -97,8 +139,12 @@ BuiltTruck buildTruck(const VehicleData& d, const Vec3& position, float yaw) {
   auto& flame1 = flames->addComponent<ParticleEmitter>();
   auto& flame2 = flames->addComponent<ParticleEmitter>();
   flame1.rate = flame2.rate = 0.0f;
+  // Tyre smoke: the controller copies this per wheel and lets it emit while the tyre skids.
   GameObject* dust = GameObject::create("WheelDust", root);
-  dust->addComponent<ParticleEmitter>().emitting = false;
+  ParticleEmitter& smoke = dust->addComponent<ParticleEmitter>();
+  smoke.emitting = false;
+  smoke.rate = 40.0f;
+  smoke.startColor = Color{0.85f, 0.85f, 0.85f, 0.6f};
   dust->setActive(false);
 
   VehicleControl& vc = root->addComponent<VehicleControl>();
@@ -127,7 +173,7 @@ BuiltTruck buildTruck(const VehicleData& d, const Vec3& position, float yaw) {
   street.tag = "street";
   street.brakeSound = Content::clip("skid");
   street.groundSound = Content::clip("skid");
-  street.brakeColor = Color{0.3f, 0.3f, 0.3f, 1};
+  street.brakeColor = Color{0.85f, 0.85f, 0.85f, 0.6f};  // pale tyre smoke
   vc.carSetting.hitGround = {street};
   vc.carSetting.carPower = d.carPower;
   vc.carSetting.shiftPower = d.shiftPower;
@@ -150,6 +196,9 @@ BuiltTruck buildTruck(const VehicleData& d, const Vec3& position, float yaw) {
   GameObject* bumperView = GameObject::create("BumperView", root);
   bumperView->transform().setLocalPosition({0, 0.6f, d.bodySize.z / 2 + 0.3f});
   vc.carSetting.cameraSwitchView = {&roofView->transform(), &bumperView->transform()};
+
+  SkidMarks& marks = root->addComponent<SkidMarks>();
+  marks.material = makeMaterial("SkidMarks", {0.05f, 0.05f, 0.05f, 1});
 
   VehicleDamage& damage = root->addComponent<VehicleDamage>();
   damage.optionalMeshList = {shell->getComponent<MeshFilter>(), cab->getComponent<MeshFilter>()};

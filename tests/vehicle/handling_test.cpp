@@ -19,11 +19,15 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/collision.h"
 #include "platform/render/camera.h"
+#include "platform/render/mesh_filter.h"
+#include "platform/render/particle_emitter.h"
 #include "scenes/truck_builder.h"
 #include "scenes/vehicle_data.h"
 #include "tests/support/physics_fixtures.h"
 #include "tests/support/test_world.h"
+#include "vehicle/skid_marks.h"
 #include "vehicle/vehicle_camera.h"
+#include "vehicle/vehicle_damage.h"
 
 namespace ape::test {
 namespace {
@@ -447,6 +451,49 @@ TEST(EngineSound, PlaysFromTheFirstFrameAndRisesInPitchWithTheRevs) {
   EXPECT_GT(rpm, 2000.0f);
   EXPECT_GT(revving.level, 300) << "audible under throttle";
   EXPECT_GT(revving.crossings, 1.3 * idle.crossings) << "pitched up with the revs";
+}
+
+TEST_P(Handling, AHitAnywhereOnTheBodyDents) {
+  Drive d(index());
+  auto* damage = d.truck.root->getComponent<VehicleDamage>();
+  ASSERT_NE(damage, nullptr);
+  const VehicleData& data = vehicles()[static_cast<std::size_t>(index())];
+  Transform& t = d.truck.root->transform();
+  // The middle of each side and of the roof of the body, far from every corner.
+  const Vec3 spots[] = {{data.bodySize.x / 2, 0, 0},
+                        {-data.bodySize.x / 2, 0, 0},
+                        {0, 0, data.bodySize.z / 2},
+                        {0, data.bodySize.y / 2, -data.bodySize.z / 4}};
+  for (const Vec3& local : spots) {
+    std::vector<Vec3> before;
+    Mesh* body = damage->meshfilters.front()->mesh();
+    before = body->vertices;
+    damage->OnMeshForce(t.transformPoint(local), 1.0f);
+    int moved = 0;
+    for (std::size_t i = 0; i < before.size(); ++i)
+      moved += math::distance(before[i], body->vertices[i]) > 0.05f ? 1 : 0;
+    EXPECT_GT(moved, 4) << name() << " hit at " << local.x << ", " << local.y << ", " << local.z;
+  }
+}
+
+TEST_P(Handling, SlidingTyresSmokeAndLeaveSkidMarks) {
+  Drive d(index());
+  auto* marks = d.truck.root->getComponent<SkidMarks>();
+  ASSERT_NE(marks, nullptr);
+  ASSERT_TRUE(d.driveUpTo(60));
+  EXPECT_EQ(marks->quadsLaid(), 0u) << name() << " no marks while rolling straight";
+  d.pedals(0, 0, 1, true);  // a hand-brake slide
+  int smoking = 0;
+  for (int i = 0; i < 30; ++i) {
+    d.world.frame();
+    for (const Ref<GameObject>& fx : d.vc->Particle) {
+      if (fx && fx->getComponent<ParticleEmitter>()->emitting) ++smoking;
+    }
+  }
+  EXPECT_GT(smoking, 0) << name() << " tyre smoke";
+  EXPECT_GT(marks->quadsLaid(), 40u) << name();
+  ASSERT_NE(marks->strip(), nullptr);
+  EXPECT_GT(marks->strip()->bounds().size().z, 5.0f) << name() << " the marks run along the road";
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryVehicle, Handling, ::testing::Range(0, count()),
