@@ -346,6 +346,7 @@ void buildDialogs(Built& b) {
   auto& dialog = holder->addComponent<MainMenuPopUp>();
   GameObject* panel = uiElement("Dialog", holder, {0, 0}, {0, 0}, {0, 0}, Color{0, 0, 0, 0.6f});
   panel->getComponent<RectTransform>()->stretch();
+  panel->setActive(false);  // hidden until a dialog is asked for, also on the first frame
   kit::TextPanel box =
       kit::textPanel("Box", panel, {1000, 520}, {0.5f, 0.5f}, {0, 0}, kPopUp, "", "");
   dialog.headingText = box.title;

@@ -32,8 +32,12 @@ PointerState& state() {
 
 bool showsOrReacts(const GameObject& o) {
   auto live = [](const Behaviour* b) { return b != nullptr && b->isActiveAndEnabled(); };
-  return live(o.getComponent<Image>()) || live(o.getComponent<Button>()) ||
-         live(o.getComponent<PointerEvents>()) || live(o.getComponent<Joystick>());
+  // A fully transparent image shows nothing, so it takes no presses (a cleared screen
+  // fader over the interface must not swallow them).
+  const Image* image = o.getComponent<Image>();
+  bool seen = live(image) && image->color.a > 0.0f;
+  return seen || live(o.getComponent<Button>()) || live(o.getComponent<PointerEvents>()) ||
+         live(o.getComponent<Joystick>());
 }
 
 bool reacts(const GameObject& o) {
