@@ -12,16 +12,6 @@
 #include "vehicle/vehicle_camera.h"
 
 namespace ape {
-namespace {
-
-// Refills the player's health (setHeath(0) shows full health) where the controller has it.
-template <class P>
-void refillHealth(P& player) {
-  if constexpr (requires { player.setHeath(0); }) player.setHeath(0);
-}
-
-}  // namespace
-
 CrashPopUP::CrashPopUP() {
   invokable("makeMortal", &CrashPopUP::makeMortal);
 }
@@ -52,7 +42,7 @@ void CrashPopUP::RestartGame() {
   if (vehicleCamera) vehicleCamera->isEndingPoint = false;
   if (auto* player = findObjectOfType<PlayerController>()) {
     if (auto* body = player->getComponent<Rigidbody>()) body->setKinematic(false);
-    refillHealth(*player);
+    player->setHeath(0);  // refills the health and shows "100 %"
   }
   UIManager::isInvinsible = true;
   if (uiManager && uiManager->vehiclesBtn) uiManager->vehiclesBtn->setActive(true);
