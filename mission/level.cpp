@@ -26,6 +26,8 @@ std::string Level::countdownText(float secondsLeft) {
 }
 
 void Level::Update() {
+  // The civilian quota shows the level's own completion panel: that is a win too.
+  if (!levelWon && levelCompletePanel && levelCompletePanel->activeInHierarchy()) LevelWon();
   if (levelWon) return;
   if (time > 0) {
     // The label shows the value before this frame's decrement, so the last number is 0.

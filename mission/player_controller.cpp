@@ -8,6 +8,7 @@
 #include "mission/level.h"
 #include "mission/level_manager.h"
 #include "mission/ui_manager.h"
+#include "platform/anim/animator.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
@@ -140,7 +141,7 @@ void PlayerController::OnTriggerEnter(Collider& other) {
     target =
         DirectionArrow::instance ? DirectionArrow::instance->GetNextPoint(o.transform()) : nullptr;
   } else if (tag == "soldier") {
-    // A soldier's volume: nothing more to do here; the soldier animates itself.
+    if (auto* animator = o.getComponent<Animator>()) animator->setEnabled(true);
   } else if (name == "YellowRing_Paint") {
     show(progressbarparent, true);
   } else if (name == "YellowRing_Lifter") {
@@ -224,6 +225,9 @@ void PlayerController::OnTriggerStay(Collider& other) {
 
 void PlayerController::OnTriggerExit(Collider& other) {
   GameObject& o = other.gameObject();
+  if (o.tag() == "soldier") {
+    if (auto* animator = o.getComponent<Animator>()) animator->setEnabled(false);
+  }
   if (o.name() == "YellowRing_Paint") {
     show(progressbarparent, false);
     if (progressbarchild) progressbarchild->setFillAmount(0);

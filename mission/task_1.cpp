@@ -1,5 +1,7 @@
 #include "mission/task_1.h"
 
+#include "platform/anim/animator.h"
+#include "platform/anim/character_animation.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/time.h"
 #include "platform/store/prefs.h"
@@ -72,10 +74,18 @@ void Task_1::Wait4() {
 }
 void Task_1::Wait5() {
   show(Camera3, true);
+  if (customer) {
+    if (auto* animator = customer->getComponent<Animator>()) animator->setTrigger("Call");
+  }
   invoke("Wait6", 5.0f);
 }
 void Task_1::Wait6() {
   Movementchk = true;
+  if (customer) {
+    if (auto* walk = customer->getComponent<CharacterAnimation>()) {
+      walk->setState(CharacterAnimation::State::Walking);
+    }
+  }
   invoke("Wait8", 2.7f);
   invoke("Wait7", 3.5f);
 }

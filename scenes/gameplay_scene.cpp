@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 
+#include "actors/civilians_enable_disable.h"
 #include "menu/ui_controller.h"
 #include "mission/base_ui.h"
 #include "mission/crash_pop_up.h"
@@ -231,7 +232,8 @@ const std::map<std::string, KindBuilder, std::less<>>& kindTable() {
          GameObject* o = figure("Civilian", p, d.at, Color{0.2f, 0.45f, 0.8f, 1});
          o->transform().setLocalEulerAngles({0, d.yaw, 0});
          o->setTag("Human");
-         makeTrigger(o, {1, 2, 1}, {0, 1, 0});
+         // Solid, so the truck's collision with it counts as a capture.
+         o->addComponent<CapsuleCollider>(0.4f, 1.8f).setCenter({0, 0.9f, 0});
        }},
   };
   return table;
@@ -359,6 +361,7 @@ struct Hud {
   GameObject* paintBar = nullptr;
   GameObject* civilianPanel = nullptr;
   GameObject* civiliansDone = nullptr;
+  Ref<Image> captureFill;  // fills the screen once a kidnapping level's quota is caught
 };
 
 Text& caption(GameObject* parent, const std::string& name, Vec2 size, Vec2 anchor, Vec2 offset,
@@ -485,6 +488,13 @@ GamePlayScene buildGamePlayScene(const std::filesystem::path& levelFolder) {
   hud.civilians =
       &caption(hud.civilianPanel, "RequiredCivilians", {300, 70}, {0.5f, 0}, {0, 35}, "", 44);
   hud.civilianPanel->setActive(false);
+
+  GameObject* capture = kit::uiElement("CaptureFill", c, {1920, 1080}, {0.5f, 0.5f}, {0, 0},
+                                       Color{0.1f, 0.05f, 0, 0.7f});
+  hud.captureFill = capture->getComponent<Image>();
+  hud.captureFill->fillMethod = Image::FillMethod::Vertical;
+  hud.captureFill->setFillAmount(0);
+  capture->setActive(false);
 
   // End-of-attempt panels.
   UIManager& ui = c->addComponent<UIManager>();
@@ -624,6 +634,8 @@ GamePlayScene buildGamePlayScene(const std::filesystem::path& levelFolder) {
           squad("Soldiers_intruck", truck.root, {0, 1.6f, -1.5f}, kSoldier, 0.6f);
       player->Gorillas_intruck =
           squad("Gorillas_intruck", truck.root, {0, 1.6f, -1.5f}, kApe, 0.6f);
+      auto& captures = truck.root->addComponent<CiviliansEnableDisable>();
+      captures.levelCompleteFader = hud.captureFill;
     }
     scene.cars.push_back(truck.root);
   }

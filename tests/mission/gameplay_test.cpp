@@ -313,6 +313,24 @@ TEST_F(GamePlayTest, KidnappingLevelPointerNeverTurns) {
   EXPECT_LT(math::angle(pointer.rotation(), player().transform().rotation() * before), 0.5f);
 }
 
+TEST_F(GamePlayTest, KidnappingLevelIsWonWhenTheQuotaIsCaught) {
+  load(1, 4);
+  std::vector<GameObject*> humans = GameObject::findGameObjectsWithTag("Human");
+  ASSERT_GE(humans.size(), 3u);
+  for (int i = 0; i < 3; ++i) {
+    Vec3 at = humans[static_cast<std::size_t>(i)]->transform().position();
+    rollInto({at.x, 0, at.z}, 3.5f, 5.0f);
+    world.seconds(1.0f);
+    EXPECT_FALSE(humans[static_cast<std::size_t>(i)]->activeSelf()) << "caught " << i;
+  }
+  EXPECT_EQ(level().requiredCivilians->text, "3/3");
+  level().time = 3.0f;  // the quota reached with little time left still wins
+  world.seconds(5.0f);
+  EXPECT_TRUE(shown(ui().levelComplete));
+  EXPECT_TRUE(level().levelWon);
+  EXPECT_FALSE(shown(ui().TimeOutImg));
+}
+
 TEST_F(GamePlayTest, PointerTurnsTowardItsTargetOutsideKidnapping) {
   load(1, 1);
   Transform& pointer = player().arrowPointer->transform();
