@@ -74,6 +74,13 @@ const char* kindName(DataRule::Kind kind) {
 
 }  // namespace
 
+DataRule::DataRule(Kind kind) : kind_(kind) {}
+DataRule::DataRule(const DataRule&) = default;
+DataRule::DataRule(DataRule&&) noexcept = default;
+DataRule& DataRule::operator=(const DataRule&) = default;
+DataRule& DataRule::operator=(DataRule&&) noexcept = default;
+DataRule::~DataRule() = default;
+
 DataRule DataRule::number(double lo, double hi) {
   DataRule r(Kind::Number);
   r.lo_ = lo;
@@ -210,7 +217,9 @@ std::optional<DataFileError> DataRule::check(const json& value, const std::strin
       known.reserve(keys_.size());
       for (const DataKey& k : keys_)
         known.push_back(k.name);
-      for (const auto& [key, item] : value.items()) {
+      for (const auto& entry : value.items()) {
+        const std::string& key = entry.key();
+        const json& item = entry.value();
         auto rule = std::find_if(keys_.begin(), keys_.end(),
                                  [&](const DataKey& k) { return k.name == key; });
         std::string at = path + "/" + jsonPointerSegment(key);

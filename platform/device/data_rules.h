@@ -88,11 +88,18 @@ class DataRule {
   std::optional<DataFileError> check(const nlohmann::json& value, const std::string& file,
                                      const std::string& path = "") const;
 
+  // Out of line, where DataKey is complete.
+  DataRule(const DataRule&);
+  DataRule(DataRule&&) noexcept;
+  DataRule& operator=(const DataRule&);
+  DataRule& operator=(DataRule&&) noexcept;
+  ~DataRule();
+
   Kind kind() const { return kind_; }
   const std::vector<DataKey>& keys() const { return keys_; }
 
  private:
-  explicit DataRule(Kind kind) : kind_(kind) {}
+  explicit DataRule(Kind kind);
 
   Kind kind_;
   double lo_ = 0, hi_ = 0;
