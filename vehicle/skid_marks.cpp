@@ -1,5 +1,6 @@
 #include "vehicle/skid_marks.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/game_object.h"
@@ -38,13 +39,14 @@ void SkidMarks::FixedUpdate() {
   VehicleControl* vc = control_.get();
   if (vc == nullptr || !mesh_) return;
   bool changed = false;
+  float sideways = std::max(sideSlide, slideAngle * vc->speed / 2.7f);  // speed units to m/s
   for (int i = 0; i < 4; ++i) {
     auto slot = static_cast<std::size_t>(i);
     WheelCollider* c = vc->wheels[slot].collider.get();
     WheelHit hit;
     bool slides =
         c != nullptr && c->getGroundHit(hit) &&
-        (std::abs(hit.sidewaysSlip) > sideSlide || std::abs(hit.forwardSlip) > forwardSlide);
+        (std::abs(hit.sidewaysSlip) > sideways || std::abs(hit.forwardSlip) > forwardSlide);
     if (!slides) {
       sliding_[slot] = false;
       continue;

@@ -22,8 +22,9 @@ class SkidMarks : public Behaviour {
   static constexpr std::size_t kMaxQuads = 600;
 
   float width = 0.3f;         // metres
-  float sideSlide = 1.0f;     // a wheel slides past this sideways slip, m/s
-  float forwardSlide = 2.5f;  // ... or past this forward slip (a locked or spinning wheel)
+  float sideSlide = 2.5f;     // a wheel slides past this sideways slip, m/s, and
+  float slideAngle = 0.15f;   // past this share of the vehicle's speed (about 9 degrees)
+  float forwardSlide = 3.0f;  // ... or past this forward slip (a locked or spinning wheel)
   MaterialRef material;       // the marks' colour
 
   void Start() override;

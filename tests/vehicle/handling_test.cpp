@@ -480,8 +480,11 @@ TEST_P(Handling, SlidingTyresSmokeAndLeaveSkidMarks) {
   Drive d(index());
   auto* marks = d.truck.root->getComponent<SkidMarks>();
   ASSERT_NE(marks, nullptr);
-  ASSERT_TRUE(d.driveUpTo(60));
-  EXPECT_EQ(marks->quadsLaid(), 0u) << name() << " no marks while rolling straight";
+  ASSERT_TRUE(d.driveUpTo(110));
+  EXPECT_EQ(marks->quadsLaid(), 0u) << name() << " no marks while driving straight";
+  d.pedals(0.5f, 0, 0.5f);
+  d.world.seconds(1.0f);
+  EXPECT_EQ(marks->quadsLaid(), 0u) << name() << " nor in a gentle turn";
   d.pedals(0, 0, 1, true);  // a hand-brake slide
   int smoking = 0;
   for (int i = 0; i < 30; ++i) {
