@@ -173,7 +173,7 @@ void UIManager::MainCamStatus(bool val) {
 
 void UIManager::ControlsSettingsPopUp() {
   if (Prefs::current().getInt(PrefKeys::controlsPopUpOnceShow, 0) != 0) return;
-  if (controlSettings) instantiate(*controlSettings, &gameObject());
+  InstantiatePopUp(controlSettings.get());
   Prefs::current().setInt(PrefKeys::controlsPopUpOnceShow, 1);
 }
 
@@ -184,7 +184,9 @@ void UIManager::CurrentTaskMsg(std::string_view val) {
 }
 
 void UIManager::InstantiatePopUp(GameObject* obj) {
-  if (obj != nullptr) instantiate(*obj, &gameObject());
+  if (obj == nullptr) return;
+  // Templates kept in the scene are hidden; the copy is the one that shows.
+  if (GameObject* copy = instantiate(*obj, &gameObject())) copy->setActive(true);
 }
 
 }  // namespace ape

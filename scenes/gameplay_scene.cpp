@@ -344,10 +344,12 @@ void ground() {
 
 // The pointer above a truck: a shaft and a head pointing along +Z.
 GameObject* arrowPointer(GameObject* truck) {
-  GameObject* o = makeObject("ArrowPointer", truck, {0, 3.4f, 0});
-  makeShape("Shaft", o, Mesh::box({0.5f, 0.25f, 1.8f}), Color{1, 0.8f, 0.1f, 1}, {0, 0, -0.5f});
-  makeShape("Head", o, Mesh::cone(0.8f, 1.2f, 12), Color{1, 0.55f, 0.05f, 1}, {0, 0, 0.9f},
-            {90, 0, 0});
+  // Flat, so the chase camera above and behind sees its shape rather than its base.
+  GameObject* o = makeObject("ArrowPointer", truck, {0, 3.1f, 0});
+  makeShape("Shaft", o, Mesh::box({0.45f, 0.12f, 1.6f}), Color{1, 0.8f, 0.1f, 1}, {0, 0, -0.5f});
+  GameObject* head = makeShape("Head", o, Mesh::cone(0.6f, 1.1f, 16), Color{1, 0.55f, 0.05f, 1},
+                               {0, 0, 0.8f}, {90, 0, 0});
+  head->transform().setLocalScale({2.0f, 1.0f, 0.45f});
   return o;
 }
 

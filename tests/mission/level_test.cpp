@@ -302,7 +302,9 @@ TEST_F(LevelTest, ControlsPopUpIsClonedOnlyOnTheFirstLevelEver) {
   scene.uiManager->controlSettings = popUp;
   world.frame();
   Transform& canvas = scene.uiManager->transform();
-  EXPECT_NE(canvas.find("ControlsPopUp(Clone)"), nullptr);
+  ASSERT_NE(canvas.find("ControlsPopUp(Clone)"), nullptr);
+  EXPECT_TRUE(canvas.find("ControlsPopUp(Clone)")->gameObject().activeSelf())
+      << "the hidden template's copy shows";
   EXPECT_EQ(world.prefs().getInt("ControlsPopUpOnceShow"), 1);
   int children = canvas.childCount();
   scene.uiManager->ControlsSettingsPopUp();
