@@ -75,6 +75,14 @@ std::optional<int> parseAppOptions(int argc, char** argv, AppOptions& options) {
                  "play a file of timed input lines (the README describes the format)");
   app.add_option("--at", options.screenshotAt, "game seconds before the screenshot (default 1)")
       ->check(CLI::Range(0.0f, 3600.0f));
+  std::string now;
+  app.add_option("--now", now,
+                 "start the game's clock at this local time, as \"YYYY-MM-DD HH:MM:SS\" "
+                 "(default: the machine's clock)")
+      ->check([](const std::string& v) -> std::string {
+        if (DateTime::parse(v) && v.size() == 19) return {};
+        return "expected a local time as \"YYYY-MM-DD HH:MM:SS\"";
+      });
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -90,6 +98,7 @@ std::optional<int> parseAppOptions(int argc, char** argv, AppOptions& options) {
   if (!level.empty()) std::sscanf(level.c_str(), "%d:%d", &options.mode, &options.level);
   options.levelGiven = !level.empty();
   if (vehicle >= 0) options.vehicle = vehicle;
+  if (!now.empty()) options.now = DateTime::parse(now);
   return std::nullopt;
 }
 

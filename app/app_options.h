@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/store/date_time.h"
+
 namespace ape {
 
 struct AppOptions {
@@ -29,6 +31,7 @@ struct AppOptions {
   bool levelGiven = false;    // --level was given: start in the GamePlay scene
   float screenshotAt = 1.0f;  // --at SECONDS of game time
   bool frameStats = false;    // --frame-stats: print frame times and their split at the end
+  std::optional<DateTime> now;  // --now "YYYY-MM-DD HH:MM:SS": the game's clock starts there
 };
 
 // Parses argv. Returns the exit code to stop with (0 after --help), or nothing to run.

@@ -8,6 +8,7 @@
 #include "ads/ad_ids_manager.h"
 #include "ads/integration_manager.h"
 #include "app/fixture_autopilot.h"
+#include "app/run_clock.h"
 #include "menu/ui_controller.h"
 #include "mission/level.h"
 #include "mission/level_manager.h"
@@ -62,6 +63,7 @@ GameHost::GameHost(const AppOptions& options)
     });
   }
   Random::InitState(options.seed);
+  if (options.now) RunClock::install(*runtime_, *options.now);
   UIController::SelectedMissionMode = options.mode;
   UIController::SelectedLevel = options.level;
   if (options.vehicle) prefs.setInt(PrefKeys::selectedVehicle, *options.vehicle);

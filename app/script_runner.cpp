@@ -6,6 +6,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "app/run_clock.h"
 #include "scenes/state_dump.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
@@ -28,6 +29,7 @@ enum class Args {
   File,       // one file name (quoted when it has spaces)
   NameValue,  // a name and a decimal value
   Value,      // a decimal value
+  Span,       // a signed whole number of s, m, h or d ("+30m", "+1d", "-2h")
 };
 
 // Runs a parsed command; false ends the run.
@@ -95,6 +97,12 @@ bool runOverlay(const Command& c, const Hooks& hooks, const std::string& script)
   }
   return true;
 }
+std::optional<double> span(const std::string& word);
+
+bool runClock(const Command& c, const Hooks&, const std::string&) {
+  RunClock::advanceCurrent(TimeSpan::fromSeconds(span(c.argument).value_or(0)));
+  return true;
+}
 bool runQuit(const Command&, const Hooks&, const std::string&) {
   return false;
 }
@@ -111,6 +119,7 @@ const Verb kVerbs[] = {
     {"screenshot", Args::File, "a file name", &runScreenshot},
     {"dump", Args::File, "a file name", &runDump},
     {"overlay", Args::None, "", &runOverlay},
+    {"clock", Args::Span, "a time span such as +30m or +1d", &runClock},
     {"quit", Args::None, "", &runQuit},
 };
 
@@ -144,6 +153,29 @@ std::optional<double> decimal(const std::string& word, bool allowSign) {
     return std::nullopt;
   }
   return value;
+}
+
+// A time span: a sign, whole digits and one unit letter (s, m, h, d), in seconds; at most
+// ten years either way.
+std::optional<double> span(const std::string& word) {
+  if (word.size() < 3 || (word[0] != '+' && word[0] != '-')) return std::nullopt;
+  double unit = 0;
+  switch (word.back()) {
+    case 's': unit = 1; break;
+    case 'm': unit = 60; break;
+    case 'h': unit = 3600; break;
+    case 'd': unit = 86400; break;
+    default: return std::nullopt;
+  }
+  long long count = 0;
+  for (std::size_t i = 1; i + 1 < word.size(); ++i) {
+    if (word[i] < '0' || word[i] > '9') return std::nullopt;
+    count = count * 10 + (word[i] - '0');
+    if (count > 10LL * 366 * 86400) return std::nullopt;
+  }
+  double seconds = static_cast<double>(count) * unit;
+  if (seconds > 10.0 * 366 * 86400) return std::nullopt;
+  return word[0] == '-' ? -seconds : seconds;
 }
 
 // Splits a line into words: whitespace separates, double quotes keep spaces inside one word,
@@ -258,6 +290,12 @@ std::optional<ScriptRunner> ScriptRunner::parse(const std::string& text, const s
         used = 4;
         break;
       }
+      case Args::Span:
+        if (words.size() < 3) return missing();
+        if (!span(words[2])) return fail("\"" + words[2] + "\" is not a time span such as +30m");
+        c.argument = words[2];
+        used = 3;
+        break;
       case Args::Value: {
         if (words.size() < 3) return missing();
         auto value = decimal(words[2], true);

@@ -12,6 +12,7 @@
 //   12 screenshot out.png      save the frame (windowed runs)
 //   13 dump state.json         write the run's state as JSON (as --dump-state does at the end)
 //   14 overlay                 show or hide the frame-time read-out, as F3 does (windowed runs)
+//   14 clock +30m              move the game's clock on (s, m, h or d; "-1d" sets it back)
 //   15 quit                    end the run
 //
 // A word starting with # begins a comment that runs to the end of the line; carriage
