@@ -1,0 +1,95 @@
+#pragma once
+// TownData: the town of the gameplay scene as data/town.json describes it: the walled
+// world, the road network (named junctions joined by straight streets along X or Z), the
+// blocks between the streets with the kind of buildings they hold, parks, landmarks,
+// parked cars, traffic loops, walkers' loops and the look of each mission mode.
+// Ground coordinates are [x, z] pairs in metres; y is up and the road surface is y = 0.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/math.h"
+#include "platform/device/data_file_error.h"
+
+namespace ape {
+
+class DataRule;
+
+struct TownJunction {
+  std::string name;
+  Vec2 at{0.0f};
+};
+
+struct TownStreet {
+  int from = 0, to = 0;  // indices into TownData::junctions
+};
+
+struct TownArea {
+  Vec2 min{0.0f}, max{0.0f};
+  std::string kind;  // blocks: houses, shops, offices, warehouses, park; landmarks: depot,
+                     // paintShop, carWash, lifter
+  bool contains(Vec2 p, float margin = 0) const {
+    return p.x >= min.x - margin && p.x <= max.x + margin && p.y >= min.y - margin &&
+           p.y <= max.y + margin;
+  }
+  bool overlaps(const TownArea& o) const {
+    return min.x < o.max.x && o.min.x < max.x && min.y < o.max.y && o.min.y < max.y;
+  }
+};
+
+struct TownParkedCar {
+  Vec2 at{0.0f};
+  float yaw = 0;  // degrees about +Y; 0 faces +Z
+};
+
+struct TownTrafficLoop {
+  std::vector<int> junctions;  // visited in order, back to the first
+  int cars = 1;
+  float lane = 3;  // m from the street's centre line, towards the outside of the loop
+};
+
+struct TownWalker {
+  std::string look;  // a look of data/characters.json
+  std::vector<Vec2> loop;
+};
+
+// The dressing of one mission mode: sky, sun, fog and the two switchable materials.
+struct TownMode {
+  std::string name;
+  Color skyTop, skyHorizon, light, fog, ground, foliage;
+  float fogStart = 60, fogEnd = 300;  // m
+};
+
+struct TownData {
+  Vec2 worldMin{-140, -110}, worldMax{140, 300};
+  float wallHeight = 4;               // m, the wall closing the world
+  float outerGround = 900;            // m, side of the ground drawn beyond the wall (no collider)
+  float recoverBelow = -3;            // m, a vehicle below this height is put back on a road
+  float roadWidth = 12;               // m, kerb to kerb
+  float pavement = 3.5f;              // m, kerb included
+  float kerbHeight = 0.15f;           // m
+  float dashLength = 3, dashGap = 6;  // m, centre-line dashes
+  int zebraStripes = 6;
+  std::vector<TownJunction> junctions;
+  std::vector<TownStreet> streets;
+  std::vector<TownArea> blocks;
+  std::vector<TownArea> landmarks;
+  std::vector<TownParkedCar> parkedCars;
+  std::vector<TownTrafficLoop> traffic;
+  std::vector<TownWalker> walkers;
+  std::vector<TownMode> modes;  // three: modes 1, 2 and 3
+
+  Vec2 junctionAt(int index) const { return junctions[static_cast<std::size_t>(index)].at; }
+};
+
+// The rules every town file must meet (shared by the loader and --check-data).
+const DataRule& townFileRules();
+
+// Reads and checks `file`; on a fault `out` is left as it was. Beyond the rules, streets
+// must join two known junctions along X or Z, traffic loops must follow streets, and
+// there must be three modes.
+std::optional<DataFileError> loadTown(const std::filesystem::path& file, TownData& out);
+
+}  // namespace ape

@@ -1,0 +1,40 @@
+#pragma once
+// The pieces the town builder is made of (scenes/town_builder.cpp runs them in order).
+// Each adds its shapes to the batch and its colliders as objects under `root`.
+
+#include <cstdint>
+
+#include "scenes/town_data.h"
+
+namespace ape {
+
+class GameObject;
+class TownMeshBatch;
+
+// A small deterministic generator, so the same file always gives the same town.
+class TownRandom {
+ public:
+  explicit TownRandom(std::uint32_t seed) : state_(seed * 2654435761u + 1u) {}
+  float next() {  // [0, 1)
+    state_ = state_ * 1664525u + 1013904223u;
+    return static_cast<float>(state_ >> 8) / 16777216.0f;
+  }
+  float range(float lo, float hi) { return lo + (hi - lo) * next(); }
+  int pick(int count) { return static_cast<int>(next() * static_cast<float>(count)) % count; }
+
+ private:
+  std::uint32_t state_;
+};
+
+// A static box collider object (no renderer) centred on `center`.
+GameObject* townSolid(GameObject* root, const char* name, const Vec3& center, const Vec3& size,
+                      float yaw = 0, const char* tag = nullptr);
+
+void addTownMaterials(TownMeshBatch& batch, const TownMode& mode);
+void buildTownRoads(const TownData& town, TownMeshBatch& batch, GameObject* root);
+void buildTownBlocks(const TownData& town, TownMeshBatch& batch, GameObject* root);
+void buildTownLandmarks(const TownData& town, TownMeshBatch& batch, GameObject* root);
+void buildTownProps(const TownData& town, TownMeshBatch& batch, GameObject* root);
+void buildTownEdge(const TownData& town, TownMeshBatch& batch, GameObject* root);
+
+}  // namespace ape

@@ -1,0 +1,187 @@
+// The town: the shipped description is sound and agrees with the levels (every place a
+// truck must reach lies on a street), faulty descriptions are refused with the place of
+// the fault, the built town draws in few meshes and stands on colliders, and a truck that
+// leaves the world is set back on a road.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "platform/core/game_object.h"
+#include "platform/physics/physics.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/render/mesh_renderer.h"
+#include "scenes/content.h"
+#include "scenes/level_data.h"
+#include "scenes/town_builder.h"
+#include "scenes/truck_builder.h"
+#include "tests/support/test_world.h"
+#include "vehicle/fall_recovery.h"
+
+namespace ape::test {
+namespace {
+
+TownData shippedTown() {
+  TownData town;
+  auto e = loadTown(Content::file("town.json"), town);
+  EXPECT_FALSE(e.has_value()) << e->text();
+  return town;
+}
+
+// Distance on the ground plane from `p` to the nearest street centre line.
+float offRoad(const TownData& town, Vec3 p) {
+  float best = 1e9f;
+  for (const TownStreet& s : town.streets) {
+    Vec2 a = town.junctionAt(s.from), b = town.junctionAt(s.to), q{p.x, p.z};
+    Vec2 ab = b - a;
+    float t = std::clamp(glm::dot(q - a, ab) / glm::dot(ab, ab), 0.0f, 1.0f);
+    best = std::min(best, glm::length(q - (a + ab * t)));
+  }
+  return best;
+}
+
+TEST(TownTest, EveryPlaceALevelDrivesToLiesOnAStreet) {
+  TownData town = shippedTown();
+  ASSERT_FALSE(town.streets.empty());
+  LevelSet set = loadLevels(Content::file("levels"));
+  ASSERT_FALSE(set.levels.empty());
+  const std::set<std::string> onRoad = {
+      "paintRing",        "lifterRing",           "oilRing",   "paintGate", "washGate",
+      "dropOffCircle",    "targetMarker",         "greenRing", "star",      "obstacle",
+      "finalDestination", "finalDestinationLast", "civilian"};
+  float half = town.roadWidth * 0.5f;
+  for (const LevelData& level : set.levels) {
+    std::string name = std::to_string(level.mode) + ":" + std::to_string(level.level);
+    EXPECT_LE(offRoad(town, level.start), half - 1.5f) << name << " start";
+    for (const Vec3& p : level.route)
+      EXPECT_LE(offRoad(town, p), half) << name << " route point";
+    std::vector<LevelObjectData> objects = level.objects;
+    for (const auto& task : level.tasks)
+      objects.insert(objects.end(), task.objects.begin(), task.objects.end());
+    for (const LevelObjectData& o : objects) {
+      if (onRoad.contains(o.kind)) {
+        EXPECT_LE(offRoad(town, o.at), half) << name << " " << o.kind;
+      }
+    }
+  }
+}
+
+TEST(TownTest, FaultyDescriptionsAreRefusedWithThePlace) {
+  const std::string head =
+      R"({"world": {"min": [-100, -100], "max": [100, 100]},
+          "junctions": [{"name": "A", "at": [0, 0]}, {"name": "B", "at": [0, 50]},
+                        {"name": "C", "at": [50, 50]}, {"name": "D", "at": [50, 0]}],)";
+  const std::string modes =
+      R"("modes": [)"
+      R"({"name": "a", "skyTop": [0,0,1], "skyHorizon": [1,1,1], "light": [1,1,1], "fog": [1,1,1], "fogStart": 1, "fogEnd": 9, "ground": [0,1,0], "foliage": [0,1,0]},)"
+      R"({"name": "b", "skyTop": [0,0,1], "skyHorizon": [1,1,1], "light": [1,1,1], "fog": [1,1,1], "fogStart": 1, "fogEnd": 9, "ground": [0,1,0], "foliage": [0,1,0]},)"
+      R"({"name": "c", "skyTop": [0,0,1], "skyHorizon": [1,1,1], "light": [1,1,1], "fog": [1,1,1], "fogStart": 1, "fogEnd": 9, "ground": [0,1,0], "foliage": [0,1,0]}]})";
+  struct Case {
+    const char* body;
+    const char* path;  // empty: the file is sound
+    const char* words;
+  } cases[] = {
+      {R"("streets": [["A", "B"], ["B", "C"], ["C", "D"], ["D", "A"]], "traffic": [{"loop": ["A", "B", "C", "D"]}],)",
+       "", ""},
+      {R"("streets": [["A", "E"]],)", "/streets/0/1", "no junction named \"E\""},
+      {R"("streets": [["A", "C"]],)", "/streets/0", "along X or Z"},
+      {R"("streets": [["A", "B"], ["B", "C"]], "traffic": [{"loop": ["A", "B", "C", "D"]}],)",
+       "/traffic/0/loop/2", "leaves the streets"},
+      {R"("streets": [["A", "B"]], "blocks": [{"min": [5, 5], "max": [4, 9], "kind": "park"}],)",
+       "/blocks/0", "min must lie below max"},
+      {R"("streets": [["A", "B"]], "blocks": [{"min": [5, 5], "max": [9, 9], "kind": "castle"}],)",
+       "/blocks/0/kind", ""},
+  };
+  std::filesystem::path file = std::filesystem::temp_directory_path() /
+                               ("apetruck-town-" + std::to_string(::getpid()) + ".json");
+  for (const Case& c : cases) {
+    std::ofstream(file) << head << c.body << modes;
+    TownData town;
+    auto e = loadTown(file, town);
+    if (std::string(c.path).empty()) {
+      EXPECT_FALSE(e.has_value()) << c.body << ": " << e->text();
+      EXPECT_EQ(town.streets.size(), 4u);
+      continue;
+    }
+    ASSERT_TRUE(e.has_value()) << c.body;
+    EXPECT_EQ(e->path, c.path) << e->text();
+    EXPECT_NE(e->message.find(c.words), std::string::npos) << e->text();
+    EXPECT_TRUE(town.streets.empty()) << "a refused file leaves the town as it was";
+  }
+  std::filesystem::remove(file);
+}
+
+class BuiltTownTest : public ::testing::Test {
+ protected:
+  TestWorld world;
+  Town town;
+  void SetUp() override {
+    TownData data = shippedTown();
+    data.walkers.clear();  // no navigation mesh needed here
+    world.build([&] { town = buildTown(data, 1); });
+  }
+};
+
+TEST_F(BuiltTownTest, DrawsInFewMeshesAndStandsOnColliders) {
+  int renderers = 0;
+  for (const auto& child : GameObject::find("Meshes")->transform().children())
+    renderers += child->gameObject().getComponent<MeshRenderer>() != nullptr ? 1 : 0;
+  EXPECT_GT(renderers, 20) << "roads, pavements, walls, windows, roofs, trees, cars...";
+  EXPECT_LE(renderers, 48) << "one mesh per material";
+  ASSERT_EQ(town.envBase.size(), 1u);
+  ASSERT_EQ(town.env.size(), 1u);
+  world.frame();
+
+  RaycastHit hit;
+  // On the main street: the road surface at 0.
+  ASSERT_TRUE(Physics::raycast({0, 20, 30}, {0, -1, 0}, hit, 40));
+  EXPECT_NEAR(hit.point.y, 0.0f, 0.01f);
+  // On a pavement: the kerb's height.
+  ASSERT_TRUE(Physics::raycast({7.8f, 20, 30}, {0, -1, 0}, hit, 40));
+  EXPECT_NEAR(hit.point.y, town.data.kerbHeight, 0.01f);
+  // Driving east out of the world meets the wall.
+  ASSERT_TRUE(Physics::raycast({130, 1, 80}, {1, 0, 0}, hit, 40));
+  EXPECT_NEAR(hit.point.x, town.data.worldMax.x, 0.05f);
+  // Driving into a block meets a building.
+  ASSERT_TRUE(Physics::raycast({0, 3, 200}, {-1, 0, 0}, hit, 40));
+  EXPECT_LT(hit.point.x, -12.0f);
+}
+
+TEST_F(BuiltTownTest, ATruckOffTheWorldIsSetBackOnARoad) {
+  Ref<GameObject> truck;
+  world.build([&] {
+    truck = buildTruck(VehicleData{}, {0, 1.2f, -20}, 0).root;
+    auto& recovery = truck->addComponent<FallRecovery>();
+    for (const TownStreet& s : town.data.streets)
+      recovery.roads.push_back({town.data.junctionAt(s.from), town.data.junctionAt(s.to)});
+    recovery.worldMin = town.data.worldMin;
+    recovery.worldMax = town.data.worldMax;
+  });
+  world.seconds(1);
+  auto* recovery = truck->getComponent<FallRecovery>();
+  EXPECT_EQ(recovery->recoveries, 0) << "a truck on the road stays where it is";
+
+  // Past the wall there is no ground: the truck falls, and is put on the east street.
+  struct Case {
+    Vec3 at;
+    Vec3 velocity;
+  } cases[] = {{{160, 3, 120}, {20, 0, 0}}, {{40, -8, 40}, {0, -10, 0}}};
+  for (const Case& c : cases) {
+    int before = recovery->recoveries;
+    truck->transform().setPosition(c.at);
+    truck->getComponent<Rigidbody>()->setVelocity(c.velocity);
+    world.seconds(2);
+    EXPECT_EQ(recovery->recoveries, before + 1);
+    Vec3 p = truck->transform().position();
+    EXPECT_LE(offRoad(town.data, p), town.data.roadWidth * 0.5f) << p.x << ", " << p.z;
+    EXPECT_GT(p.y, -0.5f);
+    EXPECT_LT(p.y, 2.0f);
+    EXPECT_LT(glm::length(truck->getComponent<Rigidbody>()->velocity()), 3.0f);
+  }
+}
+
+}  // namespace
+}  // namespace ape::test
