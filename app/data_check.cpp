@@ -16,6 +16,7 @@
 #include "platform/device/house_ad_settings.h"
 #include "scenes/content.h"
 #include "scenes/level_data.h"
+#include "scenes/scene_kit.h"
 #include "scenes/vehicle_data.h"
 
 namespace ape {
@@ -94,6 +95,8 @@ int checkData(std::ostream& out, bool faultsOnly) {
       ++faults;
     }
   }
+  report(Content::file("sound_controller.json"),
+         kit::checkSoundFile(Content::file("sound_controller.json")));
   faults += checkLevelFiles(Content::file("levels"), out, faultsOnly);
   if (faults != 0) {
     out << faults << " fault(s)\n";

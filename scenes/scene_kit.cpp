@@ -167,9 +167,16 @@ void builtInNames(SoundController& c) {
 
 }  // namespace
 
-std::optional<DataFileError> loadSoundNames(const std::filesystem::path& file,
-                                            SoundController& controller, float& volume) {
-  builtInNames(controller);
+namespace {
+
+// The names a sound file gives, checked, before any clip is loaded.
+struct SoundNames {
+  std::optional<float> volume;
+  std::vector<std::pair<const ClipField*, std::string>> clips;
+  std::vector<std::pair<const ListField*, std::vector<std::string>>> lists;
+};
+
+std::optional<DataFileError> readSoundNames(const std::filesystem::path& file, SoundNames& out) {
   nlohmann::json doc;
   if (auto e = readJsonObject(file, doc)) return e;
   auto fault = [&](std::string path, std::string message) {
@@ -179,25 +186,57 @@ std::optional<DataFileError> loadSoundNames(const std::filesystem::path& file,
     if (!doc["volume"].is_number()) return fault("/volume", "expected a number from 0 to 1");
     float v = doc["volume"].get<float>();
     if (v < 0 || v > 1) return fault("/volume", "expected a number from 0 to 1");
-    volume = v;
+    out.volume = v;
   }
   for (const ClipField& f : kClips) {
     if (!doc.contains(f.key)) continue;
     if (!doc[f.key].is_string()) return fault(std::string("/") + f.key, "expected a sound name");
-    controller.*f.clip = Content::clip(doc[f.key].get<std::string>());
+    out.clips.emplace_back(&f, doc[f.key].get<std::string>());
   }
   for (const ListField& f : kLists) {
     if (!doc.contains(f.key)) continue;
     const auto& names = doc[f.key];
     if (!names.is_array()) return fault(std::string("/") + f.key, "expected a list of names");
-    std::vector<AudioClipRef> clips;
+    std::vector<std::string> list;
     for (std::size_t i = 0; i < names.size(); ++i) {
       if (!names[i].is_string()) {
         return fault(std::string("/") + f.key + "/" + std::to_string(i), "expected a sound name");
       }
-      clips.push_back(Content::clip(names[i].get<std::string>()));
+      list.push_back(names[i].get<std::string>());
     }
-    controller.*f.list = std::move(clips);
+    out.lists.emplace_back(&f, std::move(list));
+  }
+  for (const auto& entry : doc.items()) {
+    bool known = entry.key() == "volume";
+    for (const ClipField& f : kClips)
+      known = known || entry.key() == f.key;
+    for (const ListField& f : kLists)
+      known = known || entry.key() == f.key;
+    if (!known) return fault("/" + entry.key(), "not a field of the sound controller");
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<DataFileError> checkSoundFile(const std::filesystem::path& file) {
+  SoundNames names;
+  return readSoundNames(file, names);
+}
+
+std::optional<DataFileError> loadSoundNames(const std::filesystem::path& file,
+                                            SoundController& controller, float& volume) {
+  builtInNames(controller);
+  SoundNames names;
+  if (auto e = readSoundNames(file, names)) return e;
+  if (names.volume) volume = *names.volume;
+  for (const auto& [field, name] : names.clips)
+    controller.*field->clip = Content::clip(name);
+  for (const auto& [field, list] : names.lists) {
+    std::vector<AudioClipRef> clips;
+    for (const std::string& name : list)
+      clips.push_back(Content::clip(name));
+    controller.*field->list = std::move(clips);
   }
   return std::nullopt;
 }

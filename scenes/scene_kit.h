@@ -27,6 +27,7 @@
 //                                             source, every clip named by the data file
 //                                             (data/sound_controller.json); a bad file is
 //                                             logged and the built-in names are used
+//   checkSoundFile(file)                      the same file's checks alone
 //
 // Call all of them inside a build scope (a scene builder runs in one), so the components
 // wake after every field is set.
@@ -96,6 +97,8 @@ TextPanel textPanel(const std::string& name, GameObject* parent, Vec2 size, Vec2
 // volume of its source; a missing name keeps the built-in one. Returns the file's fault.
 std::optional<DataFileError> loadSoundNames(const std::filesystem::path& file,
                                             SoundController& controller, float& volume);
+// Checks a sound controller file without loading any clip (for --check-data).
+std::optional<DataFileError> checkSoundFile(const std::filesystem::path& file);
 // Creates the "SoundController" object wired from data/sound_controller.json.
 SoundController& wireSoundController();
 

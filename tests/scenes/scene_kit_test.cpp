@@ -92,13 +92,17 @@ TEST_F(SceneKitTest, BadSoundFileNamesThePathAndKeepsBuiltInNames) {
     const char* json;
     const char* path;
   };
-  for (Case k : {Case{R"({"volume": 3})", "/volume"},
-                 Case{R"({"CrashSoundsList": ["crash", 4]})", "/CrashSoundsList/1"},
-                 Case{R"({"game_over": []})", "/game_over"}}) {
+  for (Case k :
+       {Case{R"({"volume": 3})", "/volume"},
+        Case{R"({"CrashSoundsList": ["crash", 4]})", "/CrashSoundsList/1"},
+        Case{R"({"game_over": []})", "/game_over"}, Case{R"({"gameover": "x"})", "/gameover"}}) {
     auto e = kit::loadSoundNames(write(k.json), *c, volume);
     ASSERT_TRUE(e) << k.json;
     EXPECT_EQ(e->path, k.path);
     EXPECT_EQ(c->CrashSoundsList.size(), 2u);
+    auto checked = kit::checkSoundFile(dir / "sound_controller.json");
+    ASSERT_TRUE(checked);
+    EXPECT_EQ(checked->path, k.path);
   }
   EXPECT_FLOAT_EQ(volume, 0.6f);
 }
