@@ -19,6 +19,7 @@
 #include "platform/ui/position_tween.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "scenes/economy_panels.h"
 #include "scenes/menu_texts.h"
 #include "scenes/scene_kit.h"
 #include "scenes/showroom.h"
@@ -538,6 +539,8 @@ MainMenuScene buildMainMenuScene() {
   b.scene.vehicleSelection->purchasingPopUp->getComponent<PurchasingPopUp>()->storePop =
       storePopUp(b, "PurchaseStore", false);
   buildDialogs(b);
+  // Options, energy, free cash, daily bonus and lucky levels (scenes/economy_panels).
+  buildEconomyPanels(b.canvas, b.home);
   buildLoadingPanel(b);
   buildRatePrompt(b.texts);
 
