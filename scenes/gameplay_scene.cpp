@@ -38,6 +38,7 @@
 #include "scenes/content.h"
 #include "scenes/driving_hud.h"
 #include "scenes/scene_kit.h"
+#include "scenes/town_builder.h"
 #include "scenes/truck_builder.h"
 #include "scenes/vehicle_data.h"
 #include "shell/pref_keys.h"
@@ -328,20 +329,6 @@ std::vector<VehicleData> vehicles() {
   return list;
 }
 
-void ground() {
-  kit::makeSolid("Ground", nullptr, {800, 2, 800}, {0, -1, 0}, {0.42f, 0.5f, 0.36f, 1}, {0, 0, 0},
-                 "street");
-  MeshRef road = Mesh::plane(12, 800);
-  for (int i = -3; i <= 3; ++i) {
-    for (bool alongZ : {true, false}) {
-      GameObject* r = makeShape(
-          alongZ ? "RoadNS" : "RoadEW", nullptr, road, Color{0.25f, 0.25f, 0.27f, 1},
-          {alongZ ? i * 80.0f : 0, 0.01f, alongZ ? 0 : i * 80.0f}, {0, alongZ ? 0.0f : 90.0f, 0});
-      (void)r;
-    }
-  }
-}
-
 // The pointer above a truck: a shaft and a head pointing along +Z.
 GameObject* arrowPointer(GameObject* truck) {
   // Flat, so the chase camera above and behind sees its shape rather than its base.
@@ -409,9 +396,6 @@ GamePlayScene buildGamePlayScene(const std::filesystem::path& levelFolder) {
   GameObject* sunObject = GameObject::create("Directional Light");
   sunObject->transform().setEulerAngles({50, -30, 0});
   Light& sun = sunObject->addComponent<Light>();
-  ground();
-  GameObject* building =
-      kit::makeSolid("Building", nullptr, {14, 12, 14}, {-30, 6, 40}, Color{0.7f, 0.65f, 0.6f, 1});
 
   // The driving camera: chase view, HUD bridge and ears.
   GameObject* camera = GameObject::create("Main Camera");
@@ -664,26 +648,8 @@ GamePlayScene buildGamePlayScene(const std::filesystem::path& levelFolder) {
   manager.LevelList = scene.levels;
   manager.mainCamSkybox = &sky;
   manager.directionalLight = &sun;
-  const char* modeNames[] = {"Day", "Desert", "Dusk"};
-  const Color groundColors[] = {
-      {0.42f, 0.5f, 0.36f, 1}, {0.75f, 0.65f, 0.45f, 1}, {0.35f, 0.35f, 0.4f, 1}};
-  const Color lightColors[] = {{1, 0.96f, 0.9f, 1}, {1, 0.85f, 0.65f, 1}, {0.75f, 0.7f, 0.9f, 1}};
-  const Color skyTops[] = {{0.3f, 0.5f, 0.9f, 1}, {0.55f, 0.6f, 0.75f, 1}, {0.25f, 0.2f, 0.45f, 1}};
-  const Color skyHorizons[] = {
-      {0.8f, 0.88f, 0.95f, 1}, {0.95f, 0.85f, 0.65f, 1}, {0.9f, 0.55f, 0.4f, 1}};
-  for (int m = 0; m < 3; ++m) {
-    MaterialRef skyMaterial = makeMaterial(std::string("Sky") + modeNames[m]);
-    skyMaterial->skyTop = skyTops[m];
-    skyMaterial->skyHorizon = skyHorizons[m];
-    manager.skyList.push_back(skyMaterial);
-    manager.lightColorList.push_back(lightColors[m]);
-    manager.envMat.push_back(makeMaterial(std::string("Env") + modeNames[m],
-                                          building->getComponent<MeshRenderer>()->material->color));
-    manager.envBaseMat.push_back(
-        makeMaterial(std::string("Ground") + modeNames[m], groundColors[m]));
-  }
-  manager.env = {building};
-  if (GameObject* g = GameObject::find("Ground")) manager.envBase = {g};
+  // The town, its per-mode dressing and the recovery of vehicles that leave it.
+  buildGamePlayTown(manager, scene.cars);
   scene.levelManager = &manager;
 
   // The intro cut-scene's objects and its skip button.
