@@ -65,6 +65,9 @@ std::optional<int> parseAppOptions(int argc, char** argv, AppOptions& options) {
         return {};
       });
   app.add_flag("--fullscreen", options.fullscreen, "start in full screen (F11 toggles)");
+  app.add_flag("--autopilot", options.autopilot,
+               "drive the --level from the on-screen controls and print how it went")
+      ->needs("--level");
   app.add_flag("--frame-stats", options.frameStats,
                "print frame times (min, median, p99) and the split between game, physics, audio "
                "and render at the end");

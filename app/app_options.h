@@ -31,6 +31,7 @@ struct AppOptions {
   bool levelGiven = false;    // --level was given: start in the GamePlay scene
   float screenshotAt = 1.0f;  // --at SECONDS of game time
   bool frameStats = false;    // --frame-stats: print frame times and their split at the end
+  bool autopilot = false;     // --autopilot: the level is driven from the on-screen controls
   std::optional<DateTime> now;  // --now "YYYY-MM-DD HH:MM:SS": the game's clock starts there
 };
 

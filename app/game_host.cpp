@@ -7,6 +7,7 @@
 
 #include "ads/ad_ids_manager.h"
 #include "ads/integration_manager.h"
+#include "app/autopilot.h"
 #include "app/fixture_autopilot.h"
 #include "app/run_clock.h"
 #include "menu/ui_controller.h"
@@ -80,6 +81,11 @@ GameHost::GameHost(const AppOptions& options)
   scenes.extras["Fixture"] = [] {
     GameObject::create("Autopilot")->addComponent<FixtureAutopilot>();
   };
+  if (options.autopilot) {
+    scenes.extras["GamePlay"] = [] {
+      GameObject::create("Autopilot")->addComponent<Autopilot>();
+    };
+  }
   registerScenes(scenes);
 }
 

@@ -7,6 +7,7 @@
 #include "app/game_host.h"
 #include "app/script_runner.h"
 #include "platform/core/log.h"
+#include "platform/device/device.h"
 
 namespace ape {
 
@@ -24,7 +25,8 @@ int runHeadless(const AppOptions& options) {
   if (!host.start()) return 2;
   Runtime& rt = host.runtime();
   FrameStats stats(rt);
-  for (long long i = 0; i < options.frames && !rt.hasQuit(); ++i) {
+  // The game's own exit (Device::quit) ends the run too.
+  for (long long i = 0; i < options.frames && !rt.hasQuit() && !Device::quitRequested(); ++i) {
     if (script && !script->runDue(rt.time().unscaledTime, nullptr)) break;
     stats.beginFrame();
     rt.frame(kFixedFrameTime);

@@ -1,0 +1,229 @@
+#include "app/autopilot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "menu/ui_controller.h"
+#include "mission/level.h"
+#include "mission/level_manager.h"
+#include "mission/player_controller.h"
+#include "mission/ui_manager.h"
+#include "platform/core/game_object.h"
+#include "platform/core/time.h"
+#include "platform/core/transform.h"
+#include "platform/device/device.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_pointer.h"
+#include "vehicle/vehicle_control.h"
+
+namespace ape {
+namespace {
+
+constexpr const char* kControlPaths[] = {"HUD/Accel", "HUD/Brake", "HUD/Left", "HUD/Right",
+                                         "HUD/HandBrake"};
+constexpr int kFirstFinger = 110;  // pointer ids of the held controls: one finger each
+constexpr int kTapFinger = 120;
+
+bool shown(const Ref<GameObject>& o) {
+  return o && o->activeInHierarchy();
+}
+
+Level* currentLevel() {
+  LevelManager* manager = LevelManager::instance.get();
+  return manager != nullptr ? manager->currlevel.get() : nullptr;
+}
+
+PlayerController* activePlayer() {
+  for (PlayerController* p : findObjectsOfType<PlayerController>()) {
+    if (p->gameObject().activeInHierarchy()) return p;
+  }
+  return nullptr;
+}
+
+float flatDistance(const Vec3& a, const Vec3& b) {
+  return std::hypot(a.x - b.x, a.z - b.z);
+}
+
+// An active object of this name within `radius` of `at`.
+bool namedNear(const char* name, const Vec3& at, float radius) {
+  GameObject* o = GameObject::find(name);
+  return o != nullptr && o->activeInHierarchy() &&
+         flatDistance(o->transform().position(), at) < radius;
+}
+
+// What the player drives toward: in a kidnapping level the nearest civilian still
+// standing; otherwise the pointer's target, or the task marker or destination it would
+// pick next.
+GameObject* pickTarget(PlayerController& player, const Level& level) {
+  Vec3 at = player.transform().position();
+  if (level.kidnappingLevel) {
+    GameObject* best = nullptr;
+    float bestDistance = std::numeric_limits<float>::max();
+    for (GameObject* h : GameObject::findGameObjectsWithTag("Human")) {
+      if (!h->activeInHierarchy()) continue;
+      Vec3 p = h->transform().position();
+      // The apes riding in the truck carry the same tag; only those on the ground count.
+      float d = flatDistance(p, at);
+      if (p.y > 0.8f || d < 1.0f || d >= bestDistance) continue;
+      best = h;
+      bestDistance = d;
+    }
+    return best;
+  }
+  if (player.target && player.target->activeInHierarchy()) return player.target.get();
+  for (const char* tag : {"TargetTask", "FinalDestination"}) {
+    GameObject* o = GameObject::findWithTag(tag);
+    if (o != nullptr && o->activeInHierarchy()) return o;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+bool Autopilot::tap(GameObject* button) {
+  if (button == nullptr || !button->activeInHierarchy()) return false;
+  auto* r = button->getComponent<RectTransform>();
+  if (r == nullptr) return false;
+  Vec2 at = r->rect().center();
+  UiPointer::downAt(at, kTapFinger);
+  UiPointer::upAt(at, kTapFinger);
+  return true;
+}
+
+void Autopilot::hold(Control control, bool down) {
+  Held& h = held_[control];
+  if (h.down == down) return;
+  int finger = kFirstFinger + control;
+  if (!down) {
+    // A finger lifts where it went down, even if the control has been hidden since.
+    UiPointer::upAt(h.at, finger);
+    h.down = false;
+    return;
+  }
+  GameObject* o = UiPointer::findPath(kControlPaths[control]);
+  auto* r = o != nullptr ? o->getComponent<RectTransform>() : nullptr;
+  if (r == nullptr) return;  // not on screen: nothing to press
+  h.at = r->rect().center();
+  UiPointer::downAt(h.at, finger);
+  h.down = true;
+}
+
+void Autopilot::releaseAll() {
+  for (int c = 0; c < ControlCount; ++c)
+    hold(static_cast<Control>(c), false);
+}
+
+// The screens a player answers before driving on. True while one of them holds the game.
+bool Autopilot::handlePanels() {
+  tapWait_ -= Time::unscaledDeltaTime();
+  bool ready = tapWait_ <= 0;
+  auto press = [&](GameObject* button) {
+    if (!ready || !tap(button)) return false;
+    tapWait_ = 0.5f;  // one tap, then a look at what it did
+    return true;
+  };
+  if (GameObject* skip = UiPointer::findPath("IntroUI/SkipBtn")) {
+    press(skip);
+    return true;
+  }
+  if (GameObject* hint = GameObject::find("ControlsPopUp(Clone)")) {
+    if (Transform* ok = hint->transform().find("OkBtn")) press(&ok->gameObject());
+    return true;
+  }
+  UIManager* ui = findObjectOfType<UIManager>();
+  if (ui == nullptr) return true;
+  if (shown(ui->levelComplete)) {
+    // The panel settles the level's stars on its first frame; read them after that.
+    if (++completeFrames_ > 2) finish("won");
+    return true;
+  }
+  if (shown(ui->gameOver)) {
+    finish("lost");
+    return true;
+  }
+  if (shown(ui->crashPopUp)) {
+    if (Transform* go = ui->crashPopUp->transform().find("ContinueBtn")) {
+      if (press(&go->gameObject())) ++continues_;
+    }
+    return true;
+  }
+  return shown(ui->pause);
+}
+
+void Autopilot::Update() {
+  if (reported_) return;
+  Level* level = currentLevel();
+  if (level != nullptr) countdown_ = std::max(countdown_, level->time);
+  if (handlePanels()) {
+    releaseAll();
+    return;
+  }
+  PlayerController* player = activePlayer();
+  if (player == nullptr || level == nullptr) return;
+
+  DriverView view;
+  Transform& t = player->transform();
+  view.position = t.position();
+  view.forward = t.forward();
+  view.up = t.up();
+  auto* body = player->getComponent<Rigidbody>();
+  if (body != nullptr) {
+    view.velocity = body->velocity();
+    view.yawRate = body->angularVelocity().y;
+  }
+  auto* control = player->getComponent<VehicleControl>();
+  view.canDrive = body != nullptr && !body->isKinematic() && control != nullptr &&
+                  control->activeControl && !level->levelWon;
+  if (GameObject* target = pickTarget(*player, *level)) {
+    view.hasTarget = true;
+    view.target = target->transform().position();
+    view.park = namedNear("YellowRing_Paint", view.target, 4.0f);
+    view.slowIn = namedNear("YellowRing_Lifter", view.target, 4.0f) ||
+                  namedNear("YellowRing_Oil", view.target, 4.0f) ||
+                  target->compareTag("FinalDestination");
+  }
+  DriverControls c = driver_.step(view, Time::deltaTime());
+  hold(Accel, c.accel);
+  hold(Brake, c.brake);
+  hold(Left, c.left);
+  hold(Right, c.right);
+  hold(HandBrake, c.handBrake);
+  if (c.reset) tap(UiPointer::findPath("HUD/Reset"));
+}
+
+std::string Autopilot::resultLine(const char* outcome) const {
+  Level* level = currentLevel();
+  float left = level != nullptr ? std::max(0.0f, level->time) : 0.0f;
+  float total = std::max(countdown_, left);
+  float used = total - left;
+  int leftPercent = total > 0 ? static_cast<int>(std::floor(100.0f * left / total)) : 0;
+  PlayerController* player = activePlayer();
+  float health = player != nullptr ? player->currentHeath : 0.0f;
+  float fullHealth = player != nullptr ? player->totalHeath : 0.0f;
+  char line[256];
+  std::snprintf(line, sizeof line,
+                "autopilot: level %d:%d %s, time %.1f s of %.0f s (%d%% left), health %.0f/%.0f, "
+                "stars %d, continues %d, resets %d",
+                UIController::SelectedMissionMode, UIController::SelectedLevel, outcome, used,
+                total, leftPercent, health, fullHealth, UIController::LevelStar, continues_,
+                driver_.resets());
+  return line;
+}
+
+void Autopilot::finish(const char* outcome) {
+  if (reported_) return;
+  reported_ = true;
+  releaseAll();
+  std::printf("%s\n", resultLine(outcome).c_str());
+  std::fflush(stdout);
+  Device::quit();  // the player is done: end the run as the game's own exit does
+}
+
+void Autopilot::OnApplicationQuit() {
+  if (!reported_) finish("unfinished");
+}
+
+}  // namespace ape
