@@ -248,7 +248,14 @@ void buildDailyBonus(GameObject* canvas, GameObject* home, EconomyLook& look) {
   GameObject* checker = GameObject::create("DailyBonusCheck", canvas);
   auto& check = checker->addComponent<CheckDailyBonuns>();
   check.DailyBonus = popUp;
-  hudButton("DailyBonusBtn", home, {300, 90}, {0, 1}, {180, -190}, "Daily Bonus", show(popUp, true),
+  // The home button opens the calendar; when a day has become due since the menu started
+  // (the clock moved on while in the menu), that day's button is made usable too.
+  hudButton("DailyBonusBtn", home, {300, 90}, {0, 1}, {180, -190}, "Daily Bonus",
+            call(&check,
+                 [](CheckDailyBonuns& c) {
+                   c.ShowDailyBonusPopUp();
+                   if (CheckDailyBonuns::bonusDue()) c.ShowRewardButton();
+                 }),
             kPanel, 38);
 }
 

@@ -1,0 +1,111 @@
+// The economy played through the real app and a script: day 1 at 09:00 the daily bonus and
+// the free cash are collected, the script's clock line moves the game a day on, day 2 is
+// collected; the saved cash is the sum of the amounts the screens showed.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "app/app_options.h"
+#include "app/game_host.h"
+#include "app/script_runner.h"
+#include "menu/ui_controller.h"
+#include "platform/core/game_object.h"
+#include "platform/core/runtime.h"
+#include "platform/store/clock.h"
+#include "platform/store/prefs.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_pointer.h"
+#include "shell/pref_keys.h"
+#include "shell/sound_controller.h"
+
+namespace ape::test {
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+// The text under a shown UI path, or "" when it is not shown.
+std::string text(const std::string& path) {
+  GameObject* o = UiPointer::findPath(path);
+  Text* t = o != nullptr ? o->getComponentInChildren<Text>() : nullptr;
+  return t != nullptr ? t->text : "";
+}
+
+// The first whole number in a text ("X50" -> 50, "Collect 100 Cash" -> 100), or -1.
+int amountIn(const std::string& s) {
+  std::size_t at = s.find_first_of("0123456789");
+  return at == std::string::npos ? -1 : std::stoi(s.substr(at));
+}
+
+TEST(EconomyScript, TwoDaysOfBonusesAndFreeCashSaveWhatTheScreensShowed) {
+  std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("apetruck-economy-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  AppOptions options;
+  options.headless = true;
+  options.scene = "MainMenu";
+  options.dataDir = dir.string();
+  options.now = DateTime::parse("2026-03-02 09:00:00");
+  SoundController::objCreated = false;
+  {
+    GameHost host(options);
+    ASSERT_TRUE(host.start());
+    std::string error;
+    auto script = ScriptRunner::parse(
+        "1.5 click MenuCanvas/DailyBonus/Box/Day1\n"
+        "2 click MenuCanvas/DailyBonus/Box/CloseBtn\n"
+        "2.5 click MenuCanvas/Home/FreeCashBtn\n"
+        "3 click \"MenuCanvas/FreeCashPopUp(Clone)/MainPanel/CollectBtn\"\n"
+        "4 click \"MenuCanvas/FreeCashPopUp(Clone)/TimerRewardPanel_No_Timer/OkBtn\"\n"
+        "4.5 click \"MenuCanvas/FreeCashPopUp(Clone)/MainPanel/CloseBtn\"\n"
+        "5 clock +1d\n"
+        "5.5 click MenuCanvas/Home/DailyBonusBtn\n"
+        "6 click MenuCanvas/DailyBonus/Box/Day2\n"
+        "7 quit\n",
+        "economy", error);
+    ASSERT_TRUE(script) << error;
+    int shownSum = 0;
+    double t = 0;
+    bool running = true;
+    for (; running && t < 10; t += kFrame) {
+      // What the screen shows just before each collecting click.
+      for (const auto& [at, path] :
+           {std::pair{1.5, std::string("MenuCanvas/DailyBonus/Box/Day1/Amount")},
+            std::pair{3.0, std::string("MenuCanvas/FreeCashPopUp(Clone)/MainPanel/CollectBtn")},
+            std::pair{6.0, std::string("MenuCanvas/DailyBonus/Box/Day2/Amount")}}) {
+        if (t < at && t + kFrame >= at) {
+          int amount = amountIn(text(path));
+          EXPECT_GT(amount, 0) << path << " shows \"" << text(path) << "\"";
+          shownSum += amount;
+        }
+      }
+      running = script->runDue(t, nullptr);
+      host.runtime().frame(kFrame);
+      if (t < 5.0) {
+        EXPECT_EQ(Clock::current().now().day(), 2);
+      }
+    }
+    EXPECT_FALSE(running) << "the script ran to its quit";
+    EXPECT_EQ(shownSum, 50 + 100 + 75) << "day 1, the timed reward and day 2 of the menu's data";
+    EXPECT_EQ(Clock::current().now().day(), 3) << "the clock line moved the game a day on";
+    EXPECT_EQ(Prefs::current().getInt(PrefKeys::currentGiftCollected), 2);
+    EXPECT_EQ(text("MenuCanvas/TotalCashBox/TotalCash"), std::to_string(shownSum));
+    EXPECT_EQ(Prefs::current().getInt(PrefKeys::totalCash), shownSum);
+  }
+  {
+    // The saved store read back by a new start.
+    SoundController::objCreated = false;
+    options.now = DateTime::parse("2026-03-03 10:00:00");
+    GameHost host(options);
+    ASSERT_TRUE(host.start());
+    EXPECT_GT(Prefs::current().getInt(PrefKeys::totalCash), 0);
+    EXPECT_EQ(Prefs::current().getInt(PrefKeys::currentGiftCollected), 2);
+  }
+  SoundController::objCreated = false;
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace ape::test
