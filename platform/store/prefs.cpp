@@ -2,13 +2,16 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <bit>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <optional>
 #include <sstream>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 #include "platform/core/log.h"
@@ -23,9 +26,39 @@ namespace {
 constexpr int kSchemaVersion = 1;
 
 // Opening waits this long for another process that holds the file locked, since giving
-// up means running without saved progress. Commits never wait: they run at the end of
-// a frame, and a locked store is simply retried by the next commit.
+// up means running without saved progress. Commits during play never wait: they run at
+// the end of a frame, and a locked store is simply retried by the next commit. The last
+// commit, at quit, waits as long as opening does, since nothing retries it.
 constexpr int kOpenBusyTimeoutMs = 2000;
+constexpr int kQuitBusyTimeoutMs = 2000;
+// A writable open that found the file locked is tried once more after this pause, with
+// this much more waiting, before the store falls back to reading the file only.
+constexpr int kReopenPauseMs = 100;
+constexpr int kReopenBusyTimeoutMs = 250;
+// A read-only open waits briefly: a writer that holds the file keeps it only for a commit.
+constexpr int kReadOnlyBusyTimeoutMs = 250;
+
+// Errors that say the file is held by another connection, so trying again may work.
+bool isLocked(int rc) {
+  const int primary = rc & 0xff;
+  return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+// The file as a URI for SQLite's immutable mode (no locks, no journal, no writes).
+std::string immutableUri(const std::string& path) {
+  std::string uri = "file:";
+  for (char c : path) {
+    if (c == '%' || c == '?' || c == '#') {
+      static const char kHex[] = "0123456789ABCDEF";
+      uri += '%';
+      uri += kHex[static_cast<unsigned char>(c) >> 4];
+      uri += kHex[static_cast<unsigned char>(c) & 15];
+    } else {
+      uri += c;
+    }
+  }
+  return uri + "?immutable=1";
+}
 
 // Errors that say the file's contents are not a database we can use, as opposed to the
 // file being unreachable (missing permission, locked, disk full).
@@ -106,10 +139,18 @@ struct Prefs::Database {
     Entries entries;
     int skippedRows = 0;
     bool unreadable = false;  // the failure was the file's contents
+    bool locked = false;      // the failure was another connection holding the file
     std::string reason;
   };
 
-  static Opened open(const std::string& target);
+  // How open() reaches the file: to read and write it (creating it when missing); to read
+  // it only, with SQLite's locks; or to read it as an immutable file, without locks, when
+  // even a read-only connection cannot get one (another process keeps it locked, or the
+  // write-ahead log cannot be set up in a read-only folder).
+  enum class Mode { ReadWrite, ReadOnly, Immutable };
+
+  static Opened open(const std::string& target, Mode mode = Mode::ReadWrite,
+                     int busyTimeoutMs = kOpenBusyTimeoutMs);
 
  private:
   // Collects the outcome of each step of open().
@@ -121,6 +162,7 @@ struct Prefs::Database {
 
     bool fail(int rc, std::string_view what) {
       result.unreadable = isCorruption(rc);
+      result.locked = isLocked(rc);
       result.reason = std::string(what) + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
       return false;
     }
@@ -196,6 +238,18 @@ bool Prefs::Database::Opener::checkSchema() {
   if (hasTable && (columnCount != 3 || !keyIsPrimary || !hasType || !hasValue)) {
     return failSchema("table prefs does not have the columns key, type, value");
   }
+  // Our store holds the prefs table and nothing else. Anything more (or, without our
+  // table, anything at all) is another program's database, which is moved aside whole
+  // rather than given our table.
+  std::string others;
+  if (!queryText("SELECT count(*) FROM sqlite_master WHERE name <> 'prefs' AND "
+                 "name NOT LIKE 'sqlite_autoindex_prefs_%'",
+                 others)) {
+    return false;
+  }
+  if (std::atoi(others.c_str()) > 0) {
+    return failSchema("holds tables of another program (" + others + " other schema objects)");
+  }
   return true;
 }
 
@@ -253,18 +307,36 @@ bool Prefs::Database::Opener::loadRows() {
   return rc == SQLITE_DONE || fail(rc, "reading the stored values");
 }
 
-Prefs::Database::Opened Prefs::Database::open(const std::string& target) {
+Prefs::Database::Opened Prefs::Database::open(const std::string& target, Mode mode,
+                                              int busyTimeoutMs) {
   Opener opener;
   auto database = std::make_unique<Database>();
-  const int rc = sqlite3_open_v2(target.c_str(), &database->db,
-                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  const std::string name = mode == Mode::Immutable ? immutableUri(target) : target;
+  const int flags = mode == Mode::ReadWrite  ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE
+                    : mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY
+                                             : SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
+  const int rc = sqlite3_open_v2(name.c_str(), &database->db, flags, nullptr);
   opener.db = database->db;
   if (rc != SQLITE_OK) {
     opener.fail(rc, "opening");
     return std::move(opener.result);
   }
   sqlite3_extended_result_codes(opener.db, 1);
-  sqlite3_busy_timeout(opener.db, kOpenBusyTimeoutMs);
+  sqlite3_busy_timeout(opener.db, busyTimeoutMs);
+  if (mode == Mode::ReadWrite && sqlite3_db_readonly(opener.db, "main") == 1) {
+    // SQLite opens a file it may not write read-only without saying so; every commit
+    // would then fail.
+    opener.result.reason = "the file or its folder is read-only";
+    return std::move(opener.result);
+  }
+
+  if (mode != Mode::ReadWrite) {
+    // Reading only: the checks and the rows, nothing that writes. The rows stay in the
+    // cache; the connection is not needed after that.
+    const bool read = opener.checkIntegrity() && opener.checkSchema() && opener.loadRows();
+    if (read) opener.result.database = std::move(database);
+    return std::move(opener.result);
+  }
 
   // Everything up to the schema check only reads, so a file that turns out to be
   // unreadable is moved aside exactly as it was found.
@@ -304,6 +376,11 @@ std::unique_ptr<Prefs> Prefs::openFile(const std::filesystem::path& path) {
   }
 
   Database::Opened opened = Database::open(path.string());
+  if (!opened.database && opened.locked) {
+    // Another process holds the file; it may let go in a moment.
+    std::this_thread::sleep_for(std::chrono::milliseconds(kReopenPauseMs));
+    opened = Database::open(path.string(), Database::Mode::ReadWrite, kReopenBusyTimeoutMs);
+  }
   if (!opened.database && opened.unreadable) {
     const std::string reason = opened.reason;
     const std::filesystem::path aside = moveAside(path, ec);
@@ -316,6 +393,27 @@ std::unique_ptr<Prefs> Prefs::openFile(const std::filesystem::path& path) {
     Log::warn("prefs: ", path, " is not a readable store (", reason, "); moved it to ", aside,
               " and started a new store");
     opened = Database::open(path.string());
+  }
+  if (!opened.database && pathExists(path) && !opened.unreadable) {
+    // The file is there but cannot be written (a read-only file or folder, or another
+    // process keeps it locked): show what it holds rather than starting empty.
+    const std::string reason = opened.reason;
+    Database::Opened read =
+        Database::open(path.string(), Database::Mode::ReadOnly, kReadOnlyBusyTimeoutMs);
+    if (!read.database && !read.unreadable) {
+      read = Database::open(path.string(), Database::Mode::Immutable, 0);
+    }
+    if (!read.database) Log::debug("prefs: reading ", path, " failed too (", read.reason, ")");
+    if (read.database) {
+      Log::warn("prefs: ", path, " cannot be written (", reason,
+                "); showing the saved progress, but progress made now will not be saved");
+      if (read.skippedRows > 0) {
+        Log::warn("prefs: ignored ", read.skippedRows, " unreadable entries in ", path);
+      }
+      auto prefs = std::unique_ptr<Prefs>(new Prefs(nullptr, path, std::move(read.entries)));
+      prefs->readOnly_ = true;
+      return prefs;
+    }
   }
   if (!opened.database) {
     Log::error("prefs: cannot open ", path, " (", opened.reason,
@@ -343,7 +441,9 @@ Prefs::Prefs(std::unique_ptr<Database> database, std::filesystem::path path, Ent
     : database_(std::move(database)), path_(std::move(path)), entries_(std::move(entries)) {}
 
 Prefs::~Prefs() {
-  commit();
+  // The last chance to save: wait for a lock like the quit commit does, unless that
+  // already failed and reported the loss.
+  if (!quitCommitFailed_) commitAtQuit();
   Runtime* runtime = Runtime::currentOrNull();
   if (runtime != nullptr && runtime->service<Prefs>() == this) runtime->setService<Prefs>(nullptr);
 }
@@ -405,17 +505,10 @@ void Prefs::set(std::string_view key, Value value) {
     it->second.dirty = true;
     dirtyKeys_.push_back(&*it);
   }
+  quitCommitFailed_ = false;
 }
 
-bool Prefs::commit() {
-  if (dirtyKeys_.empty()) return true;
-  if (!database_) {
-    for (auto* item : dirtyKeys_)
-      item->second.dirty = false;
-    dirtyKeys_.clear();
-    return true;
-  }
-
+bool Prefs::writeDirty(std::string& failure) {
   sqlite3* db = database_->db;
   sqlite3_stmt* upsert = database_->upsert;
   int rc = run(database_->begin);
@@ -446,23 +539,13 @@ bool Prefs::commit() {
       rc = run(database_->commit);
     }
   }
+  if (rc == SQLITE_DONE) return true;
+  failure = std::string(failedStep) + ": " + sqlite3_errmsg(db);
+  if (!sqlite3_get_autocommit(db)) run(database_->rollback);
+  return false;
+}
 
-  if (rc != SQLITE_DONE) {
-    const std::string message = sqlite3_errmsg(db);
-    if (!sqlite3_get_autocommit(db)) run(database_->rollback);
-    // A store that stays unwritable fails every frame; report the first failure and
-    // keep the repeats out of the normal log.
-    const LogLevel level = failedCommits_ == 0 ? LogLevel::Error : LogLevel::Debug;
-    if (Log::enabled(level)) {
-      std::ostringstream line;
-      line << "prefs: could not save " << dirtyKeys_.size() << " changed entries to " << path_
-           << " (" << failedStep << ": " << message << "); will retry at the next save";
-      Log::write(level, line.str());
-    }
-    ++failedCommits_;
-    return false;
-  }
-
+void Prefs::markSaved() {
   for (auto* item : dirtyKeys_)
     item->second.dirty = false;
   dirtyKeys_.clear();
@@ -471,7 +554,62 @@ bool Prefs::commit() {
     Log::info("prefs: saved to ", path_, " after ", failedCommits_, " failed attempts");
     failedCommits_ = 0;
   }
+}
+
+bool Prefs::commit() {
+  if (dirtyKeys_.empty()) return true;
+  if (!database_) {
+    // A memory store, or a file that can only be read (reported when it was opened).
+    for (auto* item : dirtyKeys_)
+      item->second.dirty = false;
+    dirtyKeys_.clear();
+    return true;
+  }
+
+  std::string failure;
+  if (!writeDirty(failure)) {
+    // A store that stays unwritable fails every frame; report the first failure and
+    // keep the repeats out of the normal log.
+    const LogLevel level = failedCommits_ == 0 ? LogLevel::Error : LogLevel::Debug;
+    if (Log::enabled(level)) {
+      std::ostringstream line;
+      line << "prefs: could not save " << dirtyKeys_.size() << " changed entries to " << path_
+           << " (" << failure << "); will retry at the next save";
+      Log::write(level, line.str());
+    }
+    ++failedCommits_;
+    return false;
+  }
+  markSaved();
   return true;
+}
+
+bool Prefs::commitAtQuit() {
+  if (dirtyKeys_.empty() || !database_) return commit();
+  sqlite3_busy_timeout(database_->db, kQuitBusyTimeoutMs);
+  std::string failure;
+  const bool saved = writeDirty(failure);
+  sqlite3_busy_timeout(database_->db, 0);
+  if (saved) {
+    markSaved();
+    return true;
+  }
+  // Nothing retries after this: say exactly what is lost.
+  std::vector<std::string> keys;
+  keys.reserve(dirtyKeys_.size());
+  for (auto* item : dirtyKeys_)
+    keys.push_back("\"" + item->first + "\"");
+  std::sort(keys.begin(), keys.end());
+  std::ostringstream line;
+  line << "prefs: could not save to " << path_ << " at quit (" << failure << "); " << keys.size()
+       << " changed entries are lost: ";
+  const std::size_t shown = std::min<std::size_t>(keys.size(), 20);
+  for (std::size_t i = 0; i < shown; ++i)
+    line << (i == 0 ? "" : ", ") << keys[i];
+  if (shown < keys.size()) line << " and " << keys.size() - shown << " more";
+  Log::write(LogLevel::Error, line.str());
+  quitCommitFailed_ = true;
+  return false;
 }
 
 Prefs& Prefs::current() {

@@ -7,9 +7,12 @@
 // all dirty keys in one transaction. The game commits at the end of a frame, so
 // anything written in a finished frame survives the process being killed.
 //
-// Opening never fails from the caller's point of view: an unreadable file is moved
-// aside and replaced by a fresh store, and when no file can be used at all the store
-// lives in memory only (isPersistent() is false). Problems are reported in the log.
+// Opening never fails from the caller's point of view: an unreadable file, or another
+// program's database, is moved aside untouched and replaced by a fresh store; a file that
+// cannot be written (read-only, or kept locked by another process) is read so saved
+// progress still shows, with one warning that nothing will be saved (isReadOnly()); and
+// when no file can be used at all the store lives in memory only (isPersistent() is
+// false). Problems are reported in the log.
 //
 // Not thread-safe: use a store from one thread (the main thread).
 
@@ -53,8 +56,13 @@ class Prefs {
 
   // Writes every changed key to the database in one transaction; does nothing when
   // nothing changed. Returns false when the database refused the write: the failure is
-  // logged and the changes stay pending, so the next commit tries again.
+  // logged and the changes stay pending, so the next commit tries again. Never waits for
+  // a lock (it runs at the end of a frame).
   bool commit();
+  // The last commit of a run (at quit, and from the destructor): waits up to 2 s for a
+  // lock another process holds, and when it still fails logs an error naming every key
+  // whose change is lost.
+  bool commitAtQuit();
   // The same as commit(): the name game code uses.
   bool save() { return commit(); }
 
@@ -62,9 +70,14 @@ class Prefs {
   std::size_t pendingCount() const { return dirtyKeys_.size(); }
   // Transactions committed to the database since the store was opened.
   int commitCount() const { return commitCount_; }
-  // False for memory stores, including the fallback when no file could be used.
-  bool isPersistent() const { return !path_.empty(); }
-  // The database file; empty when not persistent.
+  // False for memory stores, including the fallback when no file could be used, and for
+  // a file that could only be read.
+  bool isPersistent() const { return !path_.empty() && !readOnly_; }
+  // True when the file's saved values were read but nothing can be written to it (a
+  // read-only file or folder, or a file another process keeps locked); changes then last
+  // for this run only.
+  bool isReadOnly() const { return readOnly_; }
+  // The database file; empty for memory stores.
   const std::filesystem::path& path() const { return path_; }
 
   // The current runtime's store, the one game code uses. The host gives the runtime its
@@ -101,6 +114,10 @@ class Prefs {
 
   const Entry* find(std::string_view key) const;
   void set(std::string_view key, Value value);
+  // Writes the dirty keys in one transaction; false with `failure` set when refused.
+  bool writeDirty(std::string& failure);
+  // Clears the dirty keys after a successful write.
+  void markSaved();
 
   std::unique_ptr<Database> database_;
   std::filesystem::path path_;
@@ -110,6 +127,8 @@ class Prefs {
   std::vector<Entries::value_type*> dirtyKeys_;
   int commitCount_ = 0;
   int failedCommits_ = 0;
+  bool readOnly_ = false;          // the file was read, but cannot be written
+  bool quitCommitFailed_ = false;  // commitAtQuit lost the pending changes and said so
 };
 
 }  // namespace ape

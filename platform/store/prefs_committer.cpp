@@ -10,7 +10,7 @@ void PrefsCommitter::endFrame() {
 }
 
 void PrefsCommitter::quit() {
-  Prefs::current().commit();
+  Prefs::current().commitAtQuit();
 }
 
 }  // namespace ape

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -20,6 +21,7 @@
 #include <limits>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <variant>
 #include <vector>
 
@@ -382,6 +384,18 @@ std::vector<BadFile> badFiles() {
                  "CREATE TABLE prefs(key TEXT PRIMARY KEY, type INTEGER NOT NULL, value);"
                  "PRAGMA user_version = 2");
        }},
+      // Another program's database must not get our table added to it.
+      {"another program's database",
+       [](const fs::path& p) {
+         execRaw(p,
+                 "CREATE TABLE songs(title TEXT, artist TEXT);"
+                 "INSERT INTO songs VALUES('Jungle', 'Apes');");
+       }},
+      {"our table beside another program's",
+       [](const fs::path& p) {
+         Prefs::openFile(p)->setInt("key 0", 1);
+         execRaw(p, "CREATE TABLE songs(title TEXT); CREATE INDEX by_title ON songs(title);");
+       }},
   };
 }
 
@@ -453,6 +467,108 @@ TEST_F(PrefsFileTest, UnusableLocationFallsBackToMemory) {
   }
   EXPECT_EQ(readBytes(dir_.path() / "plain file"), "not a folder");
   EXPECT_TRUE(fs::is_empty(dir_.path() / "a folder"));
+}
+
+// Holds the store's file the way another process would, until released.
+class OtherConnection {
+ public:
+  OtherConnection(const fs::path& path, const char* sql) {
+    EXPECT_EQ(sqlite3_open(path.c_str(), &db_), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db_, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db_);
+  }
+  ~OtherConnection() { release(); }
+  void release() {
+    if (db_ == nullptr) return;
+    sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db_);
+    db_ = nullptr;
+  }
+
+ private:
+  sqlite3* db_ = nullptr;
+};
+
+TEST_F(PrefsFileTest, AFileKeptLockedIsReadSoProgressStillShows) {
+  Prefs::openFile(file_)->setInt("level reached", 7);
+  // An exclusive lock in the file's own locking mode shuts out readers as well as writers.
+  OtherConnection other(file_,
+                        "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE;"
+                        "SELECT count(*) FROM prefs;");
+  LogCapture log;
+  auto prefs = Prefs::openFile(file_);
+  EXPECT_EQ(prefs->getInt("level reached"), 7) << log.text();
+  EXPECT_TRUE(prefs->isReadOnly());
+  EXPECT_FALSE(prefs->isPersistent());
+  EXPECT_EQ(countOf(log.text(), "warning: "), 1) << log.text();
+  EXPECT_EQ(countOf(log.text(), "error: "), 0) << log.text();
+  EXPECT_TRUE(log.contains("progress made now will not be saved"));
+
+  // Play goes on in memory, without a warning per frame or at quit.
+  prefs->setInt("level reached", 8);
+  EXPECT_TRUE(prefs->commit());
+  EXPECT_EQ(prefs->getInt("level reached"), 8);
+  prefs.reset();
+  EXPECT_EQ(countOf(log.text(), "warning: "), 1) << log.text();
+  other.release();
+  EXPECT_EQ(Prefs::openFile(file_)->getInt("level reached"), 7) << "the file was not touched";
+}
+
+TEST_F(PrefsFileTest, AReadOnlyFileIsReadSoProgressStillShows) {
+  if (geteuid() == 0) GTEST_SKIP() << "file permissions do not bind the superuser";
+  for (bool folderToo : {false, true}) {
+    SCOPED_TRACE(folderToo ? "read-only file in a read-only folder" : "read-only file");
+    const fs::path folder = dir_.path() / (folderToo ? "folder" : "file");
+    const fs::path file = folder / "prefs.db";
+    Prefs::openFile(file)->setInt("level reached", 7);
+    fs::permissions(file, fs::perms::owner_read);
+    if (folderToo) fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+    LogCapture log;
+    auto prefs = Prefs::openFile(file);
+    EXPECT_EQ(prefs->getInt("level reached"), 7) << log.text();
+    EXPECT_TRUE(prefs->isReadOnly());
+    EXPECT_EQ(countOf(log.text(), "warning: "), 1) << log.text();
+    EXPECT_EQ(countOf(log.text(), "error: "), 0) << log.text();
+    EXPECT_TRUE(log.contains("cannot be written"));
+    prefs->setInt("level reached", 8);
+    prefs.reset();
+    EXPECT_EQ(countOf(log.text(), "warning: "), 1) << log.text();
+    fs::permissions(folder, fs::perms::owner_all);
+  }
+}
+
+TEST_F(PrefsFileTest, TheQuitCommitWaitsForALockAndNamesWhatIsLost) {
+  auto prefs = Prefs::openFile(file_);
+  prefs->setInt("coins", 10);
+  ASSERT_TRUE(prefs->commit());
+
+  // A lock let go within the wait: the quit commit saves.
+  {
+    OtherConnection other(file_, "BEGIN IMMEDIATE");
+    LogCapture log;
+    prefs->setInt("coins", 20);
+    EXPECT_FALSE(prefs->commit()) << "commits during play never wait";
+    std::thread letGo([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      other.release();
+    });
+    EXPECT_TRUE(prefs->commitAtQuit());
+    letGo.join();
+    EXPECT_EQ(prefs->pendingCount(), 0u);
+  }
+  EXPECT_EQ(Prefs::openFile(file_)->getInt("coins"), 20);
+
+  // A lock held past the wait: one error naming every lost key, also from the destructor.
+  OtherConnection other(file_, "BEGIN IMMEDIATE");
+  prefs->setInt("coins", 30);
+  prefs->setString("car", "pickup");
+  LogCapture log;
+  EXPECT_FALSE(prefs->commitAtQuit());
+  prefs.reset();
+  EXPECT_EQ(countOf(log.text(), "error: "), 1) << log.text();
+  EXPECT_TRUE(log.contains("at quit (")) << log.text();
+  EXPECT_TRUE(log.contains("2 changed entries are lost: \"car\", \"coins\"")) << log.text();
+  other.release();
+  EXPECT_EQ(Prefs::openFile(file_)->getInt("coins"), 20);
 }
 
 TEST_F(PrefsFileTest, CurrentIsTheRunsStoreOrAWarnedMemoryStoreOfItsOwn) {
