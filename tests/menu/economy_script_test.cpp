@@ -107,5 +107,41 @@ TEST(EconomyScript, TwoDaysOfBonusesAndFreeCashSaveWhatTheScreensShowed) {
   std::filesystem::remove_all(dir);
 }
 
+TEST(EconomyScript, ClockLinesAndTheNowFlagTakeOnlyWellFormedTimes) {
+  struct Case {
+    const char* line;
+    bool ok;
+  };
+  for (const Case& c :
+       {Case{"1 clock +30m", true}, Case{"1 clock +1d", true}, Case{"1 clock -2h", true},
+        Case{"1 clock +45s", true}, Case{"1 clock 30m", false}, Case{"1 clock +30", false},
+        Case{"1 clock +3x", false}, Case{"1 clock +", false}, Case{"1 clock +1.5h", false},
+        Case{"1 clock +99999999999d", false}, Case{"1 clock", false},
+        Case{"1 clock +1d +1d", false}}) {
+    std::string error;
+    EXPECT_EQ(ScriptRunner::parse(std::string(c.line) + "\n", "s", error).has_value(), c.ok)
+        << c.line << ": " << error;
+  }
+  struct Flag {
+    const char* value;
+    bool ok;
+  };
+  for (const Flag& f : {Flag{"2026-03-02 09:00:00", true}, Flag{"2026-02-30 09:00:00", false},
+                        Flag{"2026-03-02 9:00:00", false}, Flag{"2026-03-02", false},
+                        Flag{"2026-03-02 09:00:00.5", false}}) {
+    AppOptions options;
+    std::string arg = f.value;
+    char name[] = "apetruck";
+    char flag[] = "--now";
+    char* argv[] = {name, flag, arg.data()};
+    std::optional<int> exit = parseAppOptions(3, argv, options);
+    EXPECT_EQ(!exit.has_value(), f.ok) << f.value;
+    if (f.ok) {
+      ASSERT_TRUE(options.now);
+      EXPECT_EQ(*options.now, DateTime(2026, 3, 2, 9, 0, 0));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace ape::test
