@@ -17,6 +17,7 @@
 #include "scenes/content.h"
 #include "scenes/level_data.h"
 #include "scenes/scene_kit.h"
+#include "scenes/town_data.h"
 #include "scenes/vehicle_data.h"
 
 namespace ape {
@@ -97,6 +98,8 @@ int checkData(std::ostream& out, bool faultsOnly) {
   }
   report(Content::file("sound_controller.json"),
          kit::checkSoundFile(Content::file("sound_controller.json")));
+  TownData town;
+  report(Content::file("town.json"), loadTown(Content::file("town.json"), town));
   faults += checkLevelFiles(Content::file("levels"), out, faultsOnly);
   if (faults != 0) {
     out << faults << " fault(s)\n";
