@@ -468,7 +468,7 @@ GamePlayScene buildGamePlayScene(const std::filesystem::path& levelFolder) {
                                        Color{0.8f, 0.15f, 0.1f, 0.85f}, "TIME OUT")
                             .panel;
   timeOut->setActive(false);
-  hud.civilianPanel = kit::uiElement("CivilianCountPanel", c, {300, 110}, {1, 1}, {-180, -70},
+  hud.civilianPanel = kit::uiElement("CivilianCountPanel", c, {300, 110}, {0, 1}, {190, -450},
                                      Color{0, 0, 0, 0.5f});
   caption(hud.civilianPanel, "Title", {300, 40}, {0.5f, 1}, {0, -22}, "HUMANS TO CATCH", 26);
   hud.civilians =
