@@ -11,6 +11,7 @@
 #include "mission/player_controller.h"
 #include "mission/ui_manager.h"
 #include "platform/core/game_object.h"
+#include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
 #include "platform/device/device.h"
@@ -186,11 +187,22 @@ void Autopilot::Update() {
                   target->compareTag("FinalDestination");
   }
   DriverControls c = driver_.step(view, Time::deltaTime());
-  hold(Accel, c.accel);
-  hold(Brake, c.brake);
-  hold(Left, c.left);
-  hold(Right, c.right);
-  hold(HandBrake, c.handBrake);
+  if (Time::frameCount() % 60 == 0) {
+    Log::debug("autopilot: at (", view.position.x, ", ", view.position.z, ") target (",
+               view.target.x, ", ", view.target.z, ") speed ",
+               glm::dot(view.velocity, view.forward), " up ", view.up.y, " yaw rate ", view.yawRate,
+               view.park ? " park" : "", view.canDrive ? "" : " held", c.accel ? " GO" : "",
+               c.brake ? " BRAKE" : "", c.left ? " <" : "", c.right ? " >" : "",
+               c.handBrake ? " HB" : "");
+  }
+  // Fingers come up before others go down: letting go of one steering button straightens
+  // the wheel, so lifting > after pressing < would leave it straight with < held.
+  const bool wanted[ControlCount] = {c.accel, c.brake, c.left, c.right, c.handBrake};
+  for (bool down : {false, true}) {
+    for (int k = 0; k < ControlCount; ++k) {
+      if (wanted[k] == down) hold(static_cast<Control>(k), down);
+    }
+  }
   if (c.reset) tap(UiPointer::findPath("HUD/Reset"));
 }
 

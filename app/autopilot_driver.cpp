@@ -110,10 +110,15 @@ DriverControls AutopilotDriver::drive(const DriverView& view, float /*dt*/) {
   }
   wanted = std::min(wanted, t.cruise);
   float off = std::fabs(error);
+  if (off > 0.15f) wanted = std::min(wanted, t.bendSpeed);
   if (off > 0.5f) wanted = std::min(wanted, t.turnSpeed);
   if (off > 1.2f) wanted = std::min(wanted, 4.0f);
   if (view.park) wanted = std::max(wanted, distance > t.parkRadius ? 1.2f : 0.0f);
 
+  // A truck already swinging round fast gets no more throttle, or it spins.
+  if (std::fabs(view.yawRate) > 0.9f || std::fabs(view.yawRate * forwardSpeed) > t.sideAccel) {
+    wanted = std::min(wanted, forwardSpeed);
+  }
   if (forwardSpeed < wanted - 0.5f) {
     c.accel = true;
   } else if (forwardSpeed > wanted + 1.0f && forwardSpeed > 0.5f) {

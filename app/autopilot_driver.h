@@ -40,7 +40,9 @@ struct DriverControls {
 
 struct DriverTuning {
   float cruise = 17.0f;     // m/s on a clear straight
+  float bendSpeed = 10.0f;  // m/s while the wheel is turned
   float turnSpeed = 6.0f;   // m/s while the heading is far off
+  float sideAccel = 6.0f;   // m/s^2 of turning beyond which the pedal comes up
   float approach = 3.0f;    // m/s the last metres to a slow-in target
   float decel = 3.0f;       // m/s^2 planned braking
   float deadBand = 0.04f;   // radians of heading error left alone
