@@ -100,7 +100,6 @@ void addTraffic(const TownData& town, GameObject* root) {
                           static_cast<std::size_t>(std::max(1, loop.cars));
       std::rotate(turned.begin(), turned.begin() + static_cast<long>(shift % path.size()),
                   turned.end());
-      turned.push_back(turned.front());
       builder.build(turned, root);
     }
   }

@@ -183,5 +183,40 @@ TEST_F(BuiltTownTest, ATruckOffTheWorldIsSetBackOnARoad) {
   }
 }
 
+TEST(TownLifeTest, TrafficKeepsToItsLaneAndWalkersToThePavements) {
+  TestWorld world;
+  Town town;
+  world.build([&] { town = buildTown(shippedTown(), 1); });
+  std::vector<GameObject*> cars = GameObject::findGameObjectsWithTag("TrafficVehicle");
+  std::vector<GameObject*> walkers;
+  for (const auto& child : town.root->transform().children()) {
+    if (child->gameObject().name() == "Walker") walkers.push_back(&child->gameObject());
+  }
+  ASSERT_EQ(cars.size(), 2u);
+  ASSERT_EQ(walkers.size(), town.data.walkers.size());
+  std::vector<Vec3> carStarts, walkerStarts;
+  for (GameObject* c : cars)
+    carStarts.push_back(c->transform().position());
+  for (GameObject* w : walkers)
+    walkerStarts.push_back(w->transform().position());
+  float half = town.data.roadWidth * 0.5f;
+  for (int second = 0; second < 6; ++second) {
+    world.seconds(1);
+    for (GameObject* c : cars) {
+      float off = offRoad(town.data, c->transform().position());
+      EXPECT_NEAR(off, town.data.traffic[0].lane, 1.5f) << "a car on its lane";
+    }
+    for (GameObject* w : walkers) {
+      float off = offRoad(town.data, w->transform().position());
+      EXPECT_GT(off, half) << "a walker off the asphalt";
+      EXPECT_LT(off, half + town.data.pavement + 0.5f) << "a walker on the pavement";
+    }
+  }
+  for (std::size_t i = 0; i < cars.size(); ++i)
+    EXPECT_GT(glm::length(cars[i]->transform().position() - carStarts[i]), 20.0f);
+  for (std::size_t i = 0; i < walkers.size(); ++i)
+    EXPECT_GT(glm::length(walkers[i]->transform().position() - walkerStarts[i]), 4.0f);
+}
+
 }  // namespace
 }  // namespace ape::test
