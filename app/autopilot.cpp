@@ -146,10 +146,16 @@ bool Autopilot::handlePanels() {
     return true;
   }
   if (shown(ui->crashPopUp)) {
-    if (Transform* go = ui->crashPopUp->transform().find("ContinueBtn")) {
-      if (press(&go->gameObject())) ++continues_;
-    }
+    // Continue plays a video first; tap again now and then until the pop-up goes.
+    if (Transform* go = ui->crashPopUp->transform().find("ContinueBtn")) press(&go->gameObject());
+    crashShown_ = true;
     return true;
+  }
+  if (crashShown_) {
+    // Back on the road after a continue: first back away from whatever ended the run.
+    crashShown_ = false;
+    ++continues_;
+    driver_.backOff(0.0f);
   }
   return shown(ui->pause);
 }
@@ -157,7 +163,12 @@ bool Autopilot::handlePanels() {
 void Autopilot::Update() {
   if (reported_) return;
   Level* level = currentLevel();
-  if (level != nullptr) countdown_ = std::max(countdown_, level->time);
+  if (level != nullptr) {
+    // The clock's start, then every second it runs down (a continue may wind it back up).
+    if (countdown_ <= 0) countdown_ = level->time;
+    if (lastClock_ >= 0 && level->time < lastClock_) used_ += lastClock_ - level->time;
+    lastClock_ = level->time;
+  }
   if (handlePanels()) {
     releaseAll();
     return;
@@ -182,6 +193,9 @@ void Autopilot::Update() {
     view.hasTarget = true;
     view.target = target->transform().position();
     view.park = namedNear("YellowRing_Paint", view.target, 4.0f);
+    for (GameObject* o : GameObject::findGameObjectsWithTag("Hurdles")) {
+      if (o->activeInHierarchy()) view.obstacles.push_back(o->transform().position());
+    }
     view.slowIn = namedNear("YellowRing_Lifter", view.target, 4.0f) ||
                   namedNear("YellowRing_Oil", view.target, 4.0f) ||
                   target->compareTag("FinalDestination");
@@ -209,8 +223,8 @@ void Autopilot::Update() {
 std::string Autopilot::resultLine(const char* outcome) const {
   Level* level = currentLevel();
   float left = level != nullptr ? std::max(0.0f, level->time) : 0.0f;
-  float total = std::max(countdown_, left);
-  float used = total - left;
+  float total = countdown_;
+  float used = used_;
   int leftPercent = total > 0 ? static_cast<int>(std::floor(100.0f * left / total)) : 0;
   PlayerController* player = activePlayer();
   float health = player != nullptr ? player->currentHeath : 0.0f;

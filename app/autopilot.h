@@ -10,7 +10,8 @@
 // The town has no street graph to plan along yet, so it drives straight at each target.
 // At the level-complete or game-over panel it prints one line and ends the run:
 //   autopilot: level 1:3 won, time 61.2 s of 170 s (64% left), health 4/4, stars 2
-// A run that ends first (the frame limit) prints the same line with "unfinished".
+// A run that ends first (the frame limit) prints the same line with "unfinished". The time
+// is what the clock ran down; the share left is of the level's countdown.
 
 #include <array>
 #include <string>
@@ -46,11 +47,14 @@ class Autopilot : public Behaviour {
 
   AutopilotDriver driver_;
   std::array<Held, ControlCount> held_{};
-  float countdown_ = 0.0f;  // the level's clock at its start
+  float countdown_ = 0.0f;   // the level's clock at its start
+  float lastClock_ = -1.0f;  // the clock last frame
+  float used_ = 0.0f;        // seconds the clock has run down
   int continues_ = 0;
   int completeFrames_ = 0;
   float tapWait_ = 0.0f;  // unscaled seconds before the next tap
   bool reported_ = false;
+  bool crashShown_ = false;  // the crash pop-up was up last frame
 };
 
 }  // namespace ape

@@ -26,11 +26,35 @@ float AutopilotDriver::headingError(const Vec3& position, const Vec3& forward, c
   return error;
 }
 
+Vec3 AutopilotDriver::aimPoint(const DriverView& view) const {
+  Vec3 to = view.target - view.position;
+  to.y = 0;
+  float distance = flatLength(to);
+  if (distance < 1e-3f) return view.target;
+  Vec3 along = to / distance;
+  Vec3 side{along.z, 0, -along.x};  // to the right of the way
+  float nearest = std::min(distance - 1.0f, tuning_.lookAhead);
+  const Vec3* inWay = nullptr;
+  float offset = 0;
+  for (const Vec3& o : view.obstacles) {
+    Vec3 d = o - view.position;
+    float s = d.x * along.x + d.z * along.z;
+    float l = d.x * side.x + d.z * side.z;
+    if (s <= 0.5f || s >= nearest || std::fabs(l) >= tuning_.clearance) continue;
+    nearest = s;
+    inWay = &o;
+    offset = l;
+  }
+  if (inWay == nullptr) return view.target;
+  // Pass on the side the obstacle leaves more room.
+  float pass = offset > 0 ? -1.0f : 1.0f;
+  return *inWay + side * (pass * (tuning_.clearance + 1.0f));
+}
+
 DriverControls AutopilotDriver::step(const DriverView& view, float dt) {
   sinceReset_ += dt;
   if (!view.canDrive || !view.hasTarget) {
     stuckFor_ = 0;
-    reversing_ = 0;
     return {};
   }
   float error = headingError(view.position, view.forward, view.target);
@@ -82,7 +106,8 @@ DriverControls AutopilotDriver::step(const DriverView& view, float dt) {
 DriverControls AutopilotDriver::drive(const DriverView& view, float /*dt*/) {
   const DriverTuning& t = tuning_;
   DriverControls c;
-  float error = headingError(view.position, view.forward, view.target);
+  Vec3 aim = aimPoint(view);
+  float error = headingError(view.position, view.forward, aim);
   float distance = flatLength(view.target - view.position);
   float forwardSpeed = glm::dot(view.velocity, view.forward);
 

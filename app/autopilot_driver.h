@@ -11,6 +11,8 @@
 // reverses out with the wheel turned the other way, and after a few tries (or when it lies
 // on its side) asks for the reset button.
 
+#include <vector>
+
 #include "platform/core/math.h"
 
 namespace ape {
@@ -25,7 +27,8 @@ struct DriverView {
   bool park = false;    // stop on the target and hold still (a paint ring)
   bool slowIn = false;  // arrive slowly (a lifter or oil ring, the destination)
   bool hasTarget = false;
-  bool canDrive = true;  // the truck takes input (not frozen, no panel over it)
+  bool canDrive = true;         // the truck takes input (not frozen, no panel over it)
+  std::vector<Vec3> obstacles;  // what to steer round on the way
 };
 
 struct DriverControls {
@@ -51,6 +54,8 @@ struct DriverTuning {
   float stuckSeconds = 2.5f;
   float reverseSeconds = 1.8f;
   int triesBeforeReset = 2;
+  float clearance = 3.0f;   // metres from the path within which an obstacle is in the way
+  float lookAhead = 30.0f;  // metres ahead obstacles are looked for
 };
 
 class AutopilotDriver {
@@ -59,6 +64,14 @@ class AutopilotDriver {
 
   DriverControls step(const DriverView& view, float dt);
 
+  // Backs up for a moment before driving on (after a crash against something).
+  void backOff(float headingError) {
+    reversing_ = tuning_.reverseSeconds;
+    reverseLeft_ = headingError < 0;
+  }
+  // Where to head for `target`: beside the first obstacle in the way, on the side away
+  // from it, or the target itself.
+  Vec3 aimPoint(const DriverView& view) const;
   // Heading error to `target` in radians, positive when it lies to the right.
   static float headingError(const Vec3& position, const Vec3& forward, const Vec3& target);
   int resets() const { return resets_; }

@@ -68,6 +68,21 @@ TEST(AutopilotDriver, BrakesForAParkingTargetAndHoldsStillOnIt) {
   EXPECT_FALSE(hold.accel || hold.brake);  // the brake pedal would reverse from a stop
 }
 
+TEST(AutopilotDriver, AimsBesideTheFirstObstacleInTheWay) {
+  AutopilotDriver driver;
+  DriverView v = facingZ({0, 0, 80});
+  EXPECT_EQ(driver.aimPoint(v), v.target);
+  // Beside the way, past the target, beyond the look-ahead: none is in the way.
+  v.obstacles = {{3.5f, 0, 10}, {0, 0, 95}, {0, 0, 50}};
+  EXPECT_EQ(driver.aimPoint(v), v.target);
+  v.obstacles.push_back({0.5f, 0, 20});  // in the way, a little right: pass it on the left
+  v.obstacles.push_back({-0.5f, 0, 25});
+  Vec3 aim = driver.aimPoint(v);
+  EXPECT_NEAR(aim.z, 20, 1e-3f);
+  EXPECT_LT(aim.x, -2.5f);
+  EXPECT_TRUE(driver.step(v, kDt).left);
+}
+
 TEST(AutopilotDriver, NothingIsPressedWhileTheTruckTakesNoInput) {
   AutopilotDriver driver;
   DriverView frozen = facingZ({20, 0, 40});
