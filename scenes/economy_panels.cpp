@@ -180,16 +180,22 @@ void buildFreeCash(GameObject* canvas, GameObject* home) {
 }
 
 void buildDailyBonus(GameObject* canvas, GameObject* home, EconomyLook& look) {
-  GameObject* popUp = overlay("DailyBonus", canvas);
+  // The calendar opens by itself at a menu start; it sits beside the mission modes, with no
+  // screen-wide shade, so the menu stays usable while it is open.
+  GameObject* popUp = kit::hidden("DailyBonus", canvas);
+  popUp->addComponent<RectTransform>().stretch();
   kit::TextPanel box =
-      kit::textPanel("Box", popUp, {1500, 600}, {0.5f, 0.5f}, {0, 0}, kPopUp, "Daily Bonus");
+      kit::textPanel("Box", popUp, {960, 640}, {0, 0.5f}, {540, -20}, kPopUp, "Daily Bonus");
   auto& calendar = popUp->addComponent<DailyBonusUiController>();
   calendar.RewardAmount = {50, 75, 100, 150, 200, 250, 500};
   calendar.CoinSound = Content::clip("star");
   std::vector<Ref<Text>> captions;
   for (int i = 0; i < CheckDailyBonuns::kDays; ++i) {
-    GameObject* day = uiElement("Day" + std::to_string(i + 1), box.panel, {180, 260}, {0, 0.5f},
-                                {150.0f + 200.0f * static_cast<float>(i), -20}, kDim);
+    // Days 1 to 4 on the top row, 5 to 7 under them.
+    float x = i < 4 ? -315.0f + 210.0f * static_cast<float>(i) : -210.0f + 210.0f * (i - 4);
+    float y = i < 4 ? 100.0f : -160.0f;
+    GameObject* day =
+        uiElement("Day" + std::to_string(i + 1), box.panel, {190, 220}, {0.5f, 0.5f}, {x, y}, kDim);
     auto& button = day->addComponent<Button>();
     int d = i + 1;
     DailyBonusUiController* ui = &calendar;
@@ -228,7 +234,7 @@ void buildDailyBonus(GameObject* canvas, GameObject* home, EconomyLook& look) {
     captions.push_back(&label(name, "Day " + std::to_string(d), 32));
     calendar.RewardImages.push_back(&button);
   }
-  hudButton("CloseBtn", box.panel, {260, 90}, {0.5f, 0}, {0, 70}, "Close",
+  hudButton("CloseBtn", box.panel, {120, 90}, {1, 1}, {-80, -60}, "X",
             call(&calendar, [](DailyBonusUiController& u) { u.ClosePress(); }), kQuiet, 42);
   // Today's button is gold and says so; collected days are dimmed.
   Ref<DailyBonusUiController> ui(&calendar);
