@@ -18,6 +18,7 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_pointer.h"
+#include "scenes/content.h"
 #include "vehicle/vehicle_control.h"
 
 namespace ape {
@@ -160,6 +161,11 @@ bool Autopilot::handlePanels() {
   return shown(ui->pause);
 }
 
+void Autopilot::Start() {
+  TownData town;
+  if (!loadTown(Content::file("town.json"), town)) roads_.emplace(std::move(town));
+}
+
 void Autopilot::Update() {
   if (reported_) return;
   Level* level = currentLevel();
@@ -192,13 +198,20 @@ void Autopilot::Update() {
   if (GameObject* target = pickTarget(*player, *level)) {
     view.hasTarget = true;
     view.target = target->transform().position();
+    Vec3 next = roads_ ? roads_->nextPoint(view.position, view.target) : view.target;
+    bool onTheWay = flatDistance(next, view.target) > 0.5f;
     view.park = namedNear("YellowRing_Paint", view.target, 4.0f);
     for (GameObject* o : GameObject::findGameObjectsWithTag("Hurdles")) {
       if (o->activeInHierarchy()) view.obstacles.push_back(o->transform().position());
     }
-    view.slowIn = namedNear("YellowRing_Lifter", view.target, 4.0f) ||
-                  namedNear("YellowRing_Oil", view.target, 4.0f) ||
-                  target->compareTag("FinalDestination");
+    if (onTheWay) {
+      // A junction on the way: drive through it, nothing to stop for.
+      view.target = next;
+      view.park = false;
+    }
+    view.slowIn = !onTheWay && (namedNear("YellowRing_Lifter", view.target, 4.0f) ||
+                                namedNear("YellowRing_Oil", view.target, 4.0f) ||
+                                target->compareTag("FinalDestination"));
   }
   DriverControls c = driver_.step(view, Time::deltaTime());
   if (Time::frameCount() % 60 == 0) {

@@ -7,16 +7,19 @@
 // clicks HUD/Reset, the intro's skip, the controls hint's OK and the crash pop-up's
 // continue with UiPointer, as fingers would. It never moves the truck or calls gameplay.
 //
-// The town has no street graph to plan along yet, so it drives straight at each target.
+// It drives straight at a target it can see past the town's blocks, and otherwise along
+// the streets by the junctions of data/town.json.
 // At the level-complete or game-over panel it prints one line and ends the run:
 //   autopilot: level 1:3 won, time 61.2 s of 170 s (64% left), health 4/4, stars 2
 // A run that ends first (the frame limit) prints the same line with "unfinished". The time
 // is what the clock ran down; the share left is of the level's countdown.
 
 #include <array>
+#include <optional>
 #include <string>
 
 #include "app/autopilot_driver.h"
+#include "app/autopilot_roads.h"
 #include "platform/core/behaviour.h"
 
 namespace ape {
@@ -25,6 +28,7 @@ class GameObject;
 
 class Autopilot : public Behaviour {
  public:
+  void Start() override;
   void Update() override;
   void OnApplicationQuit() override;
 
@@ -46,6 +50,7 @@ class Autopilot : public Behaviour {
   void finish(const char* outcome);
 
   AutopilotDriver driver_;
+  std::optional<AutopilotRoads> roads_;  // the town's streets, when it has them
   std::array<Held, ControlCount> held_{};
   float countdown_ = 0.0f;   // the level's clock at its start
   float lastClock_ = -1.0f;  // the clock last frame
