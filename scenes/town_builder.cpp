@@ -24,6 +24,10 @@
 namespace ape {
 namespace {
 
+// Side of the regions the town's meshes are cut into (see TownMeshBatch): a few regions
+// in view at a time, each drawn in one call per material.
+constexpr float kRegionSize = 150.0f;
+
 // The dressing used when the town file cannot be read.
 std::vector<TownMode> fallbackModes() {
   return {
@@ -142,6 +146,7 @@ Town buildTown(const TownData& data, int mode) {
 
   town.root = GameObject::create("Town");
   TownMeshBatch batch;
+  batch.regionSize = kRegionSize;
   addTownMaterials(batch, look);
   addGround(data, batch, town.root);
   buildTownRoads(data, batch, town.root);
@@ -150,7 +155,7 @@ Town buildTown(const TownData& data, int mode) {
   buildTownProps(data, batch, town.root);
   buildTownEdge(data, batch, town.root);
   GameObject* drawn = GameObject::create("Meshes", town.root);
-  std::map<std::string, GameObject*> objects = batch.build(drawn);
+  std::map<std::string, std::vector<GameObject*>> objects = batch.build(drawn);
 
   // The ground's collider spans the walled world; the tyres read it as street.
   Vec2 size = data.worldMax - data.worldMin, mid = (data.worldMin + data.worldMax) * 0.5f;
@@ -158,8 +163,8 @@ Town buildTown(const TownData& data, int mode) {
   auto& collider = ground->addComponent<BoxCollider>(Vec3(size.x + 4, 2, size.y + 4));
   collider.setCenter({mid.x, -1, mid.y});
   ground->setTag("street");
-  if (auto it = objects.find("Ground"); it != objects.end()) town.envBase.push_back(it->second);
-  if (auto it = objects.find("Foliage"); it != objects.end()) town.env.push_back(it->second);
+  if (auto it = objects.find("Ground"); it != objects.end()) town.envBase = it->second;
+  if (auto it = objects.find("Foliage"); it != objects.end()) town.env = it->second;
 
   if (!data.walkers.empty()) {
     GameObject* navObject = GameObject::create("NavMesh", town.root);

@@ -18,20 +18,28 @@ Vec3 turned(const Vec3& v, float yaw) {
 
 }  // namespace
 
-void TownMeshBatch::material(const std::string& key, Color color) {
+void TownMeshBatch::material(const std::string& key, Color color, bool whole) {
   Entry& e = entries_[key];
   e.material = makeMaterial(key, color);
-  if (!e.mesh) e.mesh = std::make_shared<Mesh>();
+  e.whole = whole;
 }
 
-Mesh& TownMeshBatch::mesh(const std::string& key) {
+Mesh& TownMeshBatch::mesh(const std::string& key, const Vec3& at) {
   auto it = entries_.find(key);
   if (it == entries_.end()) {
     Log::warn("town: no material \"", key, "\"; using grey");
     material(key, Color{0.5f, 0.5f, 0.5f, 1});
     it = entries_.find(key);
   }
-  return *it->second.mesh;
+  Entry& e = it->second;
+  std::pair<int, int> region{0, 0};
+  if (regionSize > 0 && !e.whole) {
+    region = {static_cast<int>(std::floor(at.x / regionSize)),
+              static_cast<int>(std::floor(at.z / regionSize))};
+  }
+  MeshRef& m = e.regions[region];
+  if (!m) m = std::make_shared<Mesh>();
+  return *m;
 }
 
 void TownMeshBatch::quad(Mesh& m, const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d) {
@@ -47,7 +55,7 @@ void TownMeshBatch::quad(Mesh& m, const Vec3& a, const Vec3& b, const Vec3& c, c
 }
 
 void TownMeshBatch::box(const std::string& key, const Vec3& center, const Vec3& size, float yaw) {
-  Mesh& m = mesh(key);
+  Mesh& m = mesh(key, center);
   Vec3 h = size * 0.5f;
   auto p = [&](float x, float y, float z) {
     return center + turned({x * h.x, y * h.y, z * h.z}, yaw);
@@ -60,19 +68,21 @@ void TownMeshBatch::box(const std::string& key, const Vec3& center, const Vec3& 
 }
 
 void TownMeshBatch::flat(const std::string& key, Vec2 min, Vec2 max, float y) {
-  quad(mesh(key), {min.x, y, min.y}, {min.x, y, max.y}, {max.x, y, max.y}, {max.x, y, min.y});
+  quad(mesh(key, {(min.x + max.x) * 0.5f, y, (min.y + max.y) * 0.5f}), {min.x, y, min.y},
+       {min.x, y, max.y}, {max.x, y, max.y}, {max.x, y, min.y});
 }
 
 void TownMeshBatch::panel(const std::string& key, const Vec3& center, const Vec3& normal,
                           float width, float height) {
   Vec3 side = glm::normalize(glm::cross(Vec3(0, 1, 0), normal)) * (width * 0.5f);
   Vec3 up{0, height * 0.5f, 0};
-  quad(mesh(key), center - side - up, center + side - up, center + side + up, center - side + up);
+  quad(mesh(key, center), center - side - up, center + side - up, center + side + up,
+       center - side + up);
 }
 
 void TownMeshBatch::gable(const std::string& key, const Vec3& base, Vec2 size, float height,
                           bool ridgeAlongX) {
-  Mesh& m = mesh(key);
+  Mesh& m = mesh(key, base);
   float hx = size.x * 0.5f, hz = size.y * 0.5f;
   if (ridgeAlongX) {
     Vec3 r0 = base + Vec3(-hx, height, 0), r1 = base + Vec3(hx, height, 0);
@@ -90,7 +100,7 @@ void TownMeshBatch::gable(const std::string& key, const Vec3& base, Vec2 size, f
 }
 
 void TownMeshBatch::shape(const std::string& key, const Mesh& source, const Vec3& at, float yaw) {
-  Mesh& m = mesh(key);
+  Mesh& m = mesh(key, at);
   auto base = static_cast<std::uint32_t>(m.vertices.size());
   for (std::size_t i = 0; i < source.vertices.size(); ++i) {
     m.vertices.push_back(at + turned(source.vertices[i], yaw));
@@ -100,23 +110,27 @@ void TownMeshBatch::shape(const std::string& key, const Mesh& source, const Vec3
     m.indices.push_back(base + i);
 }
 
-std::map<std::string, GameObject*> TownMeshBatch::build(GameObject* parent) {
-  std::map<std::string, GameObject*> objects;
+std::map<std::string, std::vector<GameObject*>> TownMeshBatch::build(GameObject* parent) {
+  std::map<std::string, std::vector<GameObject*>> objects;
   for (auto& [key, entry] : entries_) {
-    if (entry.mesh->indices.empty()) continue;
-    entry.mesh->recalculateBounds();
-    GameObject* o = GameObject::create(key, parent);
-    o->addComponent<MeshFilter>(entry.mesh);
-    o->addComponent<MeshRenderer>().material = entry.material;
-    objects[key] = o;
+    for (auto& [region, mesh] : entry.regions) {
+      if (mesh->indices.empty()) continue;
+      mesh->recalculateBounds();
+      GameObject* o = GameObject::create(key, parent);
+      o->addComponent<MeshFilter>(mesh);
+      o->addComponent<MeshRenderer>().material = entry.material;
+      objects[key].push_back(o);
+    }
   }
   return objects;
 }
 
 std::size_t TownMeshBatch::vertexCount() const {
   std::size_t n = 0;
-  for (const auto& [key, entry] : entries_)
-    n += entry.mesh->vertices.size();
+  for (const auto& [key, entry] : entries_) {
+    for (const auto& [region, mesh] : entry.regions)
+      n += mesh->vertices.size();
+  }
   return n;
 }
 

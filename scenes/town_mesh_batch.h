@@ -1,11 +1,15 @@
 #pragma once
-// TownMeshBatch: gathers the town's static shapes into one mesh per material, so the
-// whole town draws in a few calls however many buildings, dashes or trees it has. Shapes
-// are added in world coordinates; `build` makes one object per material with a shared
-// mesh and a plain-coloured renderer.
+// TownMeshBatch: gathers the town's static shapes into one mesh per material and region,
+// so the town draws in a few calls however many buildings, dashes or trees it has, while
+// the camera can still leave out the regions it does not see (and draw the near ones
+// first). Shapes are added in world coordinates and go to the region of their centre;
+// `build` makes one object per material and region with a shared mesh and a
+// plain-coloured renderer.
 
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/core/math.h"
 #include "platform/render/material.h"
@@ -17,8 +21,12 @@ class GameObject;
 
 class TownMeshBatch {
  public:
-  // Declares a material; shapes may only go to declared ones.
-  void material(const std::string& key, Color color);
+  // Side of the square regions, metres; 0 puts each material in one mesh.
+  float regionSize = 0;
+
+  // Declares a material; shapes may only go to declared ones. A `whole` material is never
+  // split into regions (the ground, which spans everything).
+  void material(const std::string& key, Color color, bool whole = false);
 
   // A box centred on `center`, turned `yaw` degrees about +Y; no bottom face.
   void box(const std::string& key, const Vec3& center, const Vec3& size, float yaw = 0);
@@ -33,17 +41,18 @@ class TownMeshBatch {
   // Any mesh, moved to `at` and turned `yaw` degrees about +Y.
   void shape(const std::string& key, const Mesh& mesh, const Vec3& at, float yaw = 0);
 
-  // One object per material that holds anything, under `parent`.
-  std::map<std::string, GameObject*> build(GameObject* parent);
+  // One object per material and region that holds anything, under `parent`, by material.
+  std::map<std::string, std::vector<GameObject*>> build(GameObject* parent);
 
   std::size_t vertexCount() const;
 
  private:
   struct Entry {
     MaterialRef material;
-    MeshRef mesh;
+    bool whole = false;
+    std::map<std::pair<int, int>, MeshRef> regions;
   };
-  Mesh& mesh(const std::string& key);
+  Mesh& mesh(const std::string& key, const Vec3& at);
   void quad(Mesh& m, const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d);
   std::map<std::string, Entry> entries_;
 };

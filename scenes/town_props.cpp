@@ -1,6 +1,7 @@
 // Street furniture and the materials of the town: trees and lamps along the pavements,
 // parked cars.
 #include <cmath>
+#include <string_view>
 
 #include "platform/core/game_object.h"
 #include "scenes/town_mesh_batch.h"
@@ -57,7 +58,7 @@ void addTownMaterials(TownMeshBatch& batch, const TownMode& mode) {
       {"Tyre", {0.06f, 0.06f, 0.06f, 1}},
   };
   for (const Entry& e : entries)
-    batch.material(e.key, e.color);
+    batch.material(e.key, e.color, std::string_view(e.key) == "Ground");
 }
 
 void buildTownProps(const TownData& town, TownMeshBatch& batch, GameObject* root) {

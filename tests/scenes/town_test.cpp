@@ -127,12 +127,20 @@ class BuiltTownTest : public ::testing::Test {
 
 TEST_F(BuiltTownTest, DrawsInFewMeshesAndStandsOnColliders) {
   int renderers = 0;
-  for (const auto& child : GameObject::find("Meshes")->transform().children())
-    renderers += child->gameObject().getComponent<MeshRenderer>() != nullptr ? 1 : 0;
-  EXPECT_GT(renderers, 20) << "roads, pavements, walls, windows, roofs, trees, cars...";
-  EXPECT_LE(renderers, 48) << "one mesh per material";
-  ASSERT_EQ(town.envBase.size(), 1u);
-  ASSERT_EQ(town.env.size(), 1u);
+  std::set<const Material*> materials;
+  for (const auto& child : GameObject::find("Meshes")->transform().children()) {
+    if (auto* r = child->gameObject().getComponent<MeshRenderer>()) {
+      ++renderers;
+      materials.insert(r->material.get());
+    }
+  }
+  EXPECT_GT(materials.size(), 20u) << "roads, pavements, walls, windows, roofs, trees, cars...";
+  EXPECT_LE(materials.size(), 48u);
+  EXPECT_LE(renderers, 160) << "one mesh per material and region";
+  ASSERT_EQ(town.envBase.size(), 1u) << "the ground is one mesh";
+  ASSERT_GE(town.env.size(), 1u);
+  for (GameObject* o : town.env)
+    EXPECT_EQ(o->getComponent<MeshRenderer>()->material->name, "Foliage");
   world.frame();
 
   RaycastHit hit;
