@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <glm/geometric.hpp>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/game_object.h"
 #include "platform/core/live_list.h"
@@ -52,10 +53,13 @@ void DrawList::build(Runtime& runtime, float aspect) {
   pointLights.clear();
   opaque.clear();
   transparent.clear();
+  shadowCasters.clear();
+  shadows = false;
   culled = 0;
   gatherCamera(runtime, aspect);
   if (camera == nullptr) return;
   gatherLights(runtime);
+  fitShadow();
   gatherMeshes(runtime);
   sortFrontToBack(camera->farClipPlane);
 }
@@ -102,6 +106,7 @@ void DrawList::gatherLights(Runtime& runtime) {
 
 void DrawList::gatherMeshes(Runtime& runtime) {
   std::array<Vec4, 6> planes = frustumPlanes(viewProjection);
+  std::array<Vec4, 6> shadowPlanes = frustumPlanes(shadowViewProjection);
   scratch_.clear();
   LiveList<MeshRenderer>::of(runtime).forEach([&](MeshRenderer& r) {
     MeshRenderer::DrawCache& cache = r.drawCache_;
@@ -122,13 +127,21 @@ void DrawList::gatherMeshes(Runtime& runtime) {
       float scale = std::max({glm::length(Vec3(cache.model[0])), glm::length(Vec3(cache.model[1])),
                               glm::length(Vec3(cache.model[2]))});
       cache.radius = glm::length(b.max - b.min) * 0.5f * scale;
+      Vec3 half = (b.max - b.min) * 0.5f;
+      float tall = std::abs(cache.model[0].y) * half.x + std::abs(cache.model[1].y) * half.y +
+                   std::abs(cache.model[2].y) * half.z;
+      cache.flat = tall < 0.025f;
       cache.stamp = stamp;
       cache.parent = t.parent();
       cache.mesh = &mesh;
       cache.meshVersion = mesh.version();
       cache.valid = true;
     }
-    if (!sphereInside(planes, cache.centre, cache.radius)) {
+    bool inView = sphereInside(planes, cache.centre, cache.radius);
+    // A flat horizontal mesh could only shade what lies under it, which nobody sees.
+    bool casts = shadows && !cache.flat && (!r.material || r.material->color.a >= 1.0f) &&
+                 sphereInside(shadowPlanes, cache.centre, cache.radius);
+    if (!inView && !casts) {
       ++culled;
       return;
     }
@@ -144,10 +157,48 @@ void DrawList::gatherMeshes(Runtime& runtime) {
         break;
       }
     }
+    if (casts) shadowCasters.push_back(item);
+    if (!inView) {
+      ++culled;
+      return;
+    }
     (item.color.a < 1.0f ? transparent : scratch_).push_back(item);
   });
   std::stable_sort(transparent.begin(), transparent.end(),
                    [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
+}
+
+// The shadow map covers a square of kShadowRadius metres around a point ahead of the
+// camera on its level (where a chase camera sees the truck and the street around it),
+// looking down the sun. The square moves in whole texels so the shadows' edges do not
+// crawl as the camera moves.
+void DrawList::fitShadow() {
+  constexpr float kShadowRadius = 24.0f;
+  constexpr float kAhead = 14.0f;
+  constexpr float kDepth = 160.0f;  // metres along the sun from the map's near plane
+  if (sunColor.x + sunColor.y + sunColor.z <= 0.0f) return;
+  shadows = true;
+  shadowRadius = kShadowRadius;
+  Vec3 forward = camera->transform().forward();
+  Vec3 flat{forward.x, 0.0f, forward.z};
+  float len = glm::length(flat);
+  flat = len > 1e-3f ? flat / len : Vec3(0.0f);
+  Vec3 centre = cameraPosition + flat * kAhead;
+  centre.y = cameraPosition.y - 2.0f;
+  Vec3 sun = math::normalized(sunDirection);
+  Vec3 up = std::abs(sun.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+  Mat4 view = glm::lookAt(Vec3(0.0f), sun, up);
+  // Snap the centre to the map's texel grid in the sun's view.
+  float texel = 2.0f * kShadowRadius / static_cast<float>(kShadowMapSize);
+  Vec3 local = Vec3(view * Vec4(centre, 1.0f));
+  local.x = std::floor(local.x / texel) * texel;
+  local.y = std::floor(local.y / texel) * texel;
+  centre = Vec3(glm::inverse(view) * Vec4(local, 1.0f));
+  shadowCentre = centre;
+  Mat4 lightView = glm::lookAt(centre - sun * (kDepth * 0.5f), centre, up);
+  Mat4 proj =
+      glm::ortho(-kShadowRadius, kShadowRadius, -kShadowRadius, kShadowRadius, 0.0f, kDepth);
+  shadowViewProjection = proj * lightView;
 }
 
 void DrawList::sortFrontToBack(float farDistance) {

@@ -9,6 +9,9 @@
 //   opaque      meshes of opaque materials inside the view, nearest first, so the depth
 //               test rejects hidden pixels before they are shaded
 //   transparent meshes whose material colour has alpha below 1, farthest first
+//   shadow      the sun's shadow map: an orthographic view along the sun over a square
+//               around what the camera looks at, and the opaque meshes inside it (in
+//               view or not, so a house behind the camera still shades the street)
 
 #include <cstddef>
 #include <cstdint>
@@ -60,6 +63,15 @@ class DrawList {
   std::vector<DrawItem> transparent;
   int culled = 0;  // live renderers outside the view
 
+  // Sun shadows: on when there is a lit sun. World to shadow-map clip space, the
+  // half-width of the square it covers in metres, and the meshes drawn into it.
+  bool shadows = false;
+  Mat4 shadowViewProjection{1.0f};
+  Vec3 shadowCentre{0.0f};
+  float shadowRadius = 0;
+  std::vector<DrawItem> shadowCasters;
+  static constexpr int kShadowMapSize = 1024;
+
   std::size_t size() const { return opaque.size() + transparent.size(); }
 
  private:
@@ -67,6 +79,7 @@ class DrawList {
   void gatherLights(Runtime& runtime);
   void gatherMeshes(Runtime& runtime);
   void sortFrontToBack(float farDistance);
+  void fitShadow();
 
   std::vector<DrawItem> scratch_;
   std::vector<std::uint32_t> bucketCounts_;

@@ -1,6 +1,7 @@
 #include "platform/render/gl_renderer.h"
 
 #include <algorithm>
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <string>
 #include <unordered_map>
@@ -40,10 +41,12 @@ uniform mat4 uViewProj;
 uniform mat3 uNormalMat;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
-uniform vec3 uAmbient;
+uniform mat4 uShadowMat;
+uniform float uShadowOffset;
 out vec3 vWorld;
-out vec3 vLitFront;
-out vec3 vLitBack;
+out vec3 vSunFront;
+out vec3 vSunBack;
+out vec3 vShadow;
 #ifdef POINT_LIGHTS
 out vec3 vNormal;
 #endif
@@ -52,8 +55,14 @@ void main() {
   vWorld = w.xyz;
   vec3 n = normalize(uNormalMat * aNormal);
   float d = dot(n, -uSunDir);
-  vLitFront = uAmbient + uSunColor * max(d, 0.0);
-  vLitBack = uAmbient + uSunColor * max(-d, 0.0);
+  vSunFront = uSunColor * max(d, 0.0);
+  vSunBack = uSunColor * max(-d, 0.0);
+  // The shadow map is read a little off the surface, along the normal of its sunlit
+  // side and more so the more it slants from the sun: no self-shadowing stripes, and
+  // the offset is too small to lift a shadow off the object that casts it.
+  vec3 towardSun = d >= 0.0 ? n : -n;
+  float slant = sqrt(max(1.0 - d * d, 0.0));
+  vShadow = (uShadowMat * vec4(w.xyz + towardSun * (uShadowOffset * (0.3 + slant)), 1.0)).xyz;
 #ifdef POINT_LIGHTS
   vNormal = n;
 #endif
@@ -63,14 +72,19 @@ void main() {
 
 const char* kMeshFragment = R"(
 in vec3 vWorld;
-in vec3 vLitFront;
-in vec3 vLitBack;
+in vec3 vSunFront;
+in vec3 vSunBack;
+in vec3 vShadow;
 out vec4 fragColor;
 uniform vec4 uColor;
+uniform vec3 uAmbient;
 uniform vec3 uCamPos;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
 uniform int uFogOn;
+uniform int uShadowOn;
+uniform float uShadowTexel;
+uniform sampler2DShadow uShadowMap;
 #ifdef POINT_LIGHTS
 in vec3 vNormal;
 uniform int uPointCount;
@@ -78,8 +92,21 @@ uniform vec3 uPointPos[8];
 uniform vec3 uPointColor[8];
 uniform float uPointRange[8];
 #endif
+// How much sun reaches this point: one bilinear compare of the shadow map (a soft edge a
+// texel wide), fading out towards the map's border.
+float sunShare() {
+  vec3 p = vShadow;
+  if (uShadowOn == 0 || p.z >= 1.0) return 1.0;
+  vec2 edge = abs(p.xy * 2.0 - 1.0);
+  float fade = clamp((max(edge.x, edge.y) - 0.85) * 6.67, 0.0, 1.0);
+  if (fade >= 1.0) return 1.0;
+  float s = texture(uShadowMap, vec3(p.xy, p.z - 0.0002));
+  return mix(s, 1.0, fade);
+}
 void main() {
-  vec3 light = gl_FrontFacing ? vLitFront : vLitBack;
+  vec3 sun = gl_FrontFacing ? vSunFront : vSunBack;
+  if (sun.r + sun.g + sun.b > 0.0) sun *= sunShare();
+  vec3 light = uAmbient + sun;
 #ifdef POINT_LIGHTS
   vec3 n = normalize(vNormal);
   if (!gl_FrontFacing) n = -n;
@@ -97,6 +124,17 @@ void main() {
   }
   fragColor = vec4(c, uColor.a);
 }
+)";
+
+// Shadow pass: depth only, from the sun.
+const char* kShadowVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+uniform mat4 uModelLight;
+void main() { gl_Position = uModelLight * vec4(aPos, 1.0); }
+)";
+
+const char* kShadowFragment = R"(#version 330 core
+void main() {}
 )";
 
 // Sky: one triangle over the screen at the far plane, drawn after the opaque meshes with
@@ -138,6 +176,7 @@ struct MeshProgram {
   GLuint id = 0;
   GLint model = -1, normal = -1, color = -1, viewProj = -1, sunDir = -1, sunColor = -1;
   GLint ambient = -1, camPos = -1, fogColor = -1, fogRange = -1, fogOn = -1, pointCount = -1;
+  GLint shadowMat = -1, shadowOffset = -1, shadowOn = -1, shadowTexel = -1, shadowMap = -1;
   GLint pointPos[DrawList::kMaxPointLights]{}, pointColor[DrawList::kMaxPointLights]{};
   GLint pointRange[DrawList::kMaxPointLights]{};
 
@@ -160,6 +199,11 @@ struct MeshProgram {
     fogRange = at("uFogRange");
     fogOn = at("uFogOn");
     pointCount = at("uPointCount");
+    shadowMat = at("uShadowMat");
+    shadowOffset = at("uShadowOffset");
+    shadowOn = at("uShadowOn");
+    shadowTexel = at("uShadowTexel");
+    shadowMap = at("uShadowMap");
     for (int i = 0; i < DrawList::kMaxPointLights; ++i) {
       std::string idx = "[" + std::to_string(i) + "]";
       pointPos[i] = at("uPointPos" + idx);
@@ -169,9 +213,119 @@ struct MeshProgram {
   }
 };
 
+// The sun's depth map, drawn each frame before the meshes.
+struct ShadowMap {
+  GLuint program = 0, fbo = 0, depth = 0;
+  GLint modelLight = -1;
+  bool ready = false;
+
+  void create() {
+    program = linkProgram(kShadowVertex, kShadowFragment, "shadow pass");
+    modelLight = glGetUniformLocation(program, "uModelLight");
+    glGenTextures(1, &depth);
+    glBindTexture(GL_TEXTURE_2D, depth);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, DrawList::kShadowMapSize,
+                 DrawList::kShadowMapSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depth, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    ready = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!ready) Log::warn("render: no shadow map framebuffer, drawing without sun shadows");
+  }
+
+  ~ShadowMap() {
+    glDeleteFramebuffers(1, &fbo);
+    glDeleteTextures(1, &depth);
+    glDeleteProgram(program);
+  }
+};
+
+// The scene is drawn into a multisampled target of the window's size and resolved into
+// the window before the interface, so edges are smoothed and the window's own pixels
+// (read by screenshots) are plain ones. Without multisampling the scene goes straight
+// into the window.
+struct SceneTarget {
+  static constexpr int kSamples = 4;
+  GLuint fbo = 0, color = 0, depth = 0;
+  int width = 0, height = 0, samples = 0;
+  bool wanted = true;
+  bool unavailable = false;
+
+  // Binds the target for a frame of w x h; false (and the window bound) without one.
+  bool bind(int w, int h) {
+    if (unavailable || !wanted) return false;
+    if (fbo == 0 || w != width || h != height) {
+      if (!create(w, h)) {
+        unavailable = true;
+        release();
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        Log::warn("render: no multisampled target, drawing without multisampling");
+        return false;
+      }
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    return true;
+  }
+
+  bool create(int w, int h) {
+    release();
+    GLint most = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &most);
+    samples = std::min(kSamples, static_cast<int>(most));
+    if (samples < 2 || w <= 0 || h <= 0) return false;
+    width = w;
+    height = h;
+    glGenRenderbuffers(1, &color);
+    glBindRenderbuffer(GL_RENDERBUFFER, color);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+    glGenRenderbuffers(1, &depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE &&
+              glGetError() == GL_NO_ERROR;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return ok;
+  }
+
+  // Averages the samples into the window's back buffer and binds the window.
+  void resolve() {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+
+  void release() {
+    if (fbo != 0) glDeleteFramebuffers(1, &fbo);
+    if (color != 0) glDeleteRenderbuffers(1, &color);
+    if (depth != 0) glDeleteRenderbuffers(1, &depth);
+    fbo = color = depth = 0;
+    width = height = 0;
+  }
+
+  ~SceneTarget() { release(); }
+};
+
 }  // namespace
 
 struct GLRenderer::Impl {
+  ShadowMap shadow;
+  SceneTarget target;
   MeshProgram plain;     // sun, ambient and fog
   MeshProgram pointLit;  // the same with the point-light loop
   GLuint skyProgram = 0;
@@ -266,6 +420,18 @@ struct GLRenderer::Impl {
     glUniform3f(m.fogColor, settings.fogColor.r, settings.fogColor.g, settings.fogColor.b);
     glUniform2f(m.fogRange, settings.fogStart, settings.fogEnd);
     glUniform1i(m.fogOn, settings.fog ? 1 : 0);
+    bool shadows = l.shadows && shadow.ready;
+    glUniform1i(m.shadowOn, shadows ? 1 : 0);
+    glUniform1i(m.shadowMap, 1);
+    if (shadows) {
+      // Clip space to the map's 0..1 texture and depth range.
+      Mat4 bias = glm::translate(Mat4(1.0f), Vec3(0.5f)) * glm::scale(Mat4(1.0f), Vec3(0.5f));
+      Mat4 toMap = bias * l.shadowViewProjection;
+      float texel = 1.0f / static_cast<float>(DrawList::kShadowMapSize);
+      glUniformMatrix4fv(m.shadowMat, 1, GL_FALSE, glm::value_ptr(toMap));
+      glUniform1f(m.shadowTexel, texel);
+      glUniform1f(m.shadowOffset, 1.5f * 2.0f * l.shadowRadius * texel);
+    }
     if (m.pointCount < 0) return;
     glUniform1i(m.pointCount, static_cast<GLint>(l.pointLights.size()));
     for (std::size_t i = 0; i < l.pointLights.size(); ++i) {
@@ -305,6 +471,8 @@ struct GLRenderer::Impl {
 GLRenderer::GLRenderer(Window& window) : impl_(std::make_unique<Impl>()), window_(window) {
   impl_->plain.link(false);
   impl_->pointLit.link(true);
+  impl_->shadow.create();
+  setMultisampling(Multisampling::Automatic);
   GLuint sky = linkProgram(kSkyVertex, kSkyFragment, "sky pass");
   impl_->skyProgram = sky;
   impl_->skyInvViewProj = glGetUniformLocation(sky, "uInvViewProj");
@@ -325,6 +493,24 @@ GLRenderer::GLRenderer(Window& window) : impl_(std::make_unique<Impl>()), window
 
 GLRenderer::~GLRenderer() = default;
 
+// A software rasteriser multisamples every pixel at several times the cost of the frame
+// itself (over 100 ms a frame at 1280x720 on two cores), so by default only a GPU does.
+void GLRenderer::setMultisampling(Multisampling mode) {
+  bool software = false;
+  if (const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER))) {
+    std::string renderer = name;
+    for (const char* soft : {"llvmpipe", "softpipe", "swrast", "Software"})
+      software = software || renderer.find(soft) != std::string::npos;
+  }
+  impl_->target.wanted =
+      mode == Multisampling::On || (mode == Multisampling::Automatic && !software);
+  if (!impl_->target.wanted) impl_->target.release();
+}
+
+bool GLRenderer::multisampled() const {
+  return impl_->target.fbo != 0;
+}
+
 const DrawList& GLRenderer::drawList() const {
   return impl_->list;
 }
@@ -341,6 +527,9 @@ void GLRenderer::render() {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   } else {
+    drawShadowMap();
+    bool multisampled = impl_->target.bind(w, h);
+    glViewport(0, 0, w, h);
     clearToBackground();
     drawOpaque();
     impl_->skinned->draw(impl_->list, stats_);
@@ -349,9 +538,40 @@ void GLRenderer::render() {
     drawParticles();
     glBindVertexArray(0);
     glFrontFace(GL_CCW);
+    if (multisampled) impl_->target.resolve();
   }
   impl_->collectGarbage();
   impl_->ui->draw(w, h, overlay_);
+}
+
+// The opaque meshes in the sun's square, depth only, pushed back a little by their slope.
+void GLRenderer::drawShadowMap() {
+  const DrawList& l = impl_->list;
+  ShadowMap& shadow = impl_->shadow;
+  if (!l.shadows || !shadow.ready) return;
+  glBindFramebuffer(GL_FRAMEBUFFER, shadow.fbo);
+  glViewport(0, 0, DrawList::kShadowMapSize, DrawList::kShadowMapSize);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.5f, 2.0f);
+  glUseProgram(shadow.program);
+  for (const DrawItem& item : l.shadowCasters) {
+    Mat4 m = l.shadowViewProjection * *item.model;
+    glUniformMatrix4fv(shadow.modelLight, 1, GL_FALSE, glm::value_ptr(m));
+    GpuMesh& g = *impl_->prepare(*item.mesh, stats_);
+    glBindVertexArray(g.vao);
+    glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
+    ++stats_.shadowDrawCalls;
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, shadow.depth);
+  glActiveTexture(GL_TEXTURE0);
 }
 
 // With a sky every pixel is drawn anyway, so only the depth is cleared.

@@ -1,9 +1,11 @@
 #pragma once
 // GLRenderer: draws the current runtime's scene with OpenGL 3.3 core (keeping to what
 // OpenGL ES 3 also has) into a window. Each frame gathers a DrawList from the live lists,
-// then draws the opaque meshes nearest first (lit by the sun, the ambient light and up to
+// then draws the sun's shadow map and, into a 4x multisampled target where there is one,
+// the opaque meshes nearest first (lit by the sun, the ambient light and up to
 // eight point lights, with distance fog), the sky gradient behind them, transparent meshes
-// and particles blended on top, and the interface last.
+// and particles blended on top; the target is resolved into the window and the interface
+// drawn last.
 
 #include <memory>
 #include <string>
@@ -18,6 +20,7 @@ class Window;
 struct RenderStats {
   int drawCalls = 0;
   int meshesUploaded = 0;
+  int shadowDrawCalls = 0;  // meshes drawn into the sun's shadow map
 };
 
 class GLRenderer : public Subsystem {
@@ -28,6 +31,13 @@ class GLRenderer : public Subsystem {
   GLRenderer& operator=(const GLRenderer&) = delete;
 
   void render() override;
+  // 4x multisampling of the scene: Automatic uses it on a GPU but not on a software
+  // rasteriser, where it costs several frames' worth of time. Without a multisampled
+  // target the scene is drawn straight into the window.
+  enum class Multisampling { Automatic, On, Off };
+  void setMultisampling(Multisampling mode);
+  // Whether the last frame was drawn multisampled.
+  bool multisampled() const;
   const RenderStats& stats() const { return stats_; }
   // What the last frame drew.
   const DrawList& drawList() const;
@@ -36,6 +46,7 @@ class GLRenderer : public Subsystem {
 
  private:
   // The steps of render(), in order.
+  void drawShadowMap();
   void clearToBackground();
   void drawOpaque();
   void drawSky();

@@ -43,6 +43,7 @@ class MeshRenderer : public Behaviour {
     Mat4 model{1.0f};
     Vec3 centre{0.0f};
     float radius = 0;
+    bool flat = false;  // under 5 cm tall in the world (ground, road, markings): casts no shadow
   };
   DrawCache drawCache_;
 };

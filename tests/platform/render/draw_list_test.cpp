@@ -1,6 +1,8 @@
 // What a frame draws, read from the draw list without a GL context.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -157,6 +159,36 @@ TEST_F(DrawListTest, OnlyMeshesALitPointLightReachesTakeThePointLightPath) {
   drawnAfterFrame();
   EXPECT_TRUE(list.pointLights.empty());
   EXPECT_FALSE(list.opaque[0].pointLit);
+}
+
+TEST_F(DrawListTest, TheSunsShadowMapTakesOpaqueCastersAroundTheViewInViewOrNot) {
+  boxAt({0, 0, 5});
+  GameObject* behind = boxAt({0, 0, -6});  // out of view, yet its shadow may reach the view
+  boxAt({0, 0, 200});                      // in view, far beyond the shadow map
+  boxAt({2, 0, 6}, Color{1, 1, 1, 0.5f});  // see-through: casts nothing
+  GameObject* ground = GameObject::create("ground");
+  ground->addComponent<MeshFilter>(Mesh::plane(40, 40));
+  ground->addComponent<MeshRenderer>().material = makeMaterial("g");
+  ground->transform().setPosition({0, -1, 10});
+  drawnAfterFrame();
+  EXPECT_FALSE(list.shadows) << "no sun, no shadows";
+  EXPECT_TRUE(list.shadowCasters.empty());
+
+  GameObject* sun = GameObject::create("sun");
+  sun->addComponent<Light>();
+  sun->transform().setEulerAngles({60, 30, 0});
+  drawnAfterFrame();
+  ASSERT_TRUE(list.shadows);
+  ASSERT_EQ(list.shadowCasters.size(), 2u) << "the near box and the one behind the camera";
+  EXPECT_EQ(&list.shadowCasters[1].renderer->gameObject(), behind);
+  EXPECT_EQ(list.opaque.size(), 3u) << "the view itself is unchanged";
+  // The map looks down the sun: a point of the near box maps inside it.
+  Vec4 c = list.shadowViewProjection * Vec4(0, 0, 5, 1);
+  EXPECT_LT(std::abs(c.x), 1.0f);
+  EXPECT_LT(std::abs(c.y), 1.0f);
+  EXPECT_LT(std::abs(c.z), 1.0f);
+  Vec4 far = list.shadowViewProjection * Vec4(0, 0, 200, 1);
+  EXPECT_GT(std::max(std::abs(far.x), std::abs(far.y)), 1.0f);
 }
 
 TEST(ParticleSimulationTest, EmittersAreSimulatedWithoutAWindowAndStopWhenDisabled) {

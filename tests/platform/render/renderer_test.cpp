@@ -169,6 +169,97 @@ TEST_F(RendererTest, EmittersDrawBillboardsThatFadeAway) {
   EXPECT_LE(renderer.stats().drawCalls, 1) << "all faded; nothing but the (absent) sky";
 }
 
+// A camera straight above a lit ground with a box floating over it and a box resting on
+// it, the sun slanting down along +Z.
+struct ShadowScene {
+  GameObject* ground = GameObject::create("ground");
+  Mat4 viewProjection{1.0f};
+
+  ShadowScene() {
+    GameObject* cam = GameObject::create("cam");
+    cam->addComponent<Camera>();
+    cam->transform().setPosition({0, 14, 0});
+    cam->transform().setEulerAngles({90, 0, 0});  // looking down, +Z up the screen
+    RenderSettings::state().fog = false;
+    RenderSettings::state().ambientLight = {0.3f, 0.3f, 0.3f, 1};
+    GameObject* sun = GameObject::create("sun");
+    sun->addComponent<Light>();
+    sun->transform().setEulerAngles({45, 0, 0});  // down and along +Z: shadows fall to +Z
+    ground->addComponent<MeshFilter>(Mesh::plane(60, 60));
+    ground->addComponent<MeshRenderer>().material = makeMaterial("ground", Color::white());
+    box({-4, 3, -2});    // floating 2.5 m up: its shadow lies about 3 m further along +Z
+    box({4, 0.5f, -2});  // resting on the ground
+  }
+
+  static void box(Vec3 at) {
+    GameObject* b = GameObject::create("box");
+    b->addComponent<MeshFilter>(Mesh::box({1, 1, 1}));
+    b->addComponent<MeshRenderer>().material = makeMaterial("red", Color::red());
+    b->transform().setPosition(at);
+  }
+
+  // The pixel (top-left origin, 160 x 90) where a world point lands.
+  static std::array<int, 2> onScreen(const Mat4& vp, Vec3 world) {
+    Vec4 c = vp * Vec4(world, 1.0f);
+    Vec3 ndc = Vec3(c) / c.w;
+    return {static_cast<int>((ndc.x * 0.5f + 0.5f) * 160.0f),
+            static_cast<int>((0.5f - ndc.y * 0.5f) * 90.0f)};
+  }
+};
+
+TEST_F(RendererTest, SunShadowsDarkenTheGroundUnderAndBesideWhatCastsThem) {
+  ShadowScene scene;
+  GLRenderer renderer(*window);
+  Runtime::SubsystemScope drawing(rt, renderer);
+  rt.frame(1.0f / 60);
+  auto rgb = window->readPixels();
+  const DrawList& list = renderer.drawList();
+  ASSERT_TRUE(list.shadows);
+  EXPECT_EQ(list.shadowCasters.size(), 2u) << "the boxes cast; the flat ground does not";
+  EXPECT_EQ(renderer.stats().shadowDrawCalls, 2);
+  auto at = [&](Vec3 world) {
+    auto p = ShadowScene::onScreen(list.viewProjection, world);
+    return pixel(rgb, p[0], p[1]);
+  };
+  auto lit = at({0, 0, 4});
+  auto floating = at({-4, 0, 0.5f});  // the floating box's shadow, 2.5 m along +Z
+  auto resting = at({4, 0, -1.3f});   // just past the resting box's far side
+  EXPECT_GT(lit[0], 150) << "sunlit ground";
+  EXPECT_LT(floating[0], lit[0] * 0.6) << "the floating box shades the ground";
+  EXPECT_LT(resting[0], lit[0] * 0.6) << "the shadow starts at the box's foot (no gap)";
+  // Open ground is evenly lit: no stripes of the ground shading itself.
+  for (float x = -8; x <= 8; x += 0.5f) {
+    for (float z = 3; z <= 5; z += 0.5f) {
+      auto p = at({x, 0, z});
+      EXPECT_NEAR(p[0], lit[0], 3) << "acne at " << x << ", " << z;
+    }
+  }
+}
+
+TEST_F(RendererTest, AMultisampledFrameIsResolvedBeforeItIsRead) {
+  ShadowScene scene;
+  GLRenderer renderer(*window);
+  renderer.setMultisampling(GLRenderer::Multisampling::On);
+  Runtime::SubsystemScope drawing(rt, renderer);
+  rt.frame(1.0f / 60);
+  ASSERT_TRUE(renderer.multisampled());
+  auto smooth = window->readPixels();
+  renderer.setMultisampling(GLRenderer::Multisampling::Off);
+  rt.frame(1.0f / 60);
+  EXPECT_FALSE(renderer.multisampled());
+  auto hard = window->readPixels();
+  // The same picture, but the box edges blend into the ground in between shades.
+  std::set<int> smoothReds, hardReds;
+  int differ = 0;
+  for (std::size_t i = 0; i + 2 < smooth.size(); i += 3) {
+    smoothReds.insert(smooth[i + 1]);
+    hardReds.insert(hard[i + 1]);
+    differ += std::abs(smooth[i] - hard[i]) > 40;
+  }
+  EXPECT_GT(smoothReds.size(), hardReds.size()) << "edge pixels take in-between shades";
+  EXPECT_LT(differ, static_cast<int>(smooth.size() / 3 / 50)) << "only edge pixels differ";
+}
+
 TEST_F(RendererTest, NoCameraClearsToBlack) {
   GLRenderer renderer(*window);
   Runtime::SubsystemScope drawing(rt, renderer);
