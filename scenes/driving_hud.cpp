@@ -1,11 +1,13 @@
 #include "scenes/driving_hud.h"
 
+#include "platform/core/log.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/pointer_events.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "scenes/content.h"
 #include "scenes/scene_kit.h"
 
 namespace ape {
@@ -35,6 +37,9 @@ GameObject* clickControl(const std::string& name, GameObject* parent, Vec2 size,
 GameObject* buildDrivingHud(VehicleCamera& camera) {
   Ref<VehicleCamera> cam = &camera;
   GameObject* hud = kit::makeCanvas("HUD");
+  if (auto error = loadChaseTuning(Content::file("camera.json"), camera.heightLag)) {
+    Log::warn("camera tuning: ", error->text());
+  }
 
   // Pedals and steering along the bottom edge.
   holdControl(

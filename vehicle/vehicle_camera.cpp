@@ -155,7 +155,7 @@ void VehicleCamera::Update() {
   // 9. The view itself.
   if (Switch == 0) {
     ChaseView view{smooth, distance, height, Angle, lineOfSightMask};
-    view.step(transform(), *target, xVelocity, yVelocity, dt);
+    view.step(transform(), *target, xVelocity, yVelocity, heightLag, dt);
   } else if (Switch - 1 < static_cast<int>(cameraSwitchView.size())) {
     if (Transform* point = cameraSwitchView[static_cast<std::size_t>(Switch - 1)].get()) {
       transform().setPosition(point->position());

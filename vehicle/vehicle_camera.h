@@ -15,6 +15,7 @@
 #include "platform/render/camera.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
+#include "vehicle/chase_camera.h"
 
 namespace ape {
 
@@ -45,6 +46,7 @@ class VehicleCamera : public Behaviour {
   CarUIClass CarUI;
   float yVelocity = 0.0f;
   float xVelocity = 0.0f;
+  ChaseHeightLag heightLag;  // the chase pivot's height lag (tuned in data/camera.json)
   int Switch = 0;  // 0 chase view, k >= 1 fixed viewpoint k - 1
   int gearst = 0;
   float thisAngle = -150.0f;

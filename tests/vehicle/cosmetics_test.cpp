@@ -1,6 +1,9 @@
 // Chase camera smoothing, body dents, police lights, paint and stickers.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/physics/collider.h"
@@ -88,6 +91,52 @@ TEST_F(ChaseTest, AWallOnAMaskedLayerPullsTheCameraIn) {
   EXPECT_NEAR(d, 2.0f, 0.05f);
   chase->lineOfSightMask = 1u << 3;  // another layer sees through it
   EXPECT_FLOAT_EQ(chase->AdjustLineOfSight({0, 1, 0}, {0, 0, -1}), 5.0f);
+}
+
+TEST_F(ChaseTest, ThePivotTrailsTheTargetsHeightWithinItsLimit) {
+  chase->heightLag.lag = 0.35f;
+  chase->heightLag.maxOffset = 2.5f;
+  world.seconds(4.0f);  // settled
+  float rest = chase->transform().position().y;
+  target->transform().setPosition({0, 2, 0});  // a jump
+  world.frame();
+  float lifted = chase->transform().position().y - rest;
+  EXPECT_GT(lifted, 0.0f) << "the camera starts to follow";
+  EXPECT_LT(lifted, 0.5f) << "but trails the truck, so the jump shows";
+  world.seconds(3.0f);
+  EXPECT_NEAR(chase->transform().position().y - rest, 2.0f, 0.01f) << "and settles on it";
+  target->transform().setPosition({0, 40, 0});  // put back high up
+  world.frame();
+  float below = 40.0f + 1.0f - (chase->transform().position().y - (rest - 1.0f));
+  EXPECT_LE(below, 2.5f + 1e-3f) << "never more than its limit behind";
+}
+
+TEST(ChaseTuningTest, ReadsTheHeightLagAndRefusesUnsoundValues) {
+  struct Case {
+    const char* text;
+    bool ok;
+    float lag;
+  };
+  const Case cases[] = {
+      {R"({"heightLag": 0.4, "maxHeightLag": 2})", true, 0.4f},
+      {R"({})", true, 0.0f},
+      {R"({"heightLag": -1})", false, 0},
+      {R"({"maxHeightLag": 0})", false, 0},
+      {R"({"heightlag": 0.4})", false, 0},
+  };
+  std::filesystem::path file = std::filesystem::temp_directory_path() / "chase_tuning_test.json";
+  for (const Case& c : cases) {
+    {
+      std::ofstream out(file);
+      out << c.text;
+    }
+    ChaseHeightLag tuning;
+    tuning.lag = 9;
+    auto error = loadChaseTuning(file, tuning);
+    EXPECT_EQ(!error.has_value(), c.ok) << c.text;
+    EXPECT_FLOAT_EQ(tuning.lag, c.ok ? c.lag : 9.0f) << c.text;
+  }
+  std::filesystem::remove(file);
 }
 
 // --- dents ----------------------------------------------------------------------------------
