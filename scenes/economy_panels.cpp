@@ -4,13 +4,17 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
 #include "menu/check_daily_bonuns.h"
 #include "menu/daily_bonus_ui_controller.h"
 #include "menu/energy_system.h"
 #include "menu/free_cash_panel.h"
 #include "menu/game_state_panel.h"
 #include "menu/options_ui_controller.h"
+
 #include "platform/core/behaviour.h"
+#include "platform/core/log.h"
+#include "platform/device/json_file.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
@@ -118,20 +122,25 @@ void buildOptions(GameObject* canvas, GameObject* home, EconomyLook& look) {
             kPanel, 38);
 }
 
-void buildEnergy(GameObject* home) {
+void buildEnergy(GameObject* home, const EconomySettings& settings) {
   GameObject* box = uiElement("EnergyBox", home, {300, 70}, {0, 1}, {800, -70}, kPanel);
   GameObject* fill = uiElement("EnergyBar", box, {280, 50}, {0.5f, 0.5f}, {0, 0}, kOn);
   Image* bar = fill->getComponent<Image>();
   bar->fillMethod = Image::FillMethod::Horizontal;
   label(box, "Energy", 34);
-  box->addComponent<EnergySystem>().filler = bar;
+  auto& energy = box->addComponent<EnergySystem>();
+  energy.filler = bar;
+  energy.totalEnergy = settings.totalEnergy;
 }
 
 // The free-cash pop-up is a hidden template; each opening makes a copy, which removes
 // itself when its main panel is closed.
-void buildFreeCash(GameObject* canvas, GameObject* home) {
+void buildFreeCash(GameObject* canvas, GameObject* home, const EconomySettings& settings) {
   GameObject* popUp = overlay("FreeCashPopUp", canvas);
   auto& cash = popUp->addComponent<FreeCashPanel>();
+  cash.TimerReward = settings.timerReward;
+  cash.TimeInSecondsToRewardAfter = settings.timerSeconds;
+  cash.videoReward = settings.videoReward;
   FreeCashPanel* c = &cash;
   kit::TextPanel main =
       kit::textPanel("MainPanel", popUp, {1000, 660}, {0.5f, 0.5f}, {0, 0}, kPopUp, "");
@@ -179,7 +188,8 @@ void buildFreeCash(GameObject* canvas, GameObject* home) {
       kPanel, 38);
 }
 
-void buildDailyBonus(GameObject* canvas, GameObject* home, EconomyLook& look) {
+void buildDailyBonus(GameObject* canvas, GameObject* home, EconomyLook& look,
+                     const EconomySettings& settings) {
   // The calendar opens by itself at a menu start; it sits beside the mission modes, with no
   // screen-wide shade, so the menu stays usable while it is open.
   GameObject* popUp = kit::hidden("DailyBonus", canvas);
@@ -187,7 +197,7 @@ void buildDailyBonus(GameObject* canvas, GameObject* home, EconomyLook& look) {
   kit::TextPanel box =
       kit::textPanel("Box", popUp, {960, 640}, {0, 0.5f}, {540, -20}, kPopUp, "Daily Bonus");
   auto& calendar = popUp->addComponent<DailyBonusUiController>();
-  calendar.RewardAmount = {50, 75, 100, 150, 200, 250, 500};
+  calendar.RewardAmount = settings.dailyRewards;
   calendar.CoinSound = Content::clip("star");
   std::vector<Ref<Text>> captions;
   for (int i = 0; i < CheckDailyBonuns::kDays; ++i) {
@@ -265,25 +275,88 @@ void buildDailyBonus(GameObject* canvas, GameObject* home, EconomyLook& look) {
             kPanel, 38);
 }
 
-void buildLuckyLevel(GameObject* home) {
+void buildLuckyLevel(GameObject* home, const EconomySettings& settings) {
   GameObject* box = uiElement("LuckyLevel", home, {300, 130}, {0, 1}, {180, -510}, kPanel);
   GameObject* heading = uiElement("Heading", box, {300, 50}, {0.5f, 1}, {0, -30}, Color::clear());
   label(heading, "Lucky bonus", 32).color = kGold;
   GameObject* text = uiElement("BonusText", box, {300, 60}, {0.5f, 0}, {0, 35}, Color::clear());
   auto& lucky = box->addComponent<GameStatePanel>();
-  lucky.luckyLevels = {3, 6, 9};
+  lucky.luckyLevels = settings.luckyLevels;
   lucky.ref_BonusText = &label(text, "", 34);
 }
 
 }  // namespace
 
+std::optional<DataFileError> loadEconomySettings(const std::filesystem::path& file,
+                                                 EconomySettings& out) {
+  nlohmann::json doc;
+  if (auto e = readJsonObject(file, doc)) return e;
+  EconomySettings s;
+  auto fault = [&](const std::string& path, const std::string& message) {
+    return DataFileError{file.string(), path, message};
+  };
+  auto ints = [&](const char* key, std::size_t count, int low, int high,
+                  std::vector<int>& field) -> std::optional<DataFileError> {
+    if (!doc.contains(key)) return std::nullopt;
+    const auto& list = doc[key];
+    std::string path = std::string("/") + key;
+    if (!list.is_array() || (count > 0 && list.size() != count) || list.empty()) {
+      return fault(path, count > 0 ? "expected " + std::to_string(count) + " whole numbers"
+                                   : "expected a list of whole numbers");
+    }
+    field.clear();
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      if (!list[i].is_number_integer() || list[i].get<long long>() < low ||
+          list[i].get<long long>() > high) {
+        return fault(
+            path + "/" + std::to_string(i),
+            "expected a whole number from " + std::to_string(low) + " to " + std::to_string(high));
+      }
+      field.push_back(list[i].get<int>());
+    }
+    return std::nullopt;
+  };
+  auto number = [&](const char* key, double low, double high,
+                    double& value) -> std::optional<DataFileError> {
+    if (!doc.contains(key)) return std::nullopt;
+    const auto& v = doc[key];
+    if (!v.is_number() || v.get<double>() < low || v.get<double>() > high) {
+      return fault(std::string("/") + key,
+                   "expected a number from " + std::to_string(static_cast<long long>(low)) +
+                       " to " + std::to_string(static_cast<long long>(high)));
+    }
+    value = v.get<double>();
+    return std::nullopt;
+  };
+  constexpr int kMaxCash = 1'000'000;
+  if (auto e = ints("dailyRewards", CheckDailyBonuns::kDays, 0, kMaxCash, s.dailyRewards)) return e;
+  if (auto e = ints("luckyLevels", 0, 1, 10, s.luckyLevels)) return e;
+  double timerReward = s.timerReward, timerSeconds = s.timerSeconds, videoReward = s.videoReward,
+         totalEnergy = s.totalEnergy;
+  if (auto e = number("timerReward", 0, kMaxCash, timerReward)) return e;
+  if (auto e = number("timerSeconds", 1, 7 * 86400, timerSeconds)) return e;
+  if (auto e = number("videoReward", 0, kMaxCash, videoReward)) return e;
+  if (auto e = number("totalEnergy", 1, 1000, totalEnergy)) return e;
+  s.timerReward = static_cast<int>(timerReward);
+  s.timerSeconds = static_cast<float>(timerSeconds);
+  s.videoReward = static_cast<int>(videoReward);
+  s.totalEnergy = static_cast<float>(totalEnergy);
+  out = s;
+  return std::nullopt;
+}
+
 void buildEconomyPanels(GameObject* canvas, GameObject* home) {
+  EconomySettings settings;
+  // A bad file is reported and the built-in amounts are used.
+  if (auto e = loadEconomySettings(Content::file("economy.json"), settings)) {
+    Log::error(e->text());
+  }
   auto& look = GameObject::create("EconomyLook", canvas)->addComponent<EconomyLook>();
-  buildEnergy(home);
-  buildDailyBonus(canvas, home, look);
-  buildFreeCash(canvas, home);
+  buildEnergy(home, settings);
+  buildDailyBonus(canvas, home, look, settings);
+  buildFreeCash(canvas, home, settings);
   buildOptions(canvas, home, look);
-  buildLuckyLevel(home);
+  buildLuckyLevel(home, settings);
 }
 
 }  // namespace ape

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "app/app_options.h"
@@ -18,6 +19,8 @@
 #include "platform/store/prefs.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_pointer.h"
+#include "scenes/content.h"
+#include "scenes/economy_panels.h"
 #include "shell/pref_keys.h"
 #include "shell/sound_controller.h"
 
@@ -141,6 +144,29 @@ TEST(EconomyScript, ClockLinesAndTheNowFlagTakeOnlyWellFormedTimes) {
       EXPECT_EQ(*options.now, DateTime(2026, 3, 2, 9, 0, 0));
     }
   }
+}
+
+TEST(EconomyScript, TheAmountsFileIsCheckedBeforeItIsUsed) {
+  EconomySettings shipped;
+  EXPECT_FALSE(loadEconomySettings(Content::file("economy.json"), shipped));
+  EXPECT_EQ(shipped.dailyRewards.size(), 7u);
+  std::filesystem::path file = std::filesystem::temp_directory_path() /
+                               ("apetruck-economy-" + std::to_string(::getpid()) + ".json");
+  for (const char* bad : {R"({"dailyRewards": [1, 2]})", R"({"dailyRewards": [1,2,3,4,5,6,-7]})",
+                          R"({"luckyLevels": [3, 11]})", R"({"luckyLevels": []})",
+                          R"({"timerSeconds": 0})", R"({"videoReward": "100"})", "[1]"}) {
+    std::ofstream(file) << bad;
+    EconomySettings s;
+    EXPECT_TRUE(loadEconomySettings(file, s)) << bad;
+    EXPECT_EQ(s.dailyRewards, EconomySettings().dailyRewards) << "a bad file changes nothing";
+  }
+  std::ofstream(file) << R"({"luckyLevels": [2, 5], "timerSeconds": 60})";
+  EconomySettings s;
+  EXPECT_FALSE(loadEconomySettings(file, s));
+  EXPECT_EQ(s.luckyLevels, (std::vector<int>{2, 5}));
+  EXPECT_EQ(s.timerSeconds, 60.0f);
+  EXPECT_EQ(s.timerReward, 100) << "a missing key keeps its default";
+  std::filesystem::remove(file);
 }
 
 }  // namespace
