@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 #include "app/script_runner.h"
@@ -17,6 +18,9 @@ ape::Runtime* runtime = nullptr;  // input and the UI pointer live in a runtime
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   ape::fuzz::quietLog();
+  // Played scripts may write files ("dump FILE", "screenshot FILE"): keep them in the
+  // scratch folder, never in the folder the fuzzer was started from.
+  std::filesystem::current_path(ape::fuzz::scratch());
   runtime = new ape::Runtime();
   return 0;
 }
