@@ -150,6 +150,7 @@ void DrawList::gatherMeshes(Runtime& runtime) {
     item.mesh = &filter->sharedMesh;
     item.model = &cache.model;
     item.color = r.material ? r.material->color : Color::white();
+    item.material = r.material.get();
     item.distance = glm::distance(cache.centre, cameraPosition);
     for (const PointLightItem& p : pointLights) {
       if (glm::distance(p.position, cache.centre) < p.range + cache.radius) {

@@ -33,8 +33,9 @@ struct DrawItem {
   const MeshRef* mesh = nullptr;  // the filter's shared mesh, valid until the frame ends
   const Mat4* model = nullptr;    // world matrix, kept by the renderer until the frame ends
   Color color = Color::white();
-  float distance = 0;     // camera to bounds centre, metres
-  bool pointLit = false;  // a lit point light reaches it
+  const Material* material = nullptr;  // the renderer's, valid until the frame ends
+  float distance = 0;                  // camera to bounds centre, metres
+  bool pointLit = false;               // a lit point light reaches it
 };
 
 struct PointLightItem {

@@ -22,6 +22,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_emitter.h"
 #include "platform/render/particle_simulation.h"
+#include "platform/render/procedural_texture.h"
 #include "platform/render/render_settings.h"
 #include "platform/render/skybox.h"
 #include "platform/render/window.h"
@@ -50,6 +51,10 @@ out vec3 vShadow;
 #ifdef POINT_LIGHTS
 out vec3 vNormal;
 #endif
+#ifdef DETAIL
+uniform float uDetailScale;
+out vec2 vUv;
+#endif
 void main() {
   vec4 w = uModel * vec4(aPos, 1.0);
   vWorld = w.xyz;
@@ -65,6 +70,10 @@ void main() {
   vShadow = (uShadowMat * vec4(w.xyz + towardSun * (uShadowOffset * (0.3 + slant)), 1.0)).xyz;
 #ifdef POINT_LIGHTS
   vNormal = n;
+#endif
+#ifdef DETAIL
+  // The detail map lies on the ground plane for upward faces, else upright on the wall.
+  vUv = (abs(n.y) > 0.5 ? w.xz : vec2(w.x + w.z, w.y)) * uDetailScale;
 #endif
   gl_Position = uViewProj * w;
 }
@@ -92,6 +101,10 @@ uniform vec3 uPointPos[8];
 uniform vec3 uPointColor[8];
 uniform float uPointRange[8];
 #endif
+#ifdef DETAIL
+in vec2 vUv;
+uniform sampler2D uDetail;
+#endif
 // How much sun reaches this point: one bilinear compare of the shadow map (a soft edge a
 // texel wide), fading out towards the map's border.
 float sunShare() {
@@ -118,6 +131,9 @@ void main() {
   }
 #endif
   vec3 c = uColor.rgb * light;
+#ifdef DETAIL
+  c *= 0.6 + 0.8 * texture(uDetail, vUv).r;  // mid-grey leaves the colour as it is
+#endif
   if (uFogOn == 1) {
     float f = clamp((length(vWorld - uCamPos) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-3), 0.0, 1.0);
     c = mix(c, uFogColor, f);
@@ -156,10 +172,16 @@ out vec4 fragColor;
 uniform vec3 uCamPos;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
+uniform vec3 uFogColor;
+uniform int uFogOn;
+// With fog the sky turns into the fog's colour towards the horizon and is the fog's colour
+// at and below it, where the fogged far ground ends: no band between ground and sky.
 void main() {
   vec3 dir = normalize(vFar.xyz / vFar.w - uCamPos);
   float up = clamp(dir.y, 0.0, 1.0);
-  vec3 c = dir.y >= 0.0 ? mix(uHorizon, uTop, pow(up, 0.6)) : uHorizon * 0.85;
+  vec3 c = mix(uHorizon, uTop, pow(up, 0.6));
+  if (uFogOn == 1) c = mix(uFogColor, c, smoothstep(0.0, 0.18, dir.y));
+  else if (dir.y < 0.0) c = uHorizon;
   fragColor = vec4(c, 1.0);
 }
 )";
@@ -177,15 +199,18 @@ struct MeshProgram {
   GLint model = -1, normal = -1, color = -1, viewProj = -1, sunDir = -1, sunColor = -1;
   GLint ambient = -1, camPos = -1, fogColor = -1, fogRange = -1, fogOn = -1, pointCount = -1;
   GLint shadowMat = -1, shadowOffset = -1, shadowOn = -1, shadowTexel = -1, shadowMap = -1;
+  GLint detailScale = -1, detail = -1;
   GLint pointPos[DrawList::kMaxPointLights]{}, pointColor[DrawList::kMaxPointLights]{};
   GLint pointRange[DrawList::kMaxPointLights]{};
 
-  void link(bool pointLights) {
-    std::string header =
-        std::string("#version 330 core\n") + (pointLights ? "#define POINT_LIGHTS 1\n" : "");
+  void link(bool pointLights, bool detailMap) {
+    std::string header = std::string("#version 330 core\n") +
+                         (pointLights ? "#define POINT_LIGHTS 1\n" : "") +
+                         (detailMap ? "#define DETAIL 1\n" : "");
     std::string vertex = header + kMeshVertex, fragment = header + kMeshFragment;
-    id = linkProgram(vertex.c_str(), fragment.c_str(),
-                     pointLights ? "mesh pass (point lights)" : "mesh pass");
+    std::string what = std::string("mesh pass") + (pointLights ? " (point lights)" : "") +
+                       (detailMap ? " (detail map)" : "");
+    id = linkProgram(vertex.c_str(), fragment.c_str(), what.c_str());
     auto at = [&](const std::string& name) { return glGetUniformLocation(id, name.c_str()); };
     model = at("uModel");
     normal = at("uNormalMat");
@@ -204,6 +229,8 @@ struct MeshProgram {
     shadowOn = at("uShadowOn");
     shadowTexel = at("uShadowTexel");
     shadowMap = at("uShadowMap");
+    detailScale = at("uDetailScale");
+    detail = at("uDetail");
     for (int i = 0; i < DrawList::kMaxPointLights; ++i) {
       std::string idx = "[" + std::to_string(i) + "]";
       pointPos[i] = at("uPointPos" + idx);
@@ -323,13 +350,23 @@ struct SceneTarget {
 
 }  // namespace
 
+// A procedural texture on the GPU; id 0 for a name no texture has.
+struct GpuTexture {
+  GLuint id = 0;
+  float scale = 1.0f;  // tiles per metre
+};
+
 struct GLRenderer::Impl {
   ShadowMap shadow;
+  MeshProgram plainDetail;  // the two mesh programs with a detail map
+  MeshProgram pointLitDetail;
+  std::unordered_map<std::string, GpuTexture> textures;
   SceneTarget target;
   MeshProgram plain;     // sun, ambient and fog
   MeshProgram pointLit;  // the same with the point-light loop
   GLuint skyProgram = 0;
   GLint skyInvViewProj = -1, skyCamPos = -1, skyTop = -1, skyHorizon = -1;
+  GLint skyFogColor = -1, skyFogOn = -1;
   GLuint emptyVao = 0;
   std::unordered_map<const Mesh*, GpuMesh> meshes;
   std::unique_ptr<GLUiPass> ui;
@@ -343,6 +380,10 @@ struct GLRenderer::Impl {
     glDeleteVertexArrays(1, &emptyVao);
     glDeleteProgram(plain.id);
     glDeleteProgram(pointLit.id);
+    glDeleteProgram(plainDetail.id);
+    glDeleteProgram(pointLitDetail.id);
+    for (auto& [name, t] : textures)
+      glDeleteTextures(1, &t.id);
     glDeleteProgram(skyProgram);
   }
 
@@ -453,15 +494,53 @@ struct GLRenderer::Impl {
     ++stats.drawCalls;
   }
 
-  // Draws the items of `items` that `wantPointLit` selects with program `m`.
+  // The GPU copy of a material's procedural texture, made on first use; nullptr for a
+  // material without one (or naming none that exists).
+  const GpuTexture* detailOf(const Material* material) {
+    if (material == nullptr || material->texture.empty()) return nullptr;
+    auto [it, added] = textures.try_emplace(material->texture);
+    if (added) {
+      ProceduralTexture t = makeProceduralTexture(material->texture);
+      if (t.texels.empty()) {
+        Log::warn("render: no procedural texture \"", material->texture, "\"");
+        return nullptr;
+      }
+      glGenTextures(1, &it->second.id);
+      glBindTexture(GL_TEXTURE_2D, it->second.id);
+      glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, t.size, t.size, 0, GL_RED, GL_UNSIGNED_BYTE,
+                   t.texels.data());
+      glGenerateMipmap(GL_TEXTURE_2D);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+      glBindTexture(GL_TEXTURE_2D, 0);
+      it->second.scale = 1.0f / t.metres;
+    }
+    return it->second.id != 0 ? &it->second : nullptr;
+  }
+
+  // Draws the items of `items` that `wantPointLit` and `wantDetail` select with program `m`.
   void drawItems(const std::vector<DrawItem>& items, const MeshProgram& m, bool wantPointLit,
-                 RenderStats& stats) {
+                 bool wantDetail, RenderStats& stats) {
     bool used = false;
+    const GpuTexture* bound = nullptr;
     for (const DrawItem& item : items) {
       if (item.pointLit != wantPointLit) continue;
+      const GpuTexture* detail = detailOf(item.material);
+      if ((detail != nullptr) != wantDetail) continue;
       if (!used) {
         useMeshProgram(m);
+        glUniform1i(m.detail, 2);
         used = true;
+      }
+      if (detail != nullptr && detail != bound) {
+        glActiveTexture(GL_TEXTURE2);
+        glBindTexture(GL_TEXTURE_2D, detail->id);
+        glActiveTexture(GL_TEXTURE0);
+        glUniform1f(m.detailScale, detail->scale);
+        bound = detail;
       }
       drawMesh(m, *item.model, item.color, *prepare(*item.mesh, stats), stats);
     }
@@ -469,8 +548,10 @@ struct GLRenderer::Impl {
 };
 
 GLRenderer::GLRenderer(Window& window) : impl_(std::make_unique<Impl>()), window_(window) {
-  impl_->plain.link(false);
-  impl_->pointLit.link(true);
+  impl_->plain.link(false, false);
+  impl_->pointLit.link(true, false);
+  impl_->plainDetail.link(false, true);
+  impl_->pointLitDetail.link(true, true);
   impl_->shadow.create();
   setMultisampling(Multisampling::Automatic);
   GLuint sky = linkProgram(kSkyVertex, kSkyFragment, "sky pass");
@@ -479,6 +560,8 @@ GLRenderer::GLRenderer(Window& window) : impl_(std::make_unique<Impl>()), window
   impl_->skyCamPos = glGetUniformLocation(sky, "uCamPos");
   impl_->skyTop = glGetUniformLocation(sky, "uTop");
   impl_->skyHorizon = glGetUniformLocation(sky, "uHorizon");
+  impl_->skyFogColor = glGetUniformLocation(sky, "uFogColor");
+  impl_->skyFogOn = glGetUniformLocation(sky, "uFogOn");
   glGenVertexArrays(1, &impl_->emptyVao);
   impl_->ui = std::make_unique<GLUiPass>();
   impl_->skinned = std::make_unique<GLSkinnedPass>();
@@ -590,8 +673,10 @@ void GLRenderer::drawOpaque() {
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glFrontFace(GL_CW);  // the view's Z flip mirrors the winding (see Camera::viewMatrix)
-  impl_->drawItems(impl_->list.opaque, impl_->plain, false, stats_);
-  impl_->drawItems(impl_->list.opaque, impl_->pointLit, true, stats_);
+  impl_->drawItems(impl_->list.opaque, impl_->plain, false, false, stats_);
+  impl_->drawItems(impl_->list.opaque, impl_->plainDetail, false, true, stats_);
+  impl_->drawItems(impl_->list.opaque, impl_->pointLit, true, false, stats_);
+  impl_->drawItems(impl_->list.opaque, impl_->pointLitDetail, true, true, stats_);
 }
 
 // The sky fills only the pixels no opaque mesh covered: it sits on the far plane and
@@ -607,6 +692,9 @@ void GLRenderer::drawSky() {
   glUniform3fv(impl_->skyCamPos, 1, glm::value_ptr(impl_->list.cameraPosition));
   glUniform3f(impl_->skyTop, sky->skyTop.r, sky->skyTop.g, sky->skyTop.b);
   glUniform3f(impl_->skyHorizon, sky->skyHorizon.r, sky->skyHorizon.g, sky->skyHorizon.b);
+  const RenderSettingsState& settings = RenderSettings::state();
+  glUniform3f(impl_->skyFogColor, settings.fogColor.r, settings.fogColor.g, settings.fogColor.b);
+  glUniform1i(impl_->skyFogOn, settings.fog ? 1 : 0);
   glBindVertexArray(impl_->emptyVao);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   ++stats_.drawCalls;

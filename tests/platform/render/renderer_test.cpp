@@ -14,6 +14,7 @@
 #include "platform/render/mesh_filter.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_emitter.h"
+#include "platform/render/procedural_texture.h"
 #include "platform/render/render_settings.h"
 #include "platform/render/skybox.h"
 #include "platform/render/window.h"
@@ -258,6 +259,57 @@ TEST_F(RendererTest, AMultisampledFrameIsResolvedBeforeItIsRead) {
   }
   EXPECT_GT(smoothReds.size(), hardReds.size()) << "edge pixels take in-between shades";
   EXPECT_LT(differ, static_cast<int>(smooth.size() / 3 / 50)) << "only edge pixels differ";
+}
+
+TEST_F(RendererTest, AMaterialsProceduralTextureGrainsItsColourAndAnUnknownOneIsPlain) {
+  ShadowScene scene;
+  GLRenderer renderer(*window);
+  Runtime::SubsystemScope drawing(rt, renderer);
+  scene.ground->getComponent<MeshRenderer>()->material->color = {0.5f, 0.5f, 0.5f, 1};
+  auto spread = [&](const char* texture) {
+    scene.ground->getComponent<MeshRenderer>()->material->texture = texture;
+    rt.frame(1.0f / 60);
+    auto rgb = window->readPixels();
+    if (const char* out = std::getenv("APETRUCK_TEST_PNG")) writePng(out, 160, 90, rgb);
+    std::set<int> shades;
+    int sum = 0, n = 0;
+    for (int x = 10; x < 150; ++x) {
+      auto p = ShadowScene::onScreen(renderer.drawList().viewProjection, {0, 0, 4});
+      int v = pixel(rgb, x, p[1])[0];
+      shades.insert(v);
+      sum += v;
+      ++n;
+    }
+    return std::pair<std::size_t, int>{shades.size(), sum / n};
+  };
+  auto [plainShades, plainMean] = spread("");
+  auto [grainShades, grainMean] = spread("grass");
+  auto [unknownShades, unknownMean] = spread("no such texture");
+  EXPECT_LE(plainShades, 2u) << "a plain colour is flat";
+  EXPECT_GT(grainShades, 8u) << "grass has patches";
+  EXPECT_NEAR(grainMean, plainMean, 20) << "around the material's own colour";
+  EXPECT_EQ(unknownShades, plainShades);
+  EXPECT_EQ(unknownMean, plainMean);
+}
+
+TEST(ProceduralTextureTest, NamedTexturesTileAroundMidGrey) {
+  for (const char* name : {"asphalt", "grass", "concrete"}) {
+    ProceduralTexture t = makeProceduralTexture(name);
+    ASSERT_EQ(t.size, 128) << name;
+    ASSERT_EQ(t.texels.size(), 128u * 128u) << name;
+    double mean = 0, seam = 0, inside = 0;
+    for (std::uint8_t v : t.texels)
+      mean += v;
+    mean /= static_cast<double>(t.texels.size());
+    for (int y = 0; y < 128; ++y) {  // the wrap from the last column to the first
+      auto at = [&](int x) { return static_cast<double>(t.texels[y * 128 + x]); };
+      seam += std::abs(at(127) - at(0));
+      inside += std::abs(at(64) - at(63));
+    }
+    EXPECT_NEAR(mean, 128, 16) << name;
+    EXPECT_LT(seam, inside * 1.6 + 128) << name << ": no visible seam where tiles meet";
+  }
+  EXPECT_TRUE(makeProceduralTexture("marble").texels.empty());
 }
 
 TEST_F(RendererTest, NoCameraClearsToBlack) {
