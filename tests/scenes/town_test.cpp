@@ -53,6 +53,10 @@ TEST(TownTest, EveryPlaceALevelDrivesToLiesOnAStreet) {
       "dropOffCircle",    "targetMarker",         "greenRing", "star",      "obstacle",
       "finalDestination", "finalDestinationLast", "civilian"};
   float half = town.roadWidth * 0.5f;
+  for (const TownParkedCar& car : town.parkedCars) {
+    EXPECT_GE(offRoad(town, {car.at.x, 0, car.at.y}), half + town.pavement + 0.9f)
+        << "a parked car off the street and pavement at " << car.at.x << ", " << car.at.y;
+  }
   for (const LevelData& level : set.levels) {
     std::string name = std::to_string(level.mode) + ":" + std::to_string(level.level);
     EXPECT_LE(offRoad(town, level.start), half - 1.5f) << name << " start";
