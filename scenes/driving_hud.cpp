@@ -1,6 +1,7 @@
 #include "scenes/driving_hud.h"
 
 #include "platform/core/log.h"
+#include "platform/device/json_file.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
@@ -14,6 +15,19 @@ namespace ape {
 namespace {
 
 using kit::uiElement;
+
+// Height of the house banner's strip plus a margin, in canvas units.
+constexpr float kBannerClearance = 150.0f;
+
+// Whether data/ads.json puts the banner at the top edge (else it is at the bottom).
+bool bannerAtTop() {
+  nlohmann::json root;
+  if (readJsonObject(Content::file("ads.json"), root)) return false;
+  const nlohmann::json* ids = root.contains("adIds") ? &root["adIds"] : nullptr;
+  if (ids == nullptr || !ids->is_object() || !ids->contains("bannerPosition")) return false;
+  const nlohmann::json& position = (*ids)["bannerPosition"];
+  return position.is_string() && position.get<std::string>() == "Top";
+}
 
 GameObject* element(const std::string& name, GameObject* parent, Vec2 size, Vec2 anchor,
                     Vec2 offset, Color color) {
@@ -41,9 +55,16 @@ GameObject* buildDrivingHud(VehicleCamera& camera) {
     Log::warn("camera tuning: ", error->text());
   }
 
-  // Pedals and steering along the bottom edge.
+  // The house banner covers a 140-unit strip along its edge: the controls on that edge
+  // sit above (or below) it.
+  float bottom = 0, top = 0;
+  (bannerAtTop() ? top : bottom) = kBannerClearance;
+
+  // Pedals along the bottom edge, anchored together at its centre so they keep their
+  // places beside one another on every aspect ratio (the brake's x is set by the camera
+  // from the centre); steering buttons at the bottom left.
   holdControl(
-      "Accel", hud, {220, 300}, {1, 0}, {-160, 190}, "GO",
+      "Accel", hud, {220, 300}, {0.5f, 0}, {800, 190 + bottom}, "GO",
       [cam] {
         if (cam) cam->CarAccelForward(1.0f);
       },
@@ -51,7 +72,7 @@ GameObject* buildDrivingHud(VehicleCamera& camera) {
         if (cam) cam->CarAccelForward(0.0f);
       });
   GameObject* brake = holdControl(
-      "Brake", hud, {200, 220}, {0.5f, 0}, {331, 150}, "BRAKE",
+      "Brake", hud, {200, 220}, {0.5f, 0}, {331, 150 + bottom}, "BRAKE",
       [cam] {
         if (cam) cam->CarAccelBack(-1.0f);
       },
@@ -59,7 +80,7 @@ GameObject* buildDrivingHud(VehicleCamera& camera) {
         if (cam) cam->CarAccelBack(0.0f);
       });
   GameObject* left = holdControl(
-      "Left", hud, {200, 200}, {0, 0}, {150, 150}, "<",
+      "Left", hud, {200, 200}, {0, 0}, {150, 150 + bottom}, "<",
       [cam] {
         if (cam) cam->CarSteer(-1.0f);
       },
@@ -67,7 +88,7 @@ GameObject* buildDrivingHud(VehicleCamera& camera) {
         if (cam) cam->CarSteer(0.0f);
       });
   GameObject* right = holdControl(
-      "Right", hud, {200, 200}, {0, 0}, {380, 150}, ">",
+      "Right", hud, {200, 200}, {0, 0}, {380, 150 + bottom}, ">",
       [cam] {
         if (cam) cam->CarSteer(1.0f);
       },
@@ -75,7 +96,7 @@ GameObject* buildDrivingHud(VehicleCamera& camera) {
         if (cam) cam->CarSteer(0.0f);
       });
   holdControl(
-      "HandBrake", hud, {160, 120}, {1, 0}, {-420, 110}, "HB",
+      "HandBrake", hud, {160, 120}, {0.5f, 0}, {540, 110 + bottom}, "HB",
       [cam] {
         if (cam) cam->CarHandBrake(true);
       },
@@ -83,37 +104,50 @@ GameObject* buildDrivingHud(VehicleCamera& camera) {
         if (cam) cam->CarHandBrake(false);
       });
   holdControl(
-      "Nitro", hud, {160, 120}, {1, 0}, {-420, 250}, "N2O",
+      "Nitro", hud, {160, 120}, {0.5f, 0}, {540, 250 + bottom}, "N2O",
       [cam] {
         if (cam) cam->CarShift(true);
       },
       [cam] {
         if (cam) cam->CarShift(false);
       });
-  clickControl("View", hud, {140, 100}, {1, 1}, {-100, -80}, "VIEW", [cam] {
+  clickControl("View", hud, {140, 100}, {1, 1}, {-100, -80 - top}, "VIEW", [cam] {
     if (cam) cam->CameraSwitch();
   });
-  clickControl("Reset", hud, {140, 100}, {1, 1}, {-260, -80}, "RESET", [cam] {
+  clickControl("Reset", hud, {140, 100}, {1, 1}, {-260, -80 - top}, "RESET", [cam] {
     if (cam) cam->RestCar();
   });
   camera.leftBtn = left;
   camera.rightBtn = right;
   camera.backBtn = brake;
 
-  // Read-outs: speed and gear over a tachometer, the nitro bar below it.
+  // Read-outs: a tachometer whose needle sweeps only the outer ring (96 to 151 units from
+  // the centre), clear of the speed with its unit and the gear in its own badge, all
+  // within 95 units of the centre; a labelled nitro bar below the dial.
   GameObject* dial =
-      element("Tachometer", hud, {300, 300}, {0, 1}, {190, -190}, Color{0, 0, 0, 0.45f});
+      element("Tachometer", hud, {300, 300}, {0, 1}, {190, -190 - top}, Color{0, 0, 0, 0.45f});
   GameObject* needle =
-      element("Needle", dial, {12, 130}, {0.5f, 0.5f}, {0, 0}, Color{1, 0.3f, 0.1f, 1});
-  needle->getComponent<RectTransform>()->pivot = {0.5f, 0.0f};
-  GameObject* speed = element("Speed", dial, {240, 90}, {0.5f, 0.5f}, {0, -50}, Color::clear());
+      element("Needle", dial, {12, 55}, {0.5f, 0.5f}, {0, 0}, Color{1, 0.3f, 0.1f, 1});
+  needle->getComponent<RectTransform>()->pivot = {0.5f, -1.75f};  // turns about the centre
+  GameObject* speed = element("Speed", dial, {130, 64}, {0.5f, 0.5f}, {0, 18}, Color::clear());
   Text& speedText = speed->addComponent<Text>();
-  speedText.fontSize = 64;
-  GameObject* gear = element("Gear", dial, {120, 70}, {0.5f, 0.5f}, {0, 60}, Color::clear());
+  speedText.fontSize = 56;
+  GameObject* unit = element("Unit", dial, {110, 30}, {0.5f, 0.5f}, {0, -22}, Color::clear());
+  Text& unitText = unit->addComponent<Text>();
+  unitText.text = "km/h";
+  unitText.fontSize = 26;
+  GameObject* badge =
+      element("GearBadge", dial, {56, 44}, {0.5f, 0.5f}, {0, -64}, Color{0.1f, 0.1f, 0.12f, 0.9f});
+  GameObject* gear = element("Gear", badge, {56, 44}, {0.5f, 0.5f}, {0, 0}, Color::clear());
   Text& gearText = gear->addComponent<Text>();
-  gearText.fontSize = 52;
+  gearText.fontSize = 36;
+  GameObject* label =
+      element("NitroLabel", hud, {300, 30}, {0, 1}, {190, -364 - top}, Color::clear());
+  Text& labelText = label->addComponent<Text>();
+  labelText.text = "NITRO";
+  labelText.fontSize = 24;
   GameObject* barBack =
-      element("NitroBack", hud, {300, 24}, {0, 1}, {190, -360}, Color{0, 0, 0, 0.45f});
+      element("NitroBack", hud, {300, 24}, {0, 1}, {190, -394 - top}, Color{0, 0, 0, 0.45f});
   GameObject* bar =
       element("NitroBar", barBack, {300, 24}, {0, 0.5f}, {0, 0}, Color{0.2f, 0.7f, 1, 0.9f});
   bar->getComponent<RectTransform>()->pivot = {0, 0.5f};
