@@ -15,10 +15,12 @@
 #include "platform/device/device.h"
 #include "platform/device/house_ad_settings.h"
 #include "scenes/content.h"
+#include "scenes/economy_panels.h"
 #include "scenes/level_data.h"
 #include "scenes/scene_kit.h"
 #include "scenes/town_data.h"
 #include "scenes/vehicle_data.h"
+#include "vehicle/chase_camera.h"
 
 namespace ape {
 
@@ -74,6 +76,8 @@ int checkData(std::ostream& out, bool faultsOnly) {
   report(Content::file("device.json"), Device::loadSettings(Content::file("device.json")));
   std::vector<VehicleData> vehicles;
   report(Content::file("vehicles.json"), loadVehicles(Content::file("vehicles.json"), vehicles));
+  ChaseHeightLag chase;
+  report(Content::file("camera.json"), loadChaseTuning(Content::file("camera.json"), chase));
   DesktopControls controls;
   report(Content::file("controls.json"), controls.loadBindings(Content::file("controls.json")));
 
@@ -100,6 +104,8 @@ int checkData(std::ostream& out, bool faultsOnly) {
          kit::checkSoundFile(Content::file("sound_controller.json")));
   TownData town;
   report(Content::file("town.json"), loadTown(Content::file("town.json"), town));
+  EconomySettings economy;
+  report(Content::file("economy.json"), loadEconomySettings(Content::file("economy.json"), economy));
   faults += checkLevelFiles(Content::file("levels"), out, faultsOnly);
   if (faults != 0) {
     out << faults << " fault(s)\n";
