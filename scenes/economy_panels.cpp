@@ -14,6 +14,7 @@
 
 #include "platform/core/behaviour.h"
 #include "platform/core/log.h"
+#include "platform/device/data_rules.h"
 #include "platform/device/json_file.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
@@ -57,13 +58,6 @@ std::function<void()> call(T* target, F f) {
   };
 }
 
-std::function<void()> show(GameObject* o, bool on) {
-  Ref<GameObject> ref(o);
-  return [ref, on] {
-    if (ref) ref->setActive(on);
-  };
-}
-
 GameObject* overlay(const std::string& name, GameObject* parent) {
   GameObject* p = kit::hidden(name, parent);
   p->addComponent<RectTransform>().stretch();
@@ -86,7 +80,8 @@ Image& switchImage(EconomyLook& look, GameObject* button, const std::string& nam
   return image;
 }
 
-void buildOptions(GameObject* canvas, GameObject* home, EconomyLook& look) {
+// Opened by the main menu's Settings button.
+void buildOptions(GameObject* canvas, EconomyLook& look) {
   GameObject* panel = overlay("OptionsPanel", canvas);
   kit::TextPanel box =
       kit::textPanel("Box", panel, {900, 780}, {0.5f, 0.5f}, {0, 0}, kPopUp, "Options");
@@ -118,8 +113,6 @@ void buildOptions(GameObject* canvas, GameObject* home, EconomyLook& look) {
                    if (panelRef) panelRef->setActive(false);
                  }),
             kButton, 44);
-  hudButton("OptionsBtn", home, {300, 90}, {0, 1}, {180, -390}, "Options", show(panel, true),
-            kPanel, 38);
 }
 
 void buildEnergy(GameObject* home, const EconomySettings& settings) {
@@ -287,60 +280,32 @@ void buildLuckyLevel(GameObject* home, const EconomySettings& settings) {
 
 }  // namespace
 
+const DataRule& economyFileRules() {
+  constexpr double kMaxCash = 1'000'000;
+  static const DataRule rules = DataRule::object({
+      {"dailyRewards", DataRule::list(DataRule::integer(0, kMaxCash), CheckDailyBonuns::kDays,
+                                      CheckDailyBonuns::kDays)},
+      {"luckyLevels", DataRule::list(DataRule::integer(1, 10), 1)},
+      {"timerReward", DataRule::integer(0, kMaxCash)},
+      {"timerSeconds", DataRule::number(1, 7 * 86400)},
+      {"videoReward", DataRule::integer(0, kMaxCash)},
+      {"totalEnergy", DataRule::number(1, 1000)},
+  });
+  return rules;
+}
+
 std::optional<DataFileError> loadEconomySettings(const std::filesystem::path& file,
                                                  EconomySettings& out) {
   nlohmann::json doc;
-  if (auto e = readJsonObject(file, doc)) return e;
+  if (auto e = readJsonFile(file, economyFileRules(), doc)) return e;
+  // The rules have checked every value present; a missing key keeps its default.
   EconomySettings s;
-  auto fault = [&](const std::string& path, const std::string& message) {
-    return DataFileError{file.string(), path, message};
-  };
-  auto ints = [&](const char* key, std::size_t count, int low, int high,
-                  std::vector<int>& field) -> std::optional<DataFileError> {
-    if (!doc.contains(key)) return std::nullopt;
-    const auto& list = doc[key];
-    std::string path = std::string("/") + key;
-    if (!list.is_array() || (count > 0 && list.size() != count) || list.empty()) {
-      return fault(path, count > 0 ? "expected " + std::to_string(count) + " whole numbers"
-                                   : "expected a list of whole numbers");
-    }
-    field.clear();
-    for (std::size_t i = 0; i < list.size(); ++i) {
-      if (!list[i].is_number_integer() || list[i].get<long long>() < low ||
-          list[i].get<long long>() > high) {
-        return fault(
-            path + "/" + std::to_string(i),
-            "expected a whole number from " + std::to_string(low) + " to " + std::to_string(high));
-      }
-      field.push_back(list[i].get<int>());
-    }
-    return std::nullopt;
-  };
-  auto number = [&](const char* key, double low, double high,
-                    double& value) -> std::optional<DataFileError> {
-    if (!doc.contains(key)) return std::nullopt;
-    const auto& v = doc[key];
-    if (!v.is_number() || v.get<double>() < low || v.get<double>() > high) {
-      return fault(std::string("/") + key,
-                   "expected a number from " + std::to_string(static_cast<long long>(low)) +
-                       " to " + std::to_string(static_cast<long long>(high)));
-    }
-    value = v.get<double>();
-    return std::nullopt;
-  };
-  constexpr int kMaxCash = 1'000'000;
-  if (auto e = ints("dailyRewards", CheckDailyBonuns::kDays, 0, kMaxCash, s.dailyRewards)) return e;
-  if (auto e = ints("luckyLevels", 0, 1, 10, s.luckyLevels)) return e;
-  double timerReward = s.timerReward, timerSeconds = s.timerSeconds, videoReward = s.videoReward,
-         totalEnergy = s.totalEnergy;
-  if (auto e = number("timerReward", 0, kMaxCash, timerReward)) return e;
-  if (auto e = number("timerSeconds", 1, 7 * 86400, timerSeconds)) return e;
-  if (auto e = number("videoReward", 0, kMaxCash, videoReward)) return e;
-  if (auto e = number("totalEnergy", 1, 1000, totalEnergy)) return e;
-  s.timerReward = static_cast<int>(timerReward);
-  s.timerSeconds = static_cast<float>(timerSeconds);
-  s.videoReward = static_cast<int>(videoReward);
-  s.totalEnergy = static_cast<float>(totalEnergy);
+  if (doc.contains("dailyRewards")) s.dailyRewards = doc["dailyRewards"].get<std::vector<int>>();
+  if (doc.contains("luckyLevels")) s.luckyLevels = doc["luckyLevels"].get<std::vector<int>>();
+  if (doc.contains("timerReward")) s.timerReward = doc["timerReward"].get<int>();
+  if (doc.contains("timerSeconds")) s.timerSeconds = doc["timerSeconds"].get<float>();
+  if (doc.contains("videoReward")) s.videoReward = doc["videoReward"].get<int>();
+  if (doc.contains("totalEnergy")) s.totalEnergy = doc["totalEnergy"].get<float>();
   out = s;
   return std::nullopt;
 }
@@ -355,7 +320,7 @@ void buildEconomyPanels(GameObject* canvas, GameObject* home) {
   buildEnergy(home, settings);
   buildDailyBonus(canvas, home, look, settings);
   buildFreeCash(canvas, home, settings);
-  buildOptions(canvas, home, look);
+  buildOptions(canvas, look);
   buildLuckyLevel(home, settings);
 }
 

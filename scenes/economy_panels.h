@@ -1,7 +1,7 @@
 #pragma once
-// The menu's economy panels: the options (music, sound, steering scheme), the energy meter,
-// the free-cash pop-up, the seven-day daily bonus and the lucky-level panel, with the buttons
-// that open them on the main menu's home screen.
+// The menu's economy panels: the options (music, sound, steering scheme; opened by the main
+// menu's Settings button), the energy meter, the free-cash pop-up, the seven-day daily bonus
+// and the lucky-level panel, with the buttons that open them on the main menu's home screen.
 
 #include <filesystem>
 #include <optional>
@@ -9,6 +9,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/device/data_file_error.h"
+#include "platform/device/data_rules.h"
 
 namespace ape {
 
@@ -22,7 +23,11 @@ struct EconomySettings {
   float totalEnergy = 10;                    // a full energy bar
 };
 
-// Reads `file` into `out`; a missing key keeps its default. Returns the file's fault.
+// What data/economy.json may hold; shared by the loader and --check-data.
+const DataRule& economyFileRules();
+
+// Reads `file` into `out`; a missing key keeps its default. Returns the file's fault (and
+// leaves `out` as it was).
 std::optional<DataFileError> loadEconomySettings(const std::filesystem::path& file,
                                                  EconomySettings& out);
 

@@ -65,13 +65,6 @@ std::function<void()> call(T* target, F f) {
   };
 }
 
-std::function<void()> show(GameObject* o, bool on) {
-  Ref<GameObject> ref(o);
-  return [ref, on] {
-    if (ref) ref->setActive(on);
-  };
-}
-
 struct Built {
   MainMenuScene scene;
   GameObject* canvas = nullptr;
@@ -400,40 +393,6 @@ void buildDialogs(Built& b) {
                  }),
             kQuiet, 48);
 
-  // Settings: music and sound switches.
-  GameObject* settings = kit::hidden("SettingsPanel", b.canvas);
-  settings->addComponent<RectTransform>().stretch();
-  settings->addComponent<Image>().color = Color{0, 0, 0, 0.6f};
-  kit::TextPanel setBox =
-      kit::textPanel("Box", settings, {900, 560}, {0.5f, 0.5f}, {0, 0}, kPopUp, "Settings");
-  auto switchButton = [&](const std::string& name, float y, bool music) {
-    GameObject* o = hudButton(
-        name, setBox.panel, {520, 100}, {0.5f, 0.5f}, {0, y}, "", [] {}, kQuiet, 44);
-    Text* caption = o->getComponentInChildren<Text>(true);
-    auto refresh = [caption, name, music] {
-      bool on = music ? Constants::isMusicOn() : Constants::isSoundOn();
-      caption->text = name + (on ? ": On" : ": Off");
-    };
-    refresh();
-    Ref<Text> captionRef(caption);
-    o->getComponent<Button>()->onClick.removeAllListeners();
-    o->getComponent<Button>()->onClick.addListener([captionRef, name, music] {
-      if (!captionRef) return;
-      if (music) {
-        Constants::setMusic(Constants::isMusicOn() ? 1 : 0);
-        if (auto* sounds = findObjectOfType<SoundController>()) sounds->StopMusicCheck();
-      } else {
-        Constants::setSound(Constants::isSoundOn() ? 1 : 0);
-      }
-      bool on = music ? Constants::isMusicOn() : Constants::isSoundOn();
-      captionRef->text = name + (on ? ": On" : ": Off");
-    });
-  };
-  switchButton("Music", 40, true);
-  switchButton("Sound", -80, false);
-  hudButton("Close", setBox.panel, {260, 100}, {0.5f, 0}, {0, 70}, "Close", show(settings, false),
-            kQuiet, 48);
-
   // The bottom bar.
   struct Entry {
     const char* name;
@@ -441,12 +400,16 @@ void buildDialogs(Built& b) {
   };
   PolicyUI& policy = GameObject::create("Policy", b.canvas)->addComponent<PolicyUI>();
   policy.privacyPolicyUrl = b.texts.privacyPolicy;
-  Ref<GameObject> settingsRef(settings), quitPanel(quit), moreRef(more);
+  // Settings opens the options panel (music, sound, steering), built with the economy's
+  // panels after this bar, so it is looked up when pressed.
+  Ref<GameObject> canvasRef(b.canvas), quitPanel(quit), moreRef(more);
   std::vector<Entry> entries = {
       {"Settings", call(menu,
-                        [settingsRef](UIController& c) {
+                        [canvasRef](UIController& c) {
                           c.SettingBtnClicked();
-                          if (settingsRef) settingsRef->setActive(true);
+                          if (!canvasRef) return;
+                          if (Transform* options = canvasRef->transform().find("OptionsPanel"))
+                            options->gameObject().setActive(true);
                         })},
       {"Store", call(menu, [](UIController& c) { c.StoreBtnClicked(); })},
       {"Rate Us", call(menu, [](UIController& c) { c.Rateus(); })},

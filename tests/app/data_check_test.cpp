@@ -85,13 +85,17 @@ TEST(DataCheckTest, FaultsNameTheFileAndThePath) {
              "device.json: /appIdentifier: must not be empty"},
         Case{"device.json", R"({})", "device.json: /appIdentifier: is missing"},
         Case{"controls.json", R"({"keys": {"w": ""}})", "/keys/w: must not be empty"},
+        Case{"economy.json", R"({"luckyLevel": [3]})",
+             "economy.json: /luckyLevel: is not a known key; did you mean \"luckyLevels\"?"},
+        Case{"economy.json", R"({"luckyLevels": [3, 11]})", "economy.json: /luckyLevels/1:"},
+        Case{"economy.json", R"({"dailyRewards": [1, 2]})", "economy.json: /dailyRewards:"},
         // Key names from the file reach the terminal escaped.
         Case{"controls.json", "{\"keys\": {\"\\u001b[2J\": \"HUD/Accel\"}}",
              "/keys/\\x1b[2J: is not a known key"}}) {
     ContentCopy content;
     content.write(c.file, c.text.c_str());
     std::ostringstream out;
-    EXPECT_EQ(checkData(out), 1) << c.file;
+    EXPECT_EQ(checkData(out), 1) << c.file << ": " << c.expected;
     EXPECT_NE(out.str().find(c.expected), std::string::npos) << out.str();
   }
 }

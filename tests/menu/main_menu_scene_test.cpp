@@ -141,13 +141,19 @@ TEST_F(MenuSceneTest, ASecondVisitShowsSavedCashUnlocksAndStars) {
 TEST_F(MenuSceneTest, BottomBarOpensItsScreensWithTheirTitles) {
   world.runtime().loadNow("MainMenu");
   world.frame();
+  // Settings opens the one options panel: its switches write the saved keys.
   click("MenuCanvas/Home/BottomBar/Settings");
-  EXPECT_EQ(text("MenuCanvas/SettingsPanel/Box/Title"), "Settings");
-  EXPECT_EQ(text("MenuCanvas/SettingsPanel/Box/Music"), "Music: On");
-  click("MenuCanvas/SettingsPanel/Box/Music");
-  EXPECT_EQ(text("MenuCanvas/SettingsPanel/Box/Music"), "Music: Off");
+  EXPECT_TRUE(shown("MenuCanvas/OptionsPanel"));
+  EXPECT_EQ(text("MenuCanvas/OptionsPanel/Box/Title"), "Options");
+  EXPECT_EQ(text("MenuCanvas/OptionsPanel/Box/Music"), "Music: On");
+  click("MenuCanvas/OptionsPanel/Box/Music");
+  EXPECT_EQ(text("MenuCanvas/OptionsPanel/Box/Music"), "Music: Off");
   EXPECT_EQ(world.prefs().getInt("music"), 1);
-  click("MenuCanvas/SettingsPanel/Box/Close");
+  click("MenuCanvas/OptionsPanel/Box/Sound");
+  EXPECT_EQ(world.prefs().getInt("sound"), 1);
+  click("MenuCanvas/OptionsPanel/Box/Back");
+  EXPECT_FALSE(shown("MenuCanvas/OptionsPanel"));
+  EXPECT_EQ(UiPointer::findPath("MenuCanvas/SettingsPanel"), nullptr);
   click("MenuCanvas/Home/BottomBar/Exit");
   EXPECT_EQ(text("MenuCanvas/QuitPanel/Box/Title"), "Exit");
   click("MenuCanvas/QuitPanel/Box/No");
