@@ -11,6 +11,7 @@
 #include "app/headless_loop.h"
 #include "app/script_runner.h"
 #include "platform/core/log.h"
+#include "platform/device/device.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/render/window.h"
 #include "platform/ui/canvas.h"
@@ -93,7 +94,9 @@ int runDesktop(const AppOptions& options) {
   float averageMs = 16.7f;
   long long frame = 0;
   bool running = true;
-  while (running && !rt.hasQuit() && (!options.framesGiven || frame < options.frames)) {
+  // The game's own exit (Device::quit, the menu's Exit button) closes the window too.
+  while (running && !rt.hasQuit() && !Device::quitRequested() &&
+         (!options.framesGiven || frame < options.frames)) {
     for (const WindowEvent& e : window->pollEvents()) {
       if (e.type == WindowEvent::Type::Quit) running = false;
       if (e.type == WindowEvent::Type::KeyDown && !e.repeat) {
