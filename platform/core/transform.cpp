@@ -45,6 +45,13 @@ int Transform::siblingIndex() const {
   return static_cast<int>(it - parent_->children_.begin());
 }
 
+void Transform::setAsLastSibling() {
+  if (parent_ == nullptr) return;
+  std::vector<Transform*>& siblings = parent_->children_;
+  auto it = std::find(siblings.begin(), siblings.end(), this);
+  if (it != siblings.end()) std::rotate(it, it + 1, siblings.end());
+}
+
 bool Transform::isChildOf(const Transform& ancestor) const {
   for (const Transform* t = this; t != nullptr; t = t->parent_) {
     if (t == &ancestor) return true;

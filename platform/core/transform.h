@@ -27,6 +27,9 @@ class Transform : public Component {
   Transform* find(std::string_view path) const;
   Transform& root();
   int siblingIndex() const;
+  // Moves this transform to the end of its parent's children: drawn last, so on top in
+  // an interface, and found last.
+  void setAsLastSibling();
   bool isChildOf(const Transform& ancestor) const;
 
   // Local pose.

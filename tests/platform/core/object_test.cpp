@@ -276,6 +276,22 @@ TEST(FindTest, ActiveObjectsOnlyInCreationOrder) {
   EXPECT_EQ(GameObject::find("twin"), hidden) << "created first";
 }
 
+TEST(HierarchyTest, LastSiblingMovesToTheEndKeepingTheOthersInOrder) {
+  Runtime rt;
+  GameObject* parent = GameObject::create("parent");
+  std::vector<GameObject*> kids;
+  for (const char* name : {"a", "b", "c"}) {
+    kids.push_back(GameObject::create(name));
+    kids.back()->transform().setParent(&parent->transform());
+  }
+  kids[0]->transform().setAsLastSibling();
+  EXPECT_EQ(kids[1]->transform().siblingIndex(), 0);
+  EXPECT_EQ(kids[2]->transform().siblingIndex(), 1);
+  EXPECT_EQ(kids[0]->transform().siblingIndex(), 2);
+  parent->transform().setAsLastSibling();  // a root: nothing to move, nothing breaks
+  EXPECT_EQ(parent->transform().childCount(), 3);
+}
+
 TEST(FindTest, ComponentsInChildren) {
   Runtime rt;
   GameObject* root = GameObject::create("root");
