@@ -78,7 +78,26 @@ void UIManager::UIGameTotalTask() {
   }
 }
 
+void UIManager::coverControls() {
+  if (!VehicleControlsPanel) return;
+  bool covered = false;
+  for (const Ref<GameObject>& panel : {levelComplete, gameOver, crashPopUp, pause})
+    covered = covered || (panel && panel->activeSelf());
+  // The panels' buttons are the only ones that mean anything now; driving buttons drawn
+  // beside or over them would only take presses.
+  if (covered) {
+    if (VehicleControlsPanel->activeSelf()) {
+      VehicleControlsPanel->setActive(false);
+      controlsCovered_ = true;
+    }
+  } else if (controlsCovered_) {
+    controlsCovered_ = false;
+    if (!istasktimerStart) VehicleControlsPanel->setActive(true);
+  }
+}
+
 void UIManager::Update() {
+  coverControls();
   if (!istasktimerStart) return;
   localtasktimer -= Time::deltaTime();
   // Hidden every frame: another part showing the controls cannot bring them back early.
@@ -130,6 +149,7 @@ void UIManager::VideoPopUpDelay() {
 
 void UIManager::WatchVideoPopUpShow() {
   if (crashPopUp) crashPopUp->setActive(true);
+  coverControls();
   if (vehiclesBtn) vehiclesBtn->setActive(false);
 }
 
@@ -145,6 +165,7 @@ void UIManager::GameOver() {
   }
   Time::setTimeScale(0.0f);
   if (gameOver) gameOver->setActive(true);
+  coverControls();
   if (soundController) soundController->GameOverSound();
   if (vehicleCamera) vehicleCamera->CameraSwitch();
   Prefs::current().setInt(PrefKeys::isPlayerDieOnce, 0);
@@ -154,6 +175,7 @@ void UIManager::GameOver() {
 void UIManager::LevelComplete() {
   Time::setTimeScale(0.0f);
   if (levelComplete) levelComplete->setActive(true);
+  coverControls();
   if (soundController) soundController->LevelCompleteSound();
 }
 
@@ -162,6 +184,7 @@ void UIManager::GamePause() {
   AudioListener::setPause(true);
   Time::setTimeScale(0.0f);
   if (pause) pause->setActive(true);
+  coverControls();
   if (IntegrationManager::Instance) {
     IntegrationManager::Instance->GameEvent(EventName::OnGamePause, 0);
   }

@@ -63,7 +63,9 @@ class UIManager : public Behaviour {
 
   void Awake() override;
   void Start() override;
-  void Update() override;  // the task timer
+  // The task timer, and the driving controls kept out of sight while an end-of-attempt
+  // panel (level complete, game over, crash pop-up, pause) is up.
+  void Update() override;
 
   // Task completion: counts one finished task and activates the next task object, or
   // hides every task once the level's count is reached.
@@ -96,7 +98,9 @@ class UIManager : public Behaviour {
 
  private:
   void endTaskTimer();
+  void coverControls();
   bool warnedNoLines_ = false;
+  bool controlsCovered_ = false;  // the controls were hidden because a panel is up
 };
 
 }  // namespace ape

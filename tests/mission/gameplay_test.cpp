@@ -410,6 +410,41 @@ TEST_F(GamePlayTest, GameOverOnceSwitchesTheCameraAndPauseStopsTheGame) {
   EXPECT_TRUE(AudioListener::pause());
 }
 
+TEST_F(GamePlayTest, DrivingControlsStayHiddenWhileAnEndPanelIsUp) {
+  struct Case {
+    const char* name;
+    void (UIManager::*show)();
+    Ref<GameObject> UIManager::*panel;
+    bool closable;  // the panel can go again without a scene change
+  };
+  for (const Case& c :
+       {Case{"level complete", &UIManager::LevelComplete, &UIManager::levelComplete, false},
+        Case{"game over", &UIManager::GameOver, &UIManager::gameOver, false},
+        Case{"crash pop-up", &UIManager::WatchVideoPopUpShow, &UIManager::crashPopUp, true},
+        Case{"pause", &UIManager::GamePause, &UIManager::pause, true}}) {
+    load(1, 1);
+    ASSERT_TRUE(shown(ui().VehicleControlsPanel)) << c.name;
+    (ui().*c.show)();
+    EXPECT_FALSE(shown(ui().VehicleControlsPanel)) << c.name << ": hidden at once";
+    world.frame();
+    EXPECT_FALSE(shown(ui().VehicleControlsPanel)) << c.name;
+    if (!c.closable) continue;
+    (ui().*c.panel)->setActive(false);
+    world.frame();
+    EXPECT_TRUE(shown(ui().VehicleControlsPanel)) << c.name << ": back once the panel goes";
+  }
+}
+
+TEST_F(GamePlayTest, ClosingAPanelDuringTheTaskTimerLeavesTheControlsHidden) {
+  load(1, 1);
+  ui().TaskTimerShow();
+  world.frame();
+  ui().GamePause();
+  ui().pause->setActive(false);
+  world.frame();
+  EXPECT_FALSE(shown(ui().VehicleControlsPanel)) << "the task timer still holds them";
+}
+
 // --- the intro -----------------------------------------------------------------------------
 
 TEST_F(GamePlayTest, IntroPlaysOnceAndHoldsTheLevelUntilItEnds) {
