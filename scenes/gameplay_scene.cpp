@@ -657,11 +657,17 @@ GamePlayScene buildGamePlayScene(const std::filesystem::path& levelFolder) {
   IntroData introData;
   if (auto e = loadIntro(folder / "intro.json", introData)) Log::error(e->text());
   std::map<std::string, GameObject*> shots;
+  // The intro's cameras draw the mode's sky, as the driving camera does.
+  MaterialRef introSky;
+  int skyIndex = UIController::SelectedMissionMode - 1;
+  if (skyIndex >= 0 && skyIndex < static_cast<int>(manager.skyList.size()))
+    introSky = manager.skyList[static_cast<std::size_t>(skyIndex)];
   for (const LevelObjectData& d : introData.objects) {
     GameObject* o = nullptr;
     if (d.kind.ends_with("Camera")) {
       o = cutInCamera(d.kind, introPanel, d);
       o->getComponent<Camera>()->depth = 6;
+      if (introSky) o->addComponent<Skybox>().material = introSky;
     } else if (d.kind == "customer") {
       o = figure("Customer", introPanel, d.at, Color{0.75f, 0.2f, 0.5f, 1});
       o->transform().setEulerAngles({0, d.yaw, 0});

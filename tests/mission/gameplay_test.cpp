@@ -19,6 +19,7 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/camera.h"
+#include "platform/render/skybox.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "scenes/gameplay_scene.h"
@@ -446,6 +447,25 @@ TEST_F(GamePlayTest, ClosingAPanelDuringTheTaskTimerLeavesTheControlsHidden) {
 }
 
 // --- the intro -----------------------------------------------------------------------------
+
+TEST_F(GamePlayTest, IntroCamerasDrawTheModesSky) {
+  // Mode 2 has a sky of its own (the desert), unlike the first one a camera would fall back on.
+  {
+    const int mode = 2;
+    load(mode, 1, /*intro=*/true);
+    Skybox* driving = findObjectOfType<VehicleCamera>()->getComponent<Skybox>();
+    ASSERT_NE(driving, nullptr);
+    ASSERT_TRUE(driving->material) << mode;
+    Task_1& intro = *scene.intro;
+    for (const Ref<GameObject>& shot :
+         {intro.Camera_Start, intro.Camera2, intro.Camera3, intro.cameralast}) {
+      ASSERT_TRUE(shot);
+      Skybox* sky = shot->getComponent<Skybox>();
+      ASSERT_NE(sky, nullptr) << shot->name();
+      EXPECT_EQ(sky->material, driving->material) << "mode " << mode << ", " << shot->name();
+    }
+  }
+}
 
 TEST_F(GamePlayTest, IntroPlaysOnceAndHoldsTheLevelUntilItEnds) {
   load(1, 1, /*intro=*/true);
