@@ -5,6 +5,7 @@
 #include <string>
 
 #include "actors/civilians_enable_disable.h"
+#include "menu/game_state_panel.h"
 #include "menu/ui_controller.h"
 #include "mission/base_ui.h"
 #include "mission/crash_pop_up.h"
@@ -37,6 +38,7 @@
 #include "platform/ui/text.h"
 #include "scenes/content.h"
 #include "scenes/driving_hud.h"
+#include "scenes/economy_panels.h"
 #include "scenes/scene_kit.h"
 #include "scenes/town_builder.h"
 #include "scenes/truck_builder.h"
@@ -497,6 +499,38 @@ GamePlayScene buildGamePlayScene(const std::filesystem::path& levelFolder) {
             {-180, y}, bonusNames[i], i == 3 ? 44 : 36);
     *bonusValues[i] = &caption(levelCompletePanel, std::string(bonusNames[i]) + "Value", {300, 55},
                                {0.5f, 0.5f}, {220, y}, "", i == 3 ? 44 : 36);
+  }
+  // The lucky-level bonus: usable only when the level just won is the next lucky one.
+  {
+    EconomySettings economy;
+    if (auto e = loadEconomySettings(Content::file("economy.json"), economy)) Log::error(e->text());
+    GameObject* row = kit::uiElement("LuckyBonus", levelCompletePanel, {1000, 90}, {0.5f, 0.5f},
+                                     {0, -150}, Color::clear());
+    auto& lucky = row->addComponent<GameStatePanel>();
+    lucky.isLevelClearState = true;
+    lucky.luckyLevels = economy.luckyLevels;
+    caption(row, "Title", {300, 80}, {0.5f, 0.5f}, {-330, 0}, "Lucky bonus", 34);
+    lucky.ref_BonusText = &caption(row, "BonusText", {300, 80}, {0.5f, 0.5f}, {-40, 0}, "", 34);
+    kit::TextPanel congrats =
+        kit::textPanel("CongratsPanel", levelCompletePanel, {800, 420}, {0.5f, 0.5f}, {0, 0},
+                       Color{0.1f, 0.3f, 0.1f, 0.97f}, "CONGRATULATIONS", "");
+    congrats.panel->setActive(false);
+    lucky.ref_congratsPanel = congrats.panel;
+    lucky.ref_bonusMsg = congrats.body;
+    GameObject* prize = kit::uiElement("Prize", congrats.panel, {90, 90}, {0.5f, 1}, {0, -140},
+                                       Color{1, 0.85f, 0.1f, 1});
+    lucky.ref_inventory = prize->getComponent<Image>();
+    lucky.ref_inventorySprites = {"prize_1", "prize_2", "prize_3", "prize_4"};
+    Ref<GameStatePanel> luckyRef = &lucky;
+    GameObject* bonusBtn =
+        kit::hudButton("BonusBtn", row, {260, 80}, {0.5f, 0.5f}, {300, 0}, "BONUS", [luckyRef] {
+          if (luckyRef) luckyRef->showRewardPOP();
+        });
+    lucky.ref_Bonus_btn = bonusBtn->getComponent<Button>();
+    lucky.ref_Bonus_btn->interactable = false;
+    kit::hudButton("OkBtn", congrats.panel, {240, 90}, {0.5f, 0}, {0, 70}, "OK", [luckyRef] {
+      if (luckyRef) luckyRef->disableCongratsPanel();
+    });
   }
   Ref<LevelCompleteUI> completeRef = &complete;
   kit::hudButton("NextBtn", levelCompletePanel, {260, 100}, {0.5f, 0}, {300, 90}, "NEXT",

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "menu/game_state_panel.h"
 #include "menu/ui_controller.h"
 #include "mission/direction_arrow.h"
 #include "mission/level.h"
@@ -20,6 +21,7 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/render/camera.h"
 #include "platform/render/skybox.h"
+#include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "scenes/gameplay_scene.h"
@@ -434,6 +436,37 @@ TEST_F(GamePlayTest, DrivingControlsStayHiddenWhileAnEndPanelIsUp) {
     world.frame();
     EXPECT_TRUE(shown(ui().VehicleControlsPanel)) << c.name << ": back once the panel goes";
   }
+}
+
+TEST_F(GamePlayTest, LevelCompleteOffersTheLuckyBonusOnlyOnTheLuckyLevel) {
+  // The shipped lucky levels are 3, 6 and 9: level 3 is the next one, level 1 is not.
+  load(1, 1);
+  ui().LevelComplete();
+  world.frame();
+  auto* lucky = ui().levelComplete->getComponentInChildren<GameStatePanel>(true);
+  ASSERT_NE(lucky, nullptr);
+  EXPECT_EQ(lucky->ref_BonusText->text, "on Level: 3");
+  EXPECT_FALSE(lucky->ref_Bonus_btn->interactable) << "level 1 is not lucky";
+}
+
+TEST_F(GamePlayTest, WinningTheLuckyLevelPaysItsBonusOnce) {
+  load(1, 3);
+  ui().LevelComplete();
+  world.frame();
+  auto* lucky = ui().levelComplete->getComponentInChildren<GameStatePanel>(true);
+  ASSERT_NE(lucky, nullptr);
+  ASSERT_TRUE(lucky->ref_Bonus_btn->interactable);
+  int cash = world.prefs().getInt("TotalCash");
+  lucky->ref_Bonus_btn->onClick.invoke();
+  int prize = world.prefs().getInt("TotalCash") - cash;
+  EXPECT_TRUE(prize == 100 || prize == 150 || prize == 200) << prize;
+  EXPECT_TRUE(shown(lucky->ref_congratsPanel));
+  EXPECT_NE(lucky->ref_bonusMsg->text.find(std::to_string(prize)), std::string::npos);
+  lucky->disableCongratsPanel();
+  EXPECT_FALSE(shown(lucky->ref_congratsPanel));
+  EXPECT_EQ(world.prefs().getInt("luckyLevelStatus0"), 1);
+  EXPECT_FALSE(lucky->ref_Bonus_btn->interactable) << "claimed";
+  EXPECT_EQ(lucky->ref_BonusText->text, "On Level: 6");
 }
 
 TEST_F(GamePlayTest, ClosingAPanelDuringTheTaskTimerLeavesTheControlsHidden) {
