@@ -504,6 +504,11 @@ MainMenuScene buildMainMenuScene() {
   buildDialogs(b);
   // Options, energy, free cash, daily bonus and lucky levels (scenes/economy_panels).
   buildEconomyPanels(b.canvas, b.home);
+  // The dialogs answer the player's own presses, so they sit over the economy's panels:
+  // the daily-bonus calendar opens by itself and must not hide the quit question.
+  for (const char* name : {"MainMenuPopUp", "MoreGames", "QuitPanel"}) {
+    if (Transform* t = b.canvas->transform().find(name)) t->setAsLastSibling();
+  }
   buildLoadingPanel(b);
   buildRatePrompt(b.texts);
 

@@ -10,6 +10,7 @@
 #include "menu/ui_controller.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scenes.h"
+#include "platform/device/device.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
@@ -164,6 +165,16 @@ TEST_F(MenuSceneTest, BottomBarOpensItsScreensWithTheirTitles) {
   EXPECT_FALSE(shown("MenuCanvas/Privacy Policy/Dialog"));
   click("MenuCanvas/Home/BottomBar/More Games");
   EXPECT_EQ(text("MenuCanvas/MoreGames/Heading"), "More Games");
+}
+
+TEST_F(MenuSceneTest, TheQuitQuestionSitsOverTheDailyBonusCalendar) {
+  world.runtime().loadNow("MainMenu");
+  world.seconds(2.0f);  // a fresh store: the calendar opens by itself
+  ASSERT_TRUE(shown("MenuCanvas/DailyBonus"));
+  click("MenuCanvas/Home/BottomBar/Exit");
+  // Yes lies where the calendar is drawn; the press must reach the dialog.
+  click("MenuCanvas/QuitPanel/Box/Yes");
+  EXPECT_TRUE(Device::quitRequested());
 }
 
 }  // namespace
