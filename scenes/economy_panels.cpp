@@ -21,23 +21,20 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "scenes/content.h"
+#include "scenes/menu_palette.h"
 #include "scenes/scene_kit.h"
 #include "shell/pref_keys.h"
 
 namespace ape {
 namespace {
 
+using kit::call;
 using kit::hudButton;
 using kit::label;
 using kit::uiElement;
+using namespace menu_palette;
 
-const Color kPanel{0.08f, 0.1f, 0.14f, 0.82f};
-const Color kPopUp{0.1f, 0.12f, 0.17f, 0.98f};
-const Color kButton{0.95f, 0.62f, 0.12f, 0.95f};
-const Color kQuiet{1, 1, 1, 0.22f};
-const Color kGold{1, 0.85f, 0.2f, 1};
 const Color kOn{0.3f, 0.75f, 0.35f, 0.95f};
-const Color kDim{0.25f, 0.25f, 0.28f, 1};
 
 // Redraws what the components keep as state but the renderer cannot show by itself (the
 // switch pictures, which day is due), once a frame.
@@ -49,14 +46,6 @@ class EconomyLook : public Behaviour {
       refresh();
   }
 };
-
-template <class T, class F>
-std::function<void()> call(T* target, F f) {
-  Ref<T> ref(target);
-  return [ref, f] {
-    if (ref) f(*ref);
-  };
-}
 
 GameObject* overlay(const std::string& name, GameObject* parent) {
   GameObject* p = kit::hidden(name, parent);

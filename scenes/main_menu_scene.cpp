@@ -20,6 +20,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "scenes/economy_panels.h"
+#include "scenes/menu_palette.h"
 #include "scenes/menu_texts.h"
 #include "scenes/scene_kit.h"
 #include "scenes/showroom.h"
@@ -30,17 +31,13 @@
 namespace ape {
 namespace {
 
+using kit::call;
 using kit::hudButton;
 using kit::label;
 using kit::uiElement;
+using namespace menu_palette;
 
-const Color kPanel{0.08f, 0.1f, 0.14f, 0.82f};
 const Color kOverlay{0.05f, 0.06f, 0.09f, 0.9f};
-const Color kPopUp{0.1f, 0.12f, 0.17f, 0.98f};
-const Color kButton{0.95f, 0.62f, 0.12f, 0.95f};
-const Color kQuiet{1, 1, 1, 0.22f};
-const Color kLocked{0.25f, 0.25f, 0.28f, 1};
-const Color kGold{1, 0.85f, 0.2f, 1};
 
 // A box with a caption on its left and a value on its right ("Cash  1200").
 Text& counter(GameObject* canvas, const std::string& name, const std::string& caption, float x) {
@@ -55,14 +52,6 @@ GameObject* heading(GameObject* parent, const std::string& text, float y, int si
   GameObject* box = uiElement("Heading", parent, {1400, 110}, {0.5f, 1}, {0, y}, Color::clear());
   label(box, text, size).color = kGold;
   return box;
-}
-
-template <class T, class F>
-std::function<void()> call(T* target, F f) {
-  Ref<T> ref(target);
-  return [ref, f] {
-    if (ref) f(*ref);
-  };
 }
 
 struct Built {
@@ -128,7 +117,7 @@ void buildLevelPanel(Built& b) {
           sel->isKidnappingLevel(std::find(list.begin(), list.end(), n) != list.end());
           sel->LevelsClick(n);
         },
-        kLocked, 80);
+        kDim, 80);
     // A locked level still answers a press: its description shows and play stays unusable.
     GameObject* starsBox =
         uiElement("Stars", button, {200, 50}, {0.5f, 0}, {0, 34}, Color::clear());

@@ -22,6 +22,8 @@
 //                                             a hold-down control (pointer down and up)
 //   textPanel(name, parent, size, anchor, offset, color, title, body)
 //                                             a panel with a title line and a body text
+//   call(component, f)                        a button action that runs f on the component
+//                                             while it lives, through a Ref
 // Sound
 //   wireSoundController(file)                 the "SoundController" object with its looping
 //                                             source, every clip named by the data file
@@ -40,6 +42,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/math.h"
+#include "platform/core/ref.h"
 #include "platform/device/data_file_error.h"
 #include "platform/render/mesh.h"
 
@@ -92,6 +95,16 @@ struct TextPanel {
 TextPanel textPanel(const std::string& name, GameObject* parent, Vec2 size, Vec2 anchor,
                     Vec2 offset, Color color, const std::string& title,
                     const std::string& body = {});
+
+// A button action bound to a component: runs f(component) while it lives, nothing after
+// it is destroyed.
+template <class T, class F>
+std::function<void()> call(T* target, F f) {
+  Ref<T> ref(target);
+  return [ref, f] {
+    if (ref) f(*ref);
+  };
+}
 
 // Reads the clip names of the sound controller from `file` into `controller` and the
 // volume of its source; a missing name keeps the built-in one. Returns the file's fault.
