@@ -45,6 +45,25 @@ const float* ptr(const Vec3& v) {
   return &v.x;
 }
 
+// The corners of triangle `i` and its (unnormalised) face normal, counter-clockwise seen
+// from above giving an upward normal.
+struct Triangle {
+  const float* v[3];
+  float normal[3];
+};
+Triangle triangle(const std::vector<float>& verts, const std::vector<int>& tris, int i) {
+  Triangle t{};
+  for (int k = 0; k < 3; ++k) {
+    int index = tris[static_cast<std::size_t>(i * 3 + k)];
+    t.v[k] = &verts[static_cast<std::size_t>(index * 3)];
+  }
+  float e0[3], e1[3];
+  rcVsub(e0, t.v[1], t.v[0]);
+  rcVsub(e1, t.v[2], t.v[0]);
+  rcVcross(t.normal, e0, e1);
+  return t;
+}
+
 std::uint64_t digest(const std::vector<unsigned char>& data) {
   std::uint64_t h = 14695981039346656037ull;
   for (unsigned char c : data) {
@@ -98,18 +117,12 @@ std::shared_ptr<NavMesh> NavMesh::build(const NavGeometry& geometry,
     float bestArea = 0, floorY = b.min.y;
     for (int i = 0; i < ntris; ++i) {
       if (!geometry.walkable()[static_cast<std::size_t>(i)]) continue;
-      const float* v0 = &verts[static_cast<std::size_t>(tris[static_cast<std::size_t>(i * 3)] * 3)];
-      const float* v1 =
-          &verts[static_cast<std::size_t>(tris[static_cast<std::size_t>(i * 3 + 1)] * 3)];
-      const float* v2 =
-          &verts[static_cast<std::size_t>(tris[static_cast<std::size_t>(i * 3 + 2)] * 3)];
-      float e0[3], e1[3], n[3];
-      rcVsub(e0, v1, v0);
-      rcVsub(e1, v2, v0);
-      rcVcross(n, e0, e1);
-      if (n[1] > bestArea && std::abs(v0[1] - v1[1]) < 1e-4f && std::abs(v0[1] - v2[1]) < 1e-4f) {
-        bestArea = n[1];
-        floorY = v0[1];
+      Triangle t = triangle(verts, tris, i);
+      const float* const* v = t.v;
+      if (t.normal[1] > bestArea && std::abs(v[0][1] - v[1][1]) < 1e-4f &&
+          std::abs(v[0][1] - v[2][1]) < 1e-4f) {
+        bestArea = t.normal[1];
+        floorY = v[0][1];
       }
     }
     float cellsBelow = std::ceil((floorY - b.min.y) / cfg.ch) + 1.0f;
@@ -127,17 +140,9 @@ std::shared_ptr<NavMesh> NavMesh::build(const NavGeometry& geometry,
   const auto& walkable = geometry.walkable();
   for (int i = 0; i < ntris; ++i) {
     if (!walkable[static_cast<std::size_t>(i)]) continue;
-    const float* v0 = &verts[static_cast<std::size_t>(tris[static_cast<std::size_t>(i * 3)] * 3)];
-    const float* v1 =
-        &verts[static_cast<std::size_t>(tris[static_cast<std::size_t>(i * 3 + 1)] * 3)];
-    const float* v2 =
-        &verts[static_cast<std::size_t>(tris[static_cast<std::size_t>(i * 3 + 2)] * 3)];
-    float e0[3], e1[3], n[3];
-    rcVsub(e0, v1, v0);
-    rcVsub(e1, v2, v0);
-    rcVcross(n, e0, e1);
-    rcVnormalize(n);
-    if (n[1] > thr) areas[static_cast<std::size_t>(i)] = RC_WALKABLE_AREA;
+    Triangle t = triangle(verts, tris, i);
+    rcVnormalize(t.normal);
+    if (t.normal[1] > thr) areas[static_cast<std::size_t>(i)] = RC_WALKABLE_AREA;
   }
   if (!rcRasterizeTriangles(&ctx, verts.data(), nverts, tris.data(), areas.data(), ntris, *solid,
                             cfg.walkableClimb)) {
