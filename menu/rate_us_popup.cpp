@@ -28,7 +28,23 @@ void RateUS_Popup::Defaultpopup() {
     prefs.setInt(isPlayedOnce, 1);
     return;
   }
-  if (prefs.getInt(isRated, 0) == 0 && popUpDefault) popUpDefault->setActive(true);
+  if (prefs.getInt(isRated, 0) != 0 || !popUpDefault) return;
+  // Shown from Update, a frame later at the earliest: a calendar opening at the same moment
+  // then gets its turn first.
+  launchPromptDue_ = true;
+  framesDue_ = 0;
+}
+
+void RateUS_Popup::Update() {
+  if (!launchPromptDue_ || ++framesDue_ < 2) return;
+  bool menuGone = !waitWhileShown.empty();
+  for (const Ref<GameObject>& panel : waitWhileShown) {
+    if (panel && panel->activeInHierarchy()) return;
+    if (panel) menuGone = false;
+  }
+  // The player left the menu with the calendar open: no prompt in the middle of a level.
+  launchPromptDue_ = false;
+  if (popUpDefault && !menuGone) popUpDefault->setActive(true);
 }
 
 void RateUS_Popup::CheckRateUS() {
@@ -41,6 +57,7 @@ void RateUS_Popup::CheckRateUS() {
 }
 
 void RateUS_Popup::btnRateClick() {
+  launchPromptDue_ = false;
   std::string url = appDetailsAddress.empty() ? "" : appDetailsAddress + Device::appIdentifier();
   MainMenuPopUp::openPage("store", url);
   if (popUp) popUp->setActive(false);
@@ -49,6 +66,7 @@ void RateUS_Popup::btnRateClick() {
 }
 
 void RateUS_Popup::btnNoClick() {
+  launchPromptDue_ = false;
   if (popUp) popUp->setActive(false);
   if (popUpDefault) popUpDefault->setActive(false);
 }

@@ -4,6 +4,7 @@
 // has rated. The first prompt lives for the whole run; later copies remove themselves.
 
 #include <string>
+#include <vector>
 
 #include "platform/core/behaviour.h"
 #include "platform/core/game_object.h"
@@ -24,10 +25,14 @@ class RateUS_Popup : public Behaviour {
   Ref<GameObject> popUpDefault;  // the launch prompt
   // The store's app-details address; the app's identifier follows it (data/menu.json).
   std::string appDetailsAddress;
+  // Panels that open by themselves (the daily-bonus calendar). The launch prompt waits while
+  // one of them shows, so that two self-opening pop-ups never stack on the player.
+  std::vector<Ref<GameObject>> waitWhileShown;
 
   RateUS_Popup();
 
   void Awake() override;
+  void Update() override;
 
   void Defaultpopup();
   void CheckRateUS();
@@ -36,6 +41,10 @@ class RateUS_Popup : public Behaviour {
   void btnNoClick();
   // Records the rating, only while the ad facade is there.
   void SetGameAsRated();
+
+ private:
+  bool launchPromptDue_ = false;
+  int framesDue_ = 0;
 };
 
 }  // namespace ape

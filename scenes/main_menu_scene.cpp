@@ -225,15 +225,17 @@ void buildVehiclePanel(Built& b) {
   hudButton("Right", panel, {140, 180}, {0.5f, 0.5f}, {200, 40}, ">",
             call(&garage, [](VehicleSelection& g) { g.ArrowBtnClicked("Right"); }), kQuiet, 90);
   GameObject* centerLock =
-      uiElement("CenterLock", panel, {420, 120}, {0.5f, 0.5f}, {-320, 60}, Color{0, 0, 0, 0.7f});
-  label(centerLock, "LOCKED", 64);
+      uiElement("CenterLock", panel, {320, 80}, {0.5f, 0.5f}, {-320, 255}, Color{0, 0, 0, 0.7f});
+  label(centerLock, "LOCKED", 52);
   garage.vehicle_CenterLock = centerLock;
 
-  GameObject* priceBox = uiElement("PriceBox", panel, {420, 90}, {0.5f, 0}, {-320, 330}, kPanel);
+  // The lock sits above the turntable and the price with its buy button under the stats card,
+  // so that neither covers the vehicle on show.
+  GameObject* priceBox = uiElement("PriceBox", panel, {260, 90}, {1, 0}, {-470, 230}, kPanel);
   garage.vehicleBuy_txt = &label(priceBox, "0", 48);
   garage.vehicleBuy_txt->color = kGold;
   garage.buyBtn =
-      hudButton("Buy", panel, {300, 110}, {0.5f, 0}, {-320, 220}, "Buy",
+      hudButton("Buy", panel, {260, 90}, {1, 0}, {-190, 230}, "Buy",
                 call(&garage, [](VehicleSelection& g) { g.vehicleBuyBtnClicked(); }), kButton, 52);
   garage.continueBtn =
       hudButton("Continue", panel, {380, 120}, {1, 0}, {-240, 110}, "Continue",
@@ -449,7 +451,7 @@ void buildLoadingPanel(Built& b) {
 }
 
 // The rate-us prompt, with its own canvas so that it can outlive the menu scene.
-void buildRatePrompt(const MenuTexts& texts) {
+RateUS_Popup& buildRatePrompt(const MenuTexts& texts) {
   GameObject* root = GameObject::create("RateUsPopup");
   root->addComponent<Canvas>().sortingOrder = 5;
   auto& prompt = root->addComponent<RateUS_Popup>();
@@ -468,6 +470,7 @@ void buildRatePrompt(const MenuTexts& texts) {
   };
   prompt.popUpDefault = panel("PopUpDefault");
   prompt.popUp = panel("PopUp");
+  return prompt;
 }
 
 }  // namespace
@@ -499,7 +502,9 @@ MainMenuScene buildMainMenuScene() {
     if (Transform* t = b.canvas->transform().find(name)) t->setAsLastSibling();
   }
   buildLoadingPanel(b);
-  buildRatePrompt(b.texts);
+  RateUS_Popup& prompt = buildRatePrompt(b.texts);
+  if (Transform* calendar = b.canvas->transform().find("DailyBonus"))
+    prompt.waitWhileShown.emplace_back(&calendar->gameObject());
 
   // Scene wiring of the menu flow: a mode opens level selection over the mode panel, play
   // opens the garage with its close camera, back returns.

@@ -267,6 +267,22 @@ TEST_F(MenuTest, RatePromptShowsFromTheSecondLaunchUntilRated) {
   EXPECT_FALSE(r.counted->activeSelf());
 }
 
+TEST_F(MenuTest, LaunchPromptWaitsWhileTheCalendarShows) {
+  world.prefs().setInt("isPlayedOnce", 1);
+  RatePrompt r;
+  GameObject* calendar = nullptr;
+  world.build([&] {
+    r.build();
+    calendar = GameObject::create("DailyBonus");
+    r.prompt->waitWhileShown.emplace_back(calendar);
+  });
+  world.seconds(3.0f);
+  EXPECT_FALSE(r.launch->activeSelf()) << "never over the open calendar";
+  calendar->setActive(false);
+  world.seconds(0.6f);
+  EXPECT_TRUE(r.launch->activeSelf()) << "once the calendar is closed";
+}
+
 TEST_F(MenuTest, RatePromptIsOneForTheRunAndSurvivesSceneLoads) {
   RatePrompt first, second;
   Scenes::add("MainMenu", [&] { second.build(); });
