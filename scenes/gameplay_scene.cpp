@@ -448,17 +448,19 @@ GamePlayScene buildGamePlayScene(const std::filesystem::path& levelFolder) {
   caption(hud.paintBar, "Title", {600, 50}, {0.5f, 0.5f}, {0, 50}, "Stay inside the ring", 32);
   hud.paintBar->setActive(false);
 
-  kit::TextPanel timer = kit::textPanel("TaskTimerPanel", c, {520, 220}, {0.5f, 0.5f}, {0, 220},
+  // The task timer sits under the health bar and the captain's dialogue below it, so the two
+  // never overlap when a task starts with a hold.
+  kit::TextPanel timer = kit::textPanel("TaskTimerPanel", c, {520, 180}, {0.5f, 0.5f}, {0, 240},
                                         Color{0, 0, 0, 0.55f}, "Task in progress");
   timer.panel->setActive(false);
   auto& timerLabel = timer.panel->addComponent<TaskTimerLabel>();
   timerLabel.label = timer.body;
 
-  kit::TextPanel dialogue = kit::textPanel("TaskDescriptionPanel", c, {900, 360}, {0, 0.5f},
-                                           {-500, 0}, Color{0.1f, 0.1f, 0.1f, 0.8f}, "Captain");
+  kit::TextPanel dialogue = kit::textPanel("TaskDescriptionPanel", c, {900, 300}, {0, 0.5f},
+                                           {-500, -40}, Color{0.1f, 0.1f, 0.1f, 0.8f}, "Captain");
   auto& slide = dialogue.panel->addComponent<PositionTween>();
-  slide.from = {-500, 0, 0};
-  slide.to = {480, 0, 0};
+  slide.from = {-500, -40, 0};
+  slide.to = {480, -40, 0};
   slide.duration = 0.4f;
   dialogue.body->fontSize = 32;
 
