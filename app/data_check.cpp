@@ -17,6 +17,7 @@
 #include "scenes/content.h"
 #include "scenes/economy_panels.h"
 #include "scenes/level_data.h"
+#include "scenes/minimap_settings.h"
 #include "scenes/scene_kit.h"
 #include "scenes/town_data.h"
 #include "scenes/vehicle_data.h"
@@ -104,6 +105,9 @@ int checkData(std::ostream& out, bool faultsOnly) {
          kit::checkSoundFile(Content::file("sound_controller.json")));
   TownData town;
   report(Content::file("town.json"), loadTown(Content::file("town.json"), town));
+  MinimapSettings minimap;
+  report(Content::file("minimap.json"),
+         loadMinimapSettings(Content::file("minimap.json"), minimap));
   EconomySettings economy;
   report(Content::file("economy.json"), loadEconomySettings(Content::file("economy.json"), economy));
   faults += checkLevelFiles(Content::file("levels"), out, faultsOnly);

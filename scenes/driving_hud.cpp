@@ -16,18 +16,7 @@ namespace {
 
 using kit::uiElement;
 
-// Height of the house banner's strip plus a margin, in canvas units.
-constexpr float kBannerClearance = 150.0f;
-
-// Whether data/ads.json puts the banner at the top edge (else it is at the bottom).
-bool bannerAtTop() {
-  nlohmann::json root;
-  if (readJsonObject(Content::file("ads.json"), root)) return false;
-  const nlohmann::json* ids = root.contains("adIds") ? &root["adIds"] : nullptr;
-  if (ids == nullptr || !ids->is_object() || !ids->contains("bannerPosition")) return false;
-  const nlohmann::json& position = (*ids)["bannerPosition"];
-  return position.is_string() && position.get<std::string>() == "Top";
-}
+constexpr float kBannerClearance = kHudBannerClearance;
 
 GameObject* element(const std::string& name, GameObject* parent, Vec2 size, Vec2 anchor,
                     Vec2 offset, Color color) {
@@ -48,6 +37,15 @@ GameObject* clickControl(const std::string& name, GameObject* parent, Vec2 size,
 
 }  // namespace
 
+bool hudBannerAtTop() {
+  nlohmann::json root;
+  if (readJsonObject(Content::file("ads.json"), root)) return false;
+  const nlohmann::json* ids = root.contains("adIds") ? &root["adIds"] : nullptr;
+  if (ids == nullptr || !ids->is_object() || !ids->contains("bannerPosition")) return false;
+  const nlohmann::json& position = (*ids)["bannerPosition"];
+  return position.is_string() && position.get<std::string>() == "Top";
+}
+
 GameObject* buildDrivingHud(VehicleCamera& camera) {
   Ref<VehicleCamera> cam = &camera;
   GameObject* hud = kit::makeCanvas("HUD");
@@ -58,7 +56,7 @@ GameObject* buildDrivingHud(VehicleCamera& camera) {
   // The house banner covers a 140-unit strip along its edge: the controls on that edge
   // sit above (or below) it.
   float bottom = 0, top = 0;
-  (bannerAtTop() ? top : bottom) = kBannerClearance;
+  (hudBannerAtTop() ? top : bottom) = kBannerClearance;
 
   // Pedals along the bottom edge, anchored together at its centre so they keep their
   // places beside one another on every aspect ratio (the brake's x is set by the camera

@@ -12,4 +12,10 @@ namespace ape {
 // Creates the canvas and wires it to `camera`. Call inside a build scope.
 GameObject* buildDrivingHud(VehicleCamera& camera);
 
+// Height of the house banner's strip plus a margin, in canvas units: HUD elements on the
+// banner's edge keep this far from it.
+inline constexpr float kHudBannerClearance = 150.0f;
+// Whether data/ads.json puts the banner at the top edge (else it is at the bottom).
+bool hudBannerAtTop();
+
 }  // namespace ape

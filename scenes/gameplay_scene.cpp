@@ -39,6 +39,7 @@
 #include "scenes/content.h"
 #include "scenes/driving_hud.h"
 #include "scenes/economy_panels.h"
+#include "scenes/minimap.h"
 #include "scenes/scene_kit.h"
 #include "scenes/town_builder.h"
 #include "scenes/truck_builder.h"
@@ -685,7 +686,9 @@ GamePlayScene buildGamePlayScene(const std::filesystem::path& levelFolder) {
   manager.mainCamSkybox = &sky;
   manager.directionalLight = &sun;
   // The town, its per-mode dressing and the recovery of vehicles that leave it.
-  buildGamePlayTown(manager, scene.cars);
+  Town town = buildGamePlayTown(manager, scene.cars);
+  // The HUD's minimap of the town, the truck, its route and target (it only reads them).
+  buildMinimap(hudObject, town.data, &car->transform());
   scene.levelManager = &manager;
 
   // The intro cut-scene's objects and its skip button.
