@@ -1,6 +1,7 @@
 #include "app/app_options.h"
 
 #include <CLI/CLI.hpp>
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <sstream>
@@ -8,9 +9,55 @@
 
 #include "platform/core/log.h"
 #include "scenes/content.h"
+#include "scenes/level_data.h"
 #include "scenes/vehicle_data.h"
 
 namespace ape {
+
+std::vector<std::pair<int, int>> LevelStretch::levels() const {
+  std::vector<std::pair<int, int>> out;
+  for (int m = firstMode; m <= lastMode; ++m) {
+    for (int l = m == firstMode ? firstLevel : 1; l <= (m == lastMode ? lastLevel : 10); ++l)
+      out.emplace_back(m, l);
+  }
+  return out;
+}
+
+std::optional<LevelStretch> parseLevelStretch(const std::string& text) {
+  LevelStretch s;
+  char c1 = 0, dash = 0, c2 = 0;
+  int used = 0;
+  if (std::sscanf(text.c_str(), "%d%c%d%c%d%c%d%n", &s.firstMode, &c1, &s.firstLevel, &dash,
+                  &s.lastMode, &c2, &s.lastLevel, &used) != 7 ||
+      used != static_cast<int>(text.size()) || c1 != ':' || dash != '-' || c2 != ':') {
+    return std::nullopt;
+  }
+  auto valid = [](int m, int l) { return m >= 1 && m <= 3 && l >= 1 && l <= 10; };
+  if (!valid(s.firstMode, s.firstLevel) || !valid(s.lastMode, s.lastLevel)) return std::nullopt;
+  if (s.firstMode * 100 + s.firstLevel > s.lastMode * 100 + s.lastLevel) return std::nullopt;
+  return s;
+}
+
+long long autopilotFrames(const AppOptions& options) {
+  std::vector<std::pair<int, int>> levels;
+  if (options.campaign) {
+    levels = options.stretch.levels();
+  } else {
+    levels.emplace_back(options.mode, options.level);
+  }
+  constexpr double kFramesPerSecond = 60;
+  constexpr double kContinueSeconds = 60;  // a continue after a time-out winds the clock to 60 s
+  constexpr double kScreenSeconds = 120;   // splash, menu, intro, cut-ins, end panel
+  double seconds = 0;
+  for (auto [m, l] : levels) {
+    LevelData data;
+    std::string name = std::to_string(m) + "_" + std::to_string(l) + ".json";
+    float countdown = 300;  // a level without its own file plays another's; none is longer
+    if (!loadLevel(Content::file("levels") / name, data)) countdown = data.countdown;
+    seconds += countdown + 2 * kContinueSeconds + kScreenSeconds;
+  }
+  return static_cast<long long>(seconds * kFramesPerSecond);
+}
 
 std::optional<int> parseAppOptions(int argc, char** argv, AppOptions& options) {
   CLI::App app{"apetruck: a driving-mission game. An ape crew's truck works through timed levels."};
@@ -66,8 +113,25 @@ std::optional<int> parseAppOptions(int argc, char** argv, AppOptions& options) {
       });
   app.add_flag("--fullscreen", options.fullscreen, "start in full screen (F11 toggles)");
   app.add_flag("--autopilot", options.autopilot,
-               "drive the --level from the on-screen controls and print how it went")
-      ->needs("--level");
+               "drive the --level (or the --campaign) from the on-screen controls and print how "
+               "it went; without --frames the run has room for every level it plays");
+  CLI::Option* campaign =
+      app.add_flag("--campaign", options.campaign,
+                   "with --autopilot: from the splash through the menu, play the levels in order "
+                   "and check the saved unlocks, stars, cash and score against the screens; one "
+                   "line per level, non-zero exit when a level is lost, won with less than 20% of "
+                   "its countdown left or a saved value disagrees. Plays on a fresh data folder: "
+                   "--data-dir must name a folder without a saved store, and without it a new "
+                   "temporary folder is used and removed afterwards");
+  app.add_option("--campaign-levels", options.campaignLevels,
+                 "the stretch the campaign plays, as FIRST-LAST (e.g. 2:1-2:10; default "
+                 "1:1-3:10). A stretch starting past a mode's level 1 begins from a saved state "
+                 "with that level unlocked, as if the ones before it had been won")
+      ->needs(campaign)
+      ->check([](const std::string& v) -> std::string {
+        if (!parseLevelStretch(v)) return "expected FIRST-LAST, for example 1:1-1:10";
+        return {};
+      });
   app.add_flag("--frame-stats", options.frameStats,
                "print frame times (min, median, p99) and the split between game, physics, audio "
                "and render at the end");
@@ -88,6 +152,13 @@ std::optional<int> parseAppOptions(int argc, char** argv, AppOptions& options) {
       });
   try {
     app.parse(argc, argv);
+    if (options.campaign && !options.autopilot)
+      throw CLI::RequiresError("--campaign", "--autopilot");
+    if (options.campaign && !level.empty()) throw CLI::ExcludesError("--campaign", "--level");
+    if (options.campaign && !options.scene.empty())
+      throw CLI::ExcludesError("--campaign", "--scene");
+    if (options.autopilot && !options.campaign && level.empty())
+      throw CLI::RequiresError("--autopilot", "--level or --campaign");
   } catch (const CLI::ParseError& e) {
     // Errors quote the command line, so they reach the terminal escaped.
     std::ostringstream err;
@@ -102,6 +173,8 @@ std::optional<int> parseAppOptions(int argc, char** argv, AppOptions& options) {
   options.levelGiven = !level.empty();
   if (vehicle >= 0) options.vehicle = vehicle;
   if (!now.empty()) options.now = DateTime::parse(now);
+  if (!options.campaignLevels.empty()) options.stretch = *parseLevelStretch(options.campaignLevels);
+  if (options.autopilot && !options.framesGiven) options.frames = autopilotFrames(options);
   return std::nullopt;
 }
 

@@ -4,10 +4,22 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/store/date_time.h"
 
 namespace ape {
+
+// A run of levels in playing order, mode by mode: 1:1 to 3:10 is the whole game.
+struct LevelStretch {
+  int firstMode = 1, firstLevel = 1;
+  int lastMode = 3, lastLevel = 10;
+  // The levels in order, as (mode, level).
+  std::vector<std::pair<int, int>> levels() const;
+};
+// "M:L-M:L", the first level not after the last; nothing when it is not that.
+std::optional<LevelStretch> parseLevelStretch(const std::string& text);
 
 struct AppOptions {
   bool headless = false;
@@ -25,15 +37,23 @@ struct AppOptions {
   int width = 1280;  // --size WxH
   int height = 720;
   bool fullscreen = false;
-  std::string screenshot;     // --screenshot FILE
-  std::string script;         // --script FILE
-  std::string dumpState;      // --dump-state FILE, written when the run ends
-  bool levelGiven = false;    // --level was given: start in the GamePlay scene
-  float screenshotAt = 1.0f;  // --at SECONDS of game time
-  bool frameStats = false;    // --frame-stats: print frame times and their split at the end
-  bool autopilot = false;     // --autopilot: the level is driven from the on-screen controls
+  std::string screenshot;       // --screenshot FILE
+  std::string script;           // --script FILE
+  std::string dumpState;        // --dump-state FILE, written when the run ends
+  bool levelGiven = false;      // --level was given: start in the GamePlay scene
+  float screenshotAt = 1.0f;    // --at SECONDS of game time
+  bool frameStats = false;      // --frame-stats: print frame times and their split at the end
+  bool autopilot = false;       // --autopilot: the level is driven from the on-screen controls
+  bool campaign = false;        // --campaign (with --autopilot): every level, through the menu
+  std::string campaignLevels;   // --campaign-levels FIRST-LAST, as given
+  LevelStretch stretch;         // the levels the campaign plays
   std::optional<DateTime> now;  // --now "YYYY-MM-DD HH:MM:SS": the game's clock starts there
 };
+
+// The frame cap of an --autopilot run when --frames is not given: room for every level it
+// plays (its countdown, a continue's extra minute and the screens around it), at 60 frames a
+// second.
+long long autopilotFrames(const AppOptions& options);
 
 // Parses argv. Returns the exit code to stop with (0 after --help), or nothing to run.
 std::optional<int> parseAppOptions(int argc, char** argv, AppOptions& options);

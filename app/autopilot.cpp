@@ -85,13 +85,38 @@ GameObject* pickTarget(PlayerController& player, const Level& level) {
 
 }  // namespace
 
-bool Autopilot::tap(GameObject* button) {
-  if (button == nullptr || !button->activeInHierarchy()) return false;
+std::optional<Vec2> Autopilot::reachablePoint(GameObject* button) {
+  if (button == nullptr || !button->activeInHierarchy()) return std::nullopt;
   auto* r = button->getComponent<RectTransform>();
-  if (r == nullptr) return false;
-  Vec2 at = r->rect().center();
-  UiPointer::downAt(at, kTapFinger);
-  UiPointer::upAt(at, kTapFinger);
+  if (r == nullptr) return std::nullopt;
+  UiRect box = r->rect();
+  auto reaches = [button](Vec2 at) {
+    for (GameObject* h = UiPointer::hit(at); h != nullptr;) {
+      if (h == button) return true;
+      Transform* up = h->transform().parent();
+      h = up != nullptr ? &up->gameObject() : nullptr;
+    }
+    return false;
+  };
+  // The centre, else the first point of a grid over the button (outside in, from the
+  // top) that nothing else covers: a finger finds the part that shows.
+  if (reaches(box.center())) return box.center();
+  constexpr int kSteps = 6;
+  for (int j = kSteps - 1; j > 0; --j) {
+    for (int i = 1; i < kSteps; ++i) {
+      Vec2 at{box.x + box.width * static_cast<float>(i) / kSteps,
+              box.y + box.height * static_cast<float>(j) / kSteps};
+      if (reaches(at)) return at;
+    }
+  }
+  return std::nullopt;
+}
+
+bool Autopilot::tap(GameObject* button) {
+  std::optional<Vec2> at = reachablePoint(button);
+  if (!at) return false;
+  UiPointer::downAt(*at, kTapFinger);
+  UiPointer::upAt(*at, kTapFinger);
   return true;
 }
 
@@ -233,29 +258,49 @@ void Autopilot::Update() {
   if (c.reset) tap(UiPointer::findPath("HUD/Reset"));
 }
 
-std::string Autopilot::resultLine(const char* outcome) const {
-  Level* level = currentLevel();
-  float left = level != nullptr ? std::max(0.0f, level->time) : 0.0f;
-  float total = countdown_;
-  float used = used_;
-  int leftPercent = total > 0 ? static_cast<int>(std::floor(100.0f * left / total)) : 0;
-  PlayerController* player = activePlayer();
-  float health = player != nullptr ? player->currentHeath : 0.0f;
-  float fullHealth = player != nullptr ? player->totalHeath : 0.0f;
-  char line[256];
+int AutopilotResult::leftPercent() const {
+  if (countdown <= 0) return 0;
+  return static_cast<int>(std::floor(100.0f * std::max(0.0f, countdown - used) / countdown));
+}
+
+std::string AutopilotResult::summary() const {
+  char line[200];
   std::snprintf(line, sizeof line,
-                "autopilot: level %d:%d %s, time %.1f s of %.0f s (%d%% left), health %.0f/%.0f, "
-                "stars %d, continues %d, resets %d",
-                UIController::SelectedMissionMode, UIController::SelectedLevel, outcome, used,
-                total, leftPercent, health, fullHealth, UIController::LevelStar, continues_,
-                driver_.resets());
+                "level %d:%d %s, time %.1f s of %.0f s (%d%% left), health %.0f/%.0f", mode, level,
+                outcome.c_str(), used, countdown, leftPercent(), health, fullHealth);
   return line;
+}
+
+AutopilotResult Autopilot::current(const char* outcome) const {
+  AutopilotResult r;
+  r.outcome = outcome;
+  r.mode = UIController::SelectedMissionMode;
+  r.level = UIController::SelectedLevel;
+  r.used = used_;
+  r.countdown = countdown_;
+  if (PlayerController* player = activePlayer()) {
+    r.health = player->currentHeath;
+    r.fullHealth = player->totalHeath;
+  }
+  r.stars = UIController::LevelStar;
+  r.continues = continues_;
+  r.resets = driver_.resets();
+  return r;
+}
+
+std::string Autopilot::resultLine(const char* outcome) const {
+  AutopilotResult r = current(outcome);
+  return "autopilot: " + r.summary() + ", stars " + std::to_string(r.stars) + ", continues " +
+         std::to_string(r.continues) + ", resets " + std::to_string(r.resets);
 }
 
 void Autopilot::finish(const char* outcome) {
   if (reported_) return;
   reported_ = true;
   releaseAll();
+  result_ = current(outcome);
+  if (!endsRun) return;  // the campaign takes it from here
+  if (!result_->passed()) ++faults;
   std::printf("%s\n", resultLine(outcome).c_str());
   std::fflush(stdout);
   Device::quit();  // the player is done: end the run as the game's own exit does

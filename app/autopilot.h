@@ -12,7 +12,9 @@
 // At the level-complete or game-over panel it prints one line and ends the run:
 //   autopilot: level 1:3 won, time 61.2 s of 170 s (64% left), health 4/4, stars 2
 // A run that ends first (the frame limit) prints the same line with "unfinished". The time
-// is what the clock ran down; the share left is of the level's countdown.
+// is what the clock ran down (a continue after a time-out adds the clock it winds back up),
+// the share left is the countdown less that time. In a campaign (`endsRun` false) it keeps
+// the result for the campaign, which answers the end panel, in place of ending the run.
 
 #include <array>
 #include <optional>
@@ -26,14 +28,49 @@ namespace ape {
 
 class GameObject;
 
+// How a level went, as the autopilot saw it.
+struct AutopilotResult {
+  std::string outcome;  // "won", "lost" or "unfinished"
+  int mode = 1;
+  int level = 1;
+  float used = 0;       // seconds the clock ran down
+  float countdown = 0;  // the level's clock at its start
+  float health = 0;
+  float fullHealth = 0;
+  int stars = 0;  // the level's star tally (LevelStar)
+  int continues = 0;
+  int resets = 0;
+
+  // Whole per cent of the countdown left, never below 0.
+  int leftPercent() const;
+  // Won with at least a fifth of the countdown left.
+  bool passed() const { return outcome == "won" && leftPercent() >= 20; }
+  // "level 1:3 won, time 61.2 s of 170 s (64% left), health 4/4"
+  std::string summary() const;
+};
+
 class Autopilot : public Behaviour {
  public:
+  bool endsRun = true;  // false in a campaign: finishing keeps the result and plays on
+
   void Start() override;
   void Update() override;
   void OnApplicationQuit() override;
 
-  // The result line for the state the level is in now.
+  // How the level stands now.
+  AutopilotResult current(const char* outcome) const;
   std::string resultLine(const char* outcome) const;
+  // The result once the level has ended, or nothing while it runs.
+  const std::optional<AutopilotResult>& result() const { return result_; }
+  // A press and release on `button` where it shows (its centre unless something covers
+  // that), as a tap; false when no part of it can be reached.
+  static bool tap(GameObject* button);
+  static std::optional<Vec2> reachablePoint(GameObject* button);
+
+  // Levels lost, unfinished or won with less than a fifth of the countdown left, and (in a
+  // campaign) saved values that disagreed with the screens, in this process: the run's
+  // exit code is non-zero when there are any.
+  static inline int faults = 0;
 
  private:
   enum Control { Accel, Brake, Left, Right, HandBrake, ControlCount };
@@ -44,8 +81,6 @@ class Autopilot : public Behaviour {
 
   void hold(Control control, bool down);
   void releaseAll();
-  // A press and release at the centre of `button`, as a tap; false when it shows nothing.
-  static bool tap(GameObject* button);
   bool handlePanels();
   void finish(const char* outcome);
 
@@ -59,6 +94,7 @@ class Autopilot : public Behaviour {
   int completeFrames_ = 0;
   float tapWait_ = 0.0f;  // unscaled seconds before the next tap
   bool reported_ = false;
+  std::optional<AutopilotResult> result_;
   bool crashShown_ = false;  // the crash pop-up was up last frame
 };
 

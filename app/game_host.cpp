@@ -8,6 +8,7 @@
 #include "ads/ad_ids_manager.h"
 #include "ads/integration_manager.h"
 #include "app/autopilot.h"
+#include "app/autopilot_campaign.h"
 #include "app/fixture_autopilot.h"
 #include "app/run_clock.h"
 #include "menu/ui_controller.h"
@@ -82,8 +83,15 @@ GameHost::GameHost(const AppOptions& options)
     GameObject::create("Autopilot")->addComponent<FixtureAutopilot>();
   };
   if (options.autopilot) {
-    scenes.extras["GamePlay"] = [] {
-      GameObject::create("Autopilot")->addComponent<Autopilot>();
+    bool campaign = options.campaign;
+    scenes.extras["GamePlay"] = [campaign] {
+      GameObject::create("Autopilot")->addComponent<Autopilot>().endsRun = !campaign;
+    };
+  }
+  if (options.campaign) {
+    LevelStretch stretch = options.stretch;
+    scenes.extras["Splash"] = [stretch] {
+      GameObject::create("AutopilotCampaign")->addComponent<AutopilotCampaign>().stretch = stretch;
     };
   }
   registerScenes(scenes);
@@ -97,6 +105,7 @@ GameHost::~GameHost() {
 
 bool GameHost::start() {
   std::string scene = options_.scene;
+  if (scene.empty() && options_.campaign) scene = "Splash";
   if (scene.empty() && options_.levelGiven) scene = "GamePlay";
   if (scene.empty()) scene = options_.headless ? "Fixture" : "Splash";
   runtime_->loadNow(scene);

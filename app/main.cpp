@@ -5,6 +5,8 @@
 #include <sstream>
 
 #include "app/app_options.h"
+#include "app/autopilot.h"
+#include "app/autopilot_campaign.h"
 #include "app/data_check.h"
 #include "app/desktop_loop.h"
 #include "app/headless_loop.h"
@@ -20,6 +22,11 @@ int main(int argc, char** argv) {
     std::cerr << faults.str() << "apetruck: not starting until the data is fixed\n";
     return 1;
   }
-  if (options.headless) return ape::runHeadless(options);
-  return ape::runDesktop(options);
+  ape::CampaignFolder folder;
+  if (options.campaign && !folder.prepare(options)) return 2;
+  int code = options.headless ? ape::runHeadless(options) : ape::runDesktop(options);
+  // A lost level, a close finish or a saved value that disagrees fails an autopilot run.
+  if (options.autopilot && ape::Autopilot::faults > 0 && code == 0) code = 1;
+  folder.done(code == 0);
+  return code;
 }
