@@ -39,7 +39,9 @@ std::vector<TownMode> fallbackModes() {
        {0.42f, 0.52f, 0.34f, 1},
        {0.25f, 0.5f, 0.2f, 1},
        150,
-       700},
+       700,
+       "grass",
+       "grass"},
       {"Desert",
        {0.42f, 0.6f, 0.85f, 1},
        {0.93f, 0.82f, 0.62f, 1},
@@ -48,7 +50,9 @@ std::vector<TownMode> fallbackModes() {
        {0.82f, 0.68f, 0.45f, 1},
        {0.55f, 0.52f, 0.28f, 1},
        70,
-       420},
+       420,
+       "concrete",
+       "grass"},
       {"Fog",
        {0.8f, 0.82f, 0.86f, 1},
        {0.97f, 0.97f, 0.98f, 1},
@@ -57,7 +61,9 @@ std::vector<TownMode> fallbackModes() {
        {0.9f, 0.92f, 0.95f, 1},
        {0.86f, 0.9f, 0.92f, 1},
        8,
-       140},
+       140,
+       "concrete",
+       "plain"},
   };
 }
 
@@ -65,6 +71,14 @@ const TownMode& modeOf(const TownData& town, int mode) {
   static const std::vector<TownMode> fallback = fallbackModes();
   const std::vector<TownMode>& modes = town.modes.size() == 3 ? town.modes : fallback;
   return modes[static_cast<std::size_t>(std::clamp(mode, 1, 3) - 1)];
+}
+
+// The detail map of a material the mode dresses: the mode's own, else the town's.
+std::string textureOf(const TownData& town, const std::string& material,
+                      const std::string& modeTexture) {
+  if (!modeTexture.empty()) return townTexture(modeTexture);
+  auto it = town.materials.find(material);
+  return it != town.materials.end() ? townTexture(it->second.texture) : "";
 }
 
 // The path of a traffic loop: the lane `lane` metres off each street's centre line, on the
@@ -147,7 +161,7 @@ Town buildTown(const TownData& data, int mode) {
   town.root = GameObject::create("Town");
   TownMeshBatch batch;
   batch.regionSize = kRegionSize;
-  addTownMaterials(batch, look);
+  addTownMaterials(batch, data, look);
   addGround(data, batch, town.root);
   buildTownRoads(data, batch, town.root);
   buildTownBlocks(data, batch, town.root);
@@ -190,8 +204,12 @@ void dressTown(const Town& town, LevelManager& manager, const std::vector<Ref<Ga
     sky->skyHorizon = look.skyHorizon;
     manager.skyList.push_back(sky);
     manager.lightColorList.push_back(look.light);
-    manager.envMat.push_back(makeMaterial("Foliage" + look.name, look.foliage));
-    manager.envBaseMat.push_back(makeMaterial("Ground" + look.name, look.ground));
+    MaterialRef foliage = makeMaterial("Foliage" + look.name, look.foliage);
+    foliage->texture = textureOf(town.data, "Foliage", look.foliageTexture);
+    manager.envMat.push_back(foliage);
+    MaterialRef ground = makeMaterial("Ground" + look.name, look.ground);
+    ground->texture = textureOf(town.data, "Ground", look.groundTexture);
+    manager.envBaseMat.push_back(ground);
   }
   manager.fogDesertColor = modeOf(town.data, 2).fog;
   manager.env.assign(town.env.begin(), town.env.end());

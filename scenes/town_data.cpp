@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/device/data_rules.h"
+#include "scenes/town_parts.h"
 
 namespace ape {
 namespace {
@@ -17,6 +18,10 @@ DataRule point() {
 }
 DataRule colour() {
   return DataRule::vec3(0, 1);
+}
+// A procedural texture's name (platform/render/procedural_texture.h).
+DataRule texture() {
+  return DataRule::oneOf({"asphalt", "grass", "concrete", "plain"});
 }
 
 Vec2 toVec2(const json& j) {
@@ -99,6 +104,8 @@ const DataRule& townFileRules() {
                                 {"fogEnd", DataRule::positive(5000), DataKey::Required},
                                 {"ground", colour(), DataKey::Required},
                                 {"foliage", colour(), DataKey::Required},
+                                {"groundTexture", texture()},
+                                {"foliageTexture", texture()},
                             })
                .also([](const json& j) -> std::string {
                  return j["fogStart"].get<double>() < j["fogEnd"].get<double>()
@@ -107,6 +114,14 @@ const DataRule& townFileRules() {
                }),
            3, 3),
        DataKey::Required},
+      {"materials", DataRule::map(DataRule::object({
+                                      {"color", colour()},
+                                      {"texture", texture()},
+                                  }),
+                                  [](const std::string& name) -> std::string {
+                                    return isTownMaterial(name) ? ""
+                                                                : "is not a material of the town";
+                                  })},
   });
   return rules;
 }
@@ -249,7 +264,17 @@ std::optional<DataFileError> loadTown(const std::filesystem::path& file, TownDat
     mode.foliage = toColor(m["foliage"]);
     mode.fogStart = m["fogStart"].get<float>();
     mode.fogEnd = m["fogEnd"].get<float>();
+    mode.groundTexture = m.value("groundTexture", "");
+    mode.foliageTexture = m.value("foliageTexture", "");
     town.modes.push_back(std::move(mode));
+  }
+  if (root.contains("materials")) {
+    for (const auto& [name, m] : root["materials"].items()) {
+      TownMaterial material;
+      if (m.contains("color")) material.color = toColor(m["color"]);
+      material.texture = m.value("texture", "");
+      town.materials[name] = material;
+    }
   }
   out = std::move(town);
   return std::nullopt;

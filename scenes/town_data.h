@@ -6,6 +6,7 @@
 // Ground coordinates are [x, z] pairs in metres; y is up and the road surface is y = 0.
 
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -60,6 +61,17 @@ struct TownMode {
   std::string name;
   Color skyTop, skyHorizon, light, fog, ground, foliage;
   float fogStart = 60, fogEnd = 300;  // m
+  // Procedural detail of the ground and the foliage in this mode (see
+  // platform/render/procedural_texture.h; "plain" for none); empty keeps the town's
+  // "materials" entry.
+  std::string groundTexture, foliageTexture;
+};
+
+// A change to one of the town's built-in materials (scenes/town_props.cpp names them):
+// its colour, and the procedural detail map laid over it ("" or "plain" for none).
+struct TownMaterial {
+  std::optional<Color> color;
+  std::string texture;
 };
 
 struct TownData {
@@ -79,7 +91,8 @@ struct TownData {
   std::vector<TownParkedCar> parkedCars;
   std::vector<TownTrafficLoop> traffic;
   std::vector<TownWalker> walkers;
-  std::vector<TownMode> modes;  // three: modes 1, 2 and 3
+  std::vector<TownMode> modes;                    // three: modes 1, 2 and 3
+  std::map<std::string, TownMaterial> materials;  // by material name
 
   Vec2 junctionAt(int index) const { return junctions[static_cast<std::size_t>(index)].at; }
 };

@@ -25,8 +25,10 @@ class TownMeshBatch {
   float regionSize = 0;
 
   // Declares a material; shapes may only go to declared ones. A `whole` material is never
-  // split into regions (the ground, which spans everything).
-  void material(const std::string& key, Color color, bool whole = false);
+  // split into regions (the ground, which spans everything). `texture` names a procedural
+  // detail map laid over the colour ("" for none).
+  void material(const std::string& key, Color color, bool whole = false,
+                const std::string& texture = "");
 
   // A box centred on `center`, turned `yaw` degrees about +Y; no bottom face.
   void box(const std::string& key, const Vec3& center, const Vec3& size, float yaw = 0);

@@ -3,6 +3,7 @@
 // Each adds its shapes to the batch and its colliders as objects under `root`.
 
 #include <cstdint>
+#include <string>
 
 #include "scenes/town_data.h"
 
@@ -30,7 +31,14 @@ class TownRandom {
 GameObject* townSolid(GameObject* root, const char* name, const Vec3& center, const Vec3& size,
                       float yaw = 0, const char* tag = nullptr);
 
-void addTownMaterials(TownMeshBatch& batch, const TownMode& mode);
+// Declares the town's materials for a mode, with the town file's changes to them.
+void addTownMaterials(TownMeshBatch& batch, const TownData& town, const TownMode& mode);
+// The material texture a town file's detail name stands for ("plain": none).
+inline std::string townTexture(const std::string& name) {
+  return name == "plain" ? std::string() : name;
+}
+// `name` is one of the materials addTownMaterials declares.
+bool isTownMaterial(const std::string& name);
 void buildTownRoads(const TownData& town, TownMeshBatch& batch, GameObject* root);
 void buildTownBlocks(const TownData& town, TownMeshBatch& batch, GameObject* root);
 void buildTownLandmarks(const TownData& town, TownMeshBatch& batch, GameObject* root);

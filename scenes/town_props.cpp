@@ -1,7 +1,9 @@
 // Street furniture and the materials of the town: trees and lamps along the pavements,
 // parked cars.
 #include <cmath>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/game_object.h"
 #include "scenes/town_mesh_batch.h"
@@ -9,12 +11,17 @@
 
 namespace ape {
 
-void addTownMaterials(TownMeshBatch& batch, const TownMode& mode) {
-  struct Entry {
-    const char* key;
-    Color color;
-  };
-  const Entry entries[] = {
+namespace {
+
+struct MaterialEntry {
+  const char* key;
+  Color color;
+};
+
+// The town's materials with their built-in colours; the ground and the foliage take the
+// mode's.
+std::vector<MaterialEntry> materialTable(const TownMode& mode) {
+  return {
       {"Ground", mode.ground},
       {"Foliage", mode.foliage},
       {"Asphalt", {0.2f, 0.2f, 0.22f, 1}},
@@ -57,8 +64,31 @@ void addTownMaterials(TownMeshBatch& batch, const TownMode& mode) {
       {"Car2", {0.88f, 0.88f, 0.86f, 1}},
       {"Tyre", {0.06f, 0.06f, 0.06f, 1}},
   };
-  for (const Entry& e : entries)
-    batch.material(e.key, e.color, std::string_view(e.key) == "Ground");
+}
+
+}  // namespace
+
+bool isTownMaterial(const std::string& name) {
+  for (const MaterialEntry& e : materialTable(TownMode{})) {
+    if (name == e.key) return true;
+  }
+  return false;
+}
+
+void addTownMaterials(TownMeshBatch& batch, const TownData& town, const TownMode& mode) {
+  for (const MaterialEntry& e : materialTable(mode)) {
+    std::string_view key = e.key;
+    Color color = e.color;
+    std::string texture;
+    if (auto it = town.materials.find(e.key); it != town.materials.end()) {
+      // The mode's own colours of the ground and the foliage stay.
+      if (it->second.color && key != "Ground" && key != "Foliage") color = *it->second.color;
+      texture = it->second.texture;
+    }
+    if (key == "Ground" && !mode.groundTexture.empty()) texture = mode.groundTexture;
+    if (key == "Foliage" && !mode.foliageTexture.empty()) texture = mode.foliageTexture;
+    batch.material(e.key, color, key == "Ground", townTexture(texture));
+  }
 }
 
 void buildTownProps(const TownData& town, TownMeshBatch& batch, GameObject* root) {

@@ -86,7 +86,8 @@ TEST(TownRoadGraphTest, WaysRunAlongTheStreetsAndStopWhereTheRoadsDoNotMeet) {
   EXPECT_FALSE(TownRoadGraph(TownData{}).attach({0, 0}).has_value());
 }
 
-// Kinds of level object that stand on the road, where the truck must get to.
+// Kinds of level object that stand on the road, where the truck must get to. Civilians
+// walk the pavements, so theirs counts as their street's.
 const std::set<std::string>& placeKinds() {
   static const std::set<std::string> kinds = {"paintRing",
                                               "lifterRing",
@@ -117,21 +118,22 @@ TEST(TownRoadGraphTest, EveryLevelsRouteAndTasksAreReachedByRoadFromItsStart) {
     seen.insert(name);
     Vec2 start{level.start.x, level.start.z};
     ASSERT_TRUE(graph.attach(start, half).has_value()) << name << ": the start is off the road";
-    auto reach = [&](const Vec3& at, const std::string& what) {
-      EXPECT_TRUE(graph.connected(start, {at.x, at.z}, half))
+    auto reach = [&](const Vec3& at, const std::string& what, float offRoad) {
+      EXPECT_TRUE(graph.connected(start, {at.x, at.z}, offRoad))
           << name << ": no road from the start to " << what << " at " << at.x << ", " << at.z;
     };
+    auto reachPlace = [&](const LevelObjectData& o, const std::string& what) {
+      if (!placeKinds().contains(o.kind)) return;
+      reach(o.at, what, o.kind == "civilian" ? half + town.pavement : half);
+    };
     for (std::size_t i = 0; i < level.route.size(); ++i)
-      reach(level.route[i], "direction point " + std::to_string(i));
+      reach(level.route[i], "direction point " + std::to_string(i), half);
     for (std::size_t t = 0; t < level.tasks.size(); ++t) {
-      for (const LevelObjectData& o : level.tasks[t].objects) {
-        if (placeKinds().contains(o.kind))
-          reach(o.at, "task " + std::to_string(t) + "'s " + o.kind);
-      }
+      for (const LevelObjectData& o : level.tasks[t].objects)
+        reachPlace(o, "task " + std::to_string(t) + "'s " + o.kind);
     }
-    for (const LevelObjectData& o : level.objects) {
-      if (placeKinds().contains(o.kind)) reach(o.at, o.kind);
-    }
+    for (const LevelObjectData& o : level.objects)
+      reachPlace(o, o.kind);
   }
   std::set<std::string> all;
   for (int mode = 1; mode <= 3; ++mode) {

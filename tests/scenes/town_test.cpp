@@ -8,14 +8,17 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 
+#include "mission/level_manager.h"
 #include "platform/core/game_object.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/mesh_renderer.h"
 #include "scenes/content.h"
 #include "scenes/level_data.h"
+#include "scenes/scene_kit.h"
 #include "scenes/town_builder.h"
 #include "scenes/truck_builder.h"
 #include "tests/support/test_world.h"
@@ -98,6 +101,10 @@ TEST(TownTest, FaultyDescriptionsAreRefusedWithThePlace) {
        "/blocks/0", "min must lie below max"},
       {R"("streets": [["A", "B"]], "blocks": [{"min": [5, 5], "max": [9, 9], "kind": "castle"}],)",
        "/blocks/0/kind", ""},
+      {R"("streets": [["A", "B"]], "materials": {"Asfalt": {"texture": "asphalt"}},)",
+       "/materials/Asfalt", "not a material of the town"},
+      {R"("streets": [["A", "B"]], "materials": {"Asphalt": {"texture": "gravel"}},)",
+       "/materials/Asphalt/texture", ""},
   };
   std::filesystem::path file = std::filesystem::temp_directory_path() /
                                ("apetruck-town-" + std::to_string(::getpid()) + ".json");
@@ -160,6 +167,34 @@ TEST_F(BuiltTownTest, DrawsInFewMeshesAndStandsOnColliders) {
   // Driving into a block meets a building.
   ASSERT_TRUE(Physics::raycast({0, 3, 200}, {-1, 0, 0}, hit, 40));
   EXPECT_LT(hit.point.x, -12.0f);
+}
+
+TEST_F(BuiltTownTest, RoadsPavementsAndGroundCarryDetailWhileMarkingsStayPlain) {
+  std::map<std::string, std::string> textures;
+  for (const auto& child : GameObject::find("Meshes")->transform().children()) {
+    if (auto* r = child->gameObject().getComponent<MeshRenderer>())
+      textures[r->material->name] = r->material->texture;
+  }
+  const std::pair<const char*, const char*> expected[] = {
+      {"Asphalt", "asphalt"}, {"Pavement", "concrete"}, {"Ground", "grass"},
+      {"Foliage", "grass"},   {"Marking", ""},          {"Glass", ""}};
+  for (const auto& [material, texture] : expected) {
+    ASSERT_TRUE(textures.contains(material)) << material;
+    EXPECT_EQ(textures[material], texture) << material;
+  }
+  // The mode dressing swaps in the ground and foliage of each mode with their own detail:
+  // sand and snow are mottled, snowy crowns plain.
+  LevelManager* manager = nullptr;
+  world.build([&] { manager = &kit::hidden("Manager")->addComponent<LevelManager>(); });
+  dressTown(town, *manager, {});
+  ASSERT_EQ(manager->envBaseMat.size(), 3u);
+  ASSERT_EQ(manager->envMat.size(), 3u);
+  const char* ground[] = {"grass", "concrete", "concrete"};
+  const char* foliage[] = {"grass", "grass", ""};
+  for (std::size_t m = 0; m < 3; ++m) {
+    EXPECT_EQ(manager->envBaseMat[m]->texture, ground[m]) << "mode " << m + 1;
+    EXPECT_EQ(manager->envMat[m]->texture, foliage[m]) << "mode " << m + 1;
+  }
 }
 
 TEST_F(BuiltTownTest, ATruckOffTheWorldIsSetBackOnARoad) {
