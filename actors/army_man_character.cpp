@@ -1,6 +1,5 @@
 #include "actors/army_man_character.h"
 
-#include "actors/final_call.h"
 #include "mission/level.h"
 #include "mission/level_manager.h"
 #include "mission/player_controller.h"
@@ -77,7 +76,7 @@ void ArmyManCharacter::OnTriggerStay(Collider& other) {
       timer = 0;
     }
   } else if (other.compareTag("FinalDestination")) {
-    if (playercontroller) actors::finalCall(*playercontroller);
+    if (playercontroller) playercontroller->Final_Call();
     if (level != nullptr) {
       for (const Ref<GameObject>& o : level->ArmyManAsset) {
         if (o) o->setActive(false);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "actors/civilians_enable_disable.h"
+#include "actors/level_characters.h"
 #include "menu/game_state_panel.h"
 #include "menu/ui_controller.h"
 #include "mission/base_ui.h"
@@ -61,6 +62,9 @@ const Color kYellow{1, 0.85f, 0.1f, 1};
 const Color kGreen{0.2f, 0.9f, 0.3f, 1};
 const Color kSoldier{0.3f, 0.38f, 0.22f, 1};
 const Color kApe{0.35f, 0.22f, 0.12f, 1};
+
+// The skinned civilians and soldiers of the levels, while the levels are being built.
+LevelCharacters* levelCharacters = nullptr;
 
 // A standing figure: body and head, about 1.8 m tall.
 GameObject* figure(const std::string& name, GameObject* parent, const Vec3& at, Color color,
@@ -226,18 +230,11 @@ const std::map<std::string, KindBuilder, std::less<>>& kindTable() {
        }},
       {"armyMan",
        [](const LevelObjectData& d, GameObject* p, Level& level) {
-         GameObject* o = hidden("ArmyMan", p);
-         o->transform().setPosition(d.at);
-         figure("Figure", o, {0, 0, 0}, kSoldier)->setTag("soldier");
-         level.ArmyManAsset.push_back(o);
+         if (levelCharacters) levelCharacters->armyMan(d.at, p, level);
        }},
       {"civilian",
        [](const LevelObjectData& d, GameObject* p, Level&) {
-         GameObject* o = figure("Civilian", p, d.at, Color{0.2f, 0.45f, 0.8f, 1});
-         o->transform().setLocalEulerAngles({0, d.yaw, 0});
-         o->setTag("Human");
-         // Solid, so the truck's collision with it counts as a capture.
-         o->addComponent<CapsuleCollider>(0.4f, 1.8f).setCenter({0, 0.9f, 0});
+         if (levelCharacters) levelCharacters->civilian(d.at, d.yaw, p);
        }},
   };
   return table;
@@ -673,11 +670,16 @@ GamePlayScene buildGamePlayScene(const std::filesystem::path& levelFolder) {
   // Levels: thirty slots, mode by mode.
   GameObject* levels = GameObject::create("Levels", gamePlay);
   hud.civiliansDone = levelCompletePanel;
+  LevelCharacters characters(CharacterLooks::load(Content::file("characters.json")),
+                             LevelActorSettings::load(Content::file("characters_level.json")),
+                             UIController::SelectedMissionMode);
+  levelCharacters = &characters;
   for (int s = 0; s < 30; ++s) {
     GameObject* level = buildLevel(slots[static_cast<std::size_t>(s)], levels, s, hud.time,
                                    hud.civilians, hud.civiliansDone);
     scene.levels.push_back(level);
   }
+  levelCharacters = nullptr;
 
   GameObject* managerObject = GameObject::create("LevelManager");
   LevelManager& manager = managerObject->addComponent<LevelManager>();

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "actors/civilian_stroll.h"
 #include "actors/civilians_enable_disable.h"
+#include "actors/level_characters.h"
 #include "mission/level.h"
+#include "platform/anim/animator.h"
 #include "platform/core/game_object.h"
+#include "platform/nav/nav_mesh_surface.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/collision.h"
 #include "platform/ui/image.h"
@@ -153,6 +157,71 @@ TEST_F(OrdinaryLevelTest, RunningIntoAHumanChangesNothing) {
   EXPECT_TRUE(street[0]->activeSelf());
   EXPECT_TRUE(control->activeControl);
   EXPECT_FALSE(fader->gameObject().activeSelf());
+}
+
+// The civilians of a kidnapping level as the gameplay scene builds them: skinned, tagged
+// "Human", solid; every second one strolls along its pavement, and the truck coming near
+// stops it, alarmed, so it can be run into; the capture takes it off the street.
+TEST(LevelCivilianTest, StandsOrStrollsAndStopsAlarmedWhenTheTruckComesNear) {
+  test::TestWorld world;
+  GameObject *standing = nullptr, *stroller = nullptr, *truck = nullptr;
+  Level* level = nullptr;
+  CiviliansEnableDisable* counter = nullptr;
+  world.build([&] {
+    GameObject* ground = GameObject::create("Ground");
+    ground->transform().setPosition(Vec3(0, -0.5f, 0));
+    ground->addComponent<BoxCollider>(Vec3(60, 1, 60));
+    GameObject::create("Navigation")->addComponent<NavMeshSurface>();
+    level = &GameObject::create("Level")->addComponent<Level>();
+    level->kidnappingLevel = true;
+    level->civiliansForEachLevel = 3;
+    GameObject* street = GameObject::create("Objects");
+    LevelCharacters characters(CharacterLooks::load(APETRUCK_CHARACTERS_FILE), LevelActorSettings{},
+                               1);
+    standing = characters.civilian({-10, 0, 0}, 90, street);  // faces +X: strolls along Z
+    stroller = characters.civilian({10, 0, 0}, 90, street);
+    truck = GameObject::create("Truck");
+    truck->setTag("Player");
+    truck->transform().setPosition(Vec3(0, 0, -40));
+    counter = &truck->addComponent<CiviliansEnableDisable>();
+  });
+  ASSERT_TRUE(standing->compareTag("Human"));
+  ASSERT_NE(standing->getComponent<CapsuleCollider>(), nullptr);
+  EXPECT_NE(standing->getComponent<CivilianStroll>()->beat.size(), 2u);
+  EXPECT_EQ(stroller->getComponent<CivilianStroll>()->beat.size(), 2u);
+  auto* walk = stroller->getComponent<Animator>();
+
+  world.seconds(2.0f);
+  EXPECT_LT(math::distance(standing->transform().position(), Vec3(-10, 0, 0)), 0.2f);
+  EXPECT_FALSE(standing->getComponent<Animator>()->getBool("Moving"));
+  EXPECT_TRUE(walk->getBool("Moving"));
+  Vec3 p = stroller->transform().position();
+  EXPECT_NEAR(p.x, 10.0f, 0.3f) << "along its pavement";
+  EXPECT_GT(std::abs(p.z), 1.0f);
+  EXPECT_NEAR(p.y, 0.0f, 0.1f) << "on the ground";
+
+  // The truck within the alarm distance: it stops where it is and faces the truck.
+  truck->transform().setPosition(Vec3(10, 0, -8));
+  world.frame();
+  Vec3 stopped = stroller->transform().position();
+  world.seconds(1.0f);
+  EXPECT_TRUE(walk->getBool("Alarmed"));
+  EXPECT_FALSE(walk->getBool("Moving"));
+  EXPECT_LT(math::distance(stroller->transform().position(), stopped), 0.15f);
+  Vec3 to = glm::normalize(Vec3(10, 0, -8) - stopped);
+  EXPECT_GT(glm::dot(stroller->transform().forward(), to), 0.9f) << "facing the truck";
+
+  counter->capture(*stroller);
+  EXPECT_FALSE(stroller->activeSelf()) << "taken off the street";
+  EXPECT_EQ(counter->humansForEachLevel, 1);
+
+  // Gone again: the other one never strolls, and stays alarmed only while the truck is near.
+  truck->transform().setPosition(Vec3(-10, 0, -6));
+  world.seconds(0.5f);
+  EXPECT_TRUE(standing->getComponent<Animator>()->getBool("Alarmed"));
+  truck->transform().setPosition(Vec3(0, 0, -40));
+  world.seconds(0.5f);
+  EXPECT_FALSE(standing->getComponent<Animator>()->getBool("Alarmed"));
 }
 
 }  // namespace

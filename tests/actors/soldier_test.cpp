@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "actors/army_man_character.h"
+#include "actors/level_characters.h"
 #include "actors/player_nav_mesh.h"
+#include "actors/soldier_drop_off.h"
 #include "actors/soldier_route.h"
 #include "mission/level.h"
 #include "mission/level_manager.h"
+#include "mission/player_controller.h"
 #include "platform/anim/animator.h"
 #include "platform/anim/character_animation.h"
 #include "platform/core/game_object.h"
@@ -187,6 +190,94 @@ TEST(SoldierRouteTest, WalksToTheRingStandsThereThenGoesOnToTheDestination) {
   EXPECT_LT(math::distance(route->transform().position(), Vec3(6, 0, 8)), 0.5f);
   world.seconds(5.0f);
   EXPECT_EQ(route->current, 1);  // the last stop is kept
+}
+
+// The soldiers of a drop-off level, as the gameplay scene builds them: hidden until the
+// drop-off, then off the truck's tail, through their rings and into their destination,
+// where the arrival call (Final_Call) wins the level.
+TEST(SoldierDropOffTest, SoldiersWalkOffTheTruckThroughTheirRingsAndFinalCallWinsTheLevel) {
+  test::TestWorld world;
+  Level* level = nullptr;
+  PlayerController* player = nullptr;
+  GameObject *arrow = nullptr, *flag = nullptr;
+  world.build([&] {
+    GameObject* ground = GameObject::create("Ground");
+    ground->transform().setPosition(Vec3(0, -0.5f, 0));
+    ground->addComponent<BoxCollider>(Vec3(60, 1, 60));
+    GameObject::create("Navigation")->addComponent<NavMeshSurface>();
+    auto& manager = GameObject::create("LevelManager")->addComponent<LevelManager>();
+    GameObject* l = GameObject::create("Level");
+    level = &l->addComponent<Level>();
+    manager.currlevel = level;
+    for (int i = 0; i < 3; ++i)
+      level->TaskList.push_back(GameObject::create("Task" + std::to_string(i)));
+    flag = GameObject::create("FinalDestinationLast", l);
+    flag->transform().setPosition(Vec3(0, 0, -13));
+    level->FinalDestinationLast = flag;
+    GameObject* truck = GameObject::create("Truck");
+    truck->addComponent<Rigidbody>().setKinematic(true);
+    player = &truck->addComponent<PlayerController>();
+    arrow = GameObject::create("ArrowPointer", truck);
+    player->arrowPointer = arrow;
+    LevelCharacters characters(CharacterLooks::load(APETRUCK_CHARACTERS_FILE), LevelActorSettings{},
+                               1);
+    characters.armyMan({2, 0, -7}, l, *level);
+    characters.armyMan({-2, 0, -7}, l, *level);
+  });
+  world.seconds(1.0f);
+  ASSERT_EQ(level->ArmyManAsset.size(), 2u);
+  auto* drop = level->getComponent<SoldierDropOff>();
+  ASSERT_NE(drop, nullptr);
+  for (const Ref<GameObject>& s : level->ArmyManAsset)
+    EXPECT_FALSE(s->activeSelf()) << "hidden until the drop-off";
+  EXPECT_FALSE(drop->released);
+
+  // The drop-off circle shows the soldiers; they step down behind the truck (facing +Z).
+  level->ArmyManAsset[0]->setActive(true);
+  world.frame();
+  ASSERT_TRUE(drop->released);
+  std::vector<ArmyManCharacter*> soldiers;
+  for (const Ref<GameObject>& s : level->ArmyManAsset) {
+    ASSERT_TRUE(s->activeSelf());
+    Vec3 at = s->transform().position();
+    EXPECT_NEAR(at.z, -3.5f, 0.6f) << "behind the tail";
+    EXPECT_LT(std::abs(at.x), 1.0f);
+    soldiers.push_back(s->getComponent<ArmyManCharacter>());
+  }
+  ASSERT_TRUE(drop->destination->activeSelf());
+  EXPECT_NEAR(drop->destination->transform().position().z, -13.0f, 0.01f) << "at the flag";
+
+  // Walking, on the ground, to the rings: each stays over 2 s, so each ring plays once.
+  world.seconds(1.0f);
+  for (const Ref<GameObject>& s : level->ArmyManAsset) {
+    EXPECT_TRUE(s->getComponent<Animator>()->getBool("Moving"));
+    EXPECT_NEAR(s->transform().position().y, 0.0f, 0.1f) << "stands on the ground";
+  }
+  float t = 0;
+  while (t < 8.0f && (soldiers[0]->isTriggerOnce || soldiers[1]->isTriggerOnce)) {
+    world.frame();
+    t += test::TestWorld::kFrameTime;
+  }
+  EXPECT_FALSE(soldiers[0]->isTriggerOnce);
+  EXPECT_FALSE(soldiers[1]->isTriggerOnce);
+  EXPECT_FALSE(level->TaskList[1]->activeSelf()) << "the ring step hides the second task";
+  EXPECT_FALSE(level->levelWon) << "not won before the destination";
+  EXPECT_TRUE(arrow->activeSelf());
+
+  // On into the destination: the arrival call wins the level and the squad is taken in.
+  t = 0;
+  while (t < 10.0f && !level->levelWon) {
+    world.frame();
+    t += test::TestWorld::kFrameTime;
+  }
+  EXPECT_TRUE(level->levelWon) << "Final_Call from the soldier in the destination";
+  EXPECT_FALSE(arrow->activeSelf());
+  EXPECT_TRUE(player->getComponent<Rigidbody>()->isKinematic());
+  world.frame();
+  for (const Ref<GameObject>& s : level->ArmyManAsset)
+    EXPECT_FALSE(s->activeSelf()) << "hidden in the destination";
+  EXPECT_FALSE(drop->destination->transform().child(0)->gameObject().activeSelf())
+      << "its marker hidden";
 }
 
 }  // namespace

@@ -1,0 +1,87 @@
+#include "actors/level_actor_settings.h"
+
+#include <cmath>
+
+#include "platform/core/log.h"
+#include "platform/core/math.h"
+#include "platform/device/json_file.h"
+
+namespace ape {
+namespace {
+
+// Reads the numbers and look lists of one section, warning about bad values.
+struct Section {
+  const nlohmann::json& j;
+  std::string where;
+
+  void number(const char* key, float& out, float lo, float hi) const {
+    if (!j.contains(key)) return;
+    if (!j[key].is_number()) {
+      Log::warn(where, "/", key, ": not a number; ", out, " is used");
+      return;
+    }
+    float v = j[key].get<float>();
+    if (!(v >= lo && v <= hi)) {
+      Log::warn(where, "/", key, ": ", v, " is clamped to ", lo, "..", hi);
+      v = std::isfinite(v) ? math::clamp(v, lo, hi) : out;
+    }
+    out = v;
+  }
+  void integer(const char* key, int& out, int lo, int hi) const {
+    float v = static_cast<float>(out);
+    number(key, v, static_cast<float>(lo), static_cast<float>(hi));
+    out = static_cast<int>(v);
+  }
+  void looks(std::vector<std::string>& out) const {
+    if (!j.contains("looks")) return;
+    std::vector<std::string> names;
+    if (j["looks"].is_array()) {
+      for (const auto& v : j["looks"]) {
+        if (v.is_string() && !v.get<std::string>().empty()) names.push_back(v.get<std::string>());
+      }
+    }
+    if (names.empty() || names.size() != j["looks"].size()) {
+      Log::warn(where, "/looks: expected a list of look names; the built-in looks are used");
+      return;
+    }
+    out = std::move(names);
+  }
+};
+
+}  // namespace
+
+LevelActorSettings LevelActorSettings::load(const std::filesystem::path& file) {
+  LevelActorSettings s;
+  nlohmann::json j;
+  if (auto error = readJsonObject(file, j)) {
+    Log::warn(error->text(), "; built-in level characters are used");
+    return s;
+  }
+  std::string name = file.filename().string();
+  if (j.contains("civilians") && j["civilians"].is_object()) {
+    Section c{j["civilians"], name + ": /civilians"};
+    CivilianSettings& v = s.civilians;
+    c.looks(v.looks);
+    c.integer("strollEvery", v.strollEvery, 0, 100);
+    c.number("strollLength", v.strollLength, 0, 30);
+    c.number("walkSpeed", v.walkSpeed, 0.2f, 4);
+    c.number("pause", v.pause, 0, 30);
+    c.number("alarmDistance", v.alarmDistance, 0, 100);
+    c.number("radius", v.radius, 0.2f, 1);
+    c.number("height", v.height, 1, 2.5f);
+  }
+  if (j.contains("soldiers") && j["soldiers"].is_object()) {
+    Section c{j["soldiers"], name + ": /soldiers"};
+    SoldierSettings& v = s.soldiers;
+    c.looks(v.looks);
+    c.number("walkSpeed", v.walkSpeed, 0.5f, 5);
+    c.number("dwell", v.dwell, 0, 10);
+    c.number("spacing", v.spacing, 0.5f, 3);
+    c.number("tailDistance", v.tailDistance, 1, 8);
+    c.number("ringSize", v.ringSize, 0.8f, 6);
+    c.number("destinationSize", v.destinationSize, 1, 10);
+  }
+  return s;
+}
+
+}  // namespace ape

@@ -1,0 +1,43 @@
+#pragma once
+// LevelActorSettings: how the characters of a level behave, read from
+// data/characters_level.json: the kidnapping civilians (their looks, which of them stroll
+// up and down their pavement, how far, how fast, and how near the truck must come to
+// alarm them) and the soldiers released at the drop-off (their look per mission mode, walk,
+// stay in their ring, the size of the ring and destination volumes). A missing or bad
+// file, or a bad value, is logged and the built-in value kept.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace ape {
+
+struct CivilianSettings {
+  std::vector<std::string> looks{"civilian_red", "civilian_blue"};  // taken in turn
+  int strollEvery = 2;        // every n-th civilian strolls (the others stand); 0: none
+  float strollLength = 6.0f;  // m walked either way of its place, along the pavement
+  float walkSpeed = 1.3f;     // m/s
+  float pause = 2.0f;         // s standing at each end of the stroll
+  float alarmDistance = 14;   // m from the player's vehicle: stops, faces it, alarmed
+  float radius = 0.4f;        // m, of the solid the truck runs into
+  float height = 1.8f;        // m
+};
+
+struct SoldierSettings {
+  std::vector<std::string> looks{"soldier_olive", "soldier_desert", "soldier_olive"};  // by mode
+  float walkSpeed = 2.0f;                                                              // m/s
+  float dwell = 2.3f;            // s standing in the ring; the ring counts a stay over 2 s
+  float spacing = 0.9f;          // m between soldiers stepping off the truck side by side
+  float tailDistance = 3.5f;     // m behind the truck's centre where they set foot
+  float ringSize = 1.8f;         // m, side of a soldier's ring volume
+  float destinationSize = 3.0f;  // m, side of the soldiers' destination volume
+};
+
+struct LevelActorSettings {
+  CivilianSettings civilians;
+  SoldierSettings soldiers;
+
+  static LevelActorSettings load(const std::filesystem::path& file);
+};
+
+}  // namespace ape
