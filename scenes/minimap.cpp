@@ -19,6 +19,7 @@ namespace {
 // Pool sizes: the longest way drawn and the most direction points shown at once.
 constexpr int kRouteSegments = 48;
 constexpr int kRoutePoints = 16;
+constexpr int kPeople = 16;
 
 Vec2 ground(const Vec3& p) {
   return {p.x, p.z};
@@ -75,6 +76,9 @@ void Minimap::findRoute(Vec2 from) {
   goal_.reset();
   // The active task's marker comes first; once no task is marked, the route's remaining
   // points lead on to the destination (shown once the level reveals it).
+  humans_.clear();
+  for (GameObject* o : GameObject::findGameObjectsWithTag("Human"))
+    humans_.emplace_back(o);
   GameObject* task = GameObject::findWithTag("TargetTask");
   GameObject* destination = GameObject::findWithTag("FinalDestination");
   if (DirectionArrow* arrow = DirectionArrow::instance.get()) {
@@ -156,6 +160,16 @@ void Minimap::LateUpdate() {
   }
   for (; shown < points.size(); ++shown)
     hide(points[shown].get());
+  shown = 0;
+  for (const Ref<GameObject>& h : humans_) {
+    if (shown >= people.size()) break;
+    if (!h || !h->activeInHierarchy()) continue;
+    Vec2 m = view.toMap(ground(h->transform().position()));
+    if (!view.inside(m, dot * 0.5f)) continue;
+    place(people[shown++].get(), m, Vec2(dot * 1.2f), 45);
+  }
+  for (; shown < people.size(); ++shown)
+    hide(people[shown].get());
 
   float size = s.markerSize;
   if (goal_) {
@@ -209,6 +223,8 @@ GameObject* buildMinimap(GameObject* hudCanvas, const TownData& town, Transform*
     map.route.push_back(piece("Route", panel, s.route));
   for (int i = 0; i < kRoutePoints; ++i)
     map.points.push_back(piece("Point", panel, s.point));
+  for (int i = 0; i < kPeople; ++i)
+    map.people.push_back(piece("Person", panel, s.target));
   map.targetRim = piece("TargetRim", panel, Color{0.1f, 0.08f, 0.02f, 0.9f});
   map.target = piece("Target", panel, s.target);
   map.truckRim = piece("TruckRim", panel, Color{0.05f, 0.05f, 0.05f, 0.55f});

@@ -2,7 +2,8 @@
 // Minimap: a map in a corner of the gameplay HUD with the town's streets and parks, the
 // truck as an arrow along its heading, the level's remaining direction points, the way
 // along the roads to the current target and that target (the active task's marker, else
-// the destination), pulled onto the map's edge when it lies beyond it.
+// the destination), pulled onto the map's edge when it lies beyond it; on a kidnapping
+// level, the people still to catch.
 //
 // It only reads the scene (positions, the route's points, tagged targets): nothing of the
 // game's rules or saved values depends on it. The map is a handful of flat interface
@@ -36,7 +37,7 @@ class Minimap : public Behaviour {
   std::shared_ptr<const Town> town;
   Ref<Transform> truck;  // the vehicle the player drives
   // The interface pieces, children of this object, made by buildMinimap.
-  std::vector<Ref<GameObject>> streets, parks, route, points;
+  std::vector<Ref<GameObject>> streets, parks, route, points, people;
   Ref<GameObject> target, targetRim, truckRim, truckBody, truckNose;
 
   void LateUpdate() override;
@@ -48,9 +49,10 @@ class Minimap : public Behaviour {
   void findRoute(Vec2 from);
 
   float nextRouteAt_ = 0;
-  std::vector<Vec2> way_;        // ground points from the truck to the last stop
-  std::vector<Vec2> wayPoints_;  // the route's remaining direction points
-  std::optional<Vec2> goal_;     // the current target
+  std::vector<Vec2> way_;                // ground points from the truck to the last stop
+  std::vector<Vec2> wayPoints_;          // the route's remaining direction points
+  std::optional<Vec2> goal_;             // the current target
+  std::vector<Ref<GameObject>> humans_;  // the people a kidnapping level counts
 };
 
 // Builds the minimap under `hudCanvas` from data/minimap.json (a fault is logged and the

@@ -81,8 +81,10 @@ struct MinimapSceneTest : ::testing::Test {
   TestWorld world;
   GamePlayScene scene;
 
-  MinimapSceneTest() {
-    resetRunState();
+  MinimapSceneTest() { resetRunState(); }
+  void load(int mode, int level) {
+    UIController::SelectedMissionMode = mode;
+    UIController::SelectedLevel = level;
     world.prefs().setInt("VideoPlayCounter", 1);
     world.prefs().setInt("ControlsPopUpOnceShow", 1);
     world.build([&] { scene = buildGamePlayScene(); });
@@ -119,6 +121,7 @@ void collect(GameObject& o, std::vector<GameObject*>& out) {
 }
 
 TEST_F(MinimapSceneTest, StaysClearOfTheOtherHudElementsOnEveryAspectRatio) {
+  load(1, 1);
   ASSERT_NE(GameObject::find("Minimap"), nullptr);
   // Every element of the driving HUD and the in-level interface, shown now or later, but
   // the screen-wide capture fill (it covers everything on purpose).
@@ -149,6 +152,7 @@ TEST_F(MinimapSceneTest, StaysClearOfTheOtherHudElementsOnEveryAspectRatio) {
 
 TEST_F(MinimapSceneTest, ShowsTheTruckAlongItsHeadingAndTheWayToTheTask) {
   // Level 1:1 starts at (0, -20) facing +Z; its first task's marker is at (0, 80).
+  load(1, 1);
   PlayerController& player = *findObjectOfType<PlayerController>();
   Rigidbody& body = *player.getComponent<Rigidbody>();
   auto put = [&](Vec3 p, float yaw) {
@@ -175,6 +179,17 @@ TEST_F(MinimapSceneTest, ShowsTheTruckAlongItsHeadingAndTheWayToTheTask) {
   EXPECT_GT(noseOffset.x, 0.0f);
   EXPECT_NEAR(noseOffset.y, 0.0f, 0.5f);
   EXPECT_GT(truck.x, target.x + 10.0f);
+}
+
+TEST_F(MinimapSceneTest, AKidnappingLevelShowsThePeopleToCatch) {
+  load(1, 4);
+  world.frames(20);
+  int people = 0;
+  for (Transform* t : map().transform().children()) {
+    if (t->gameObject().name() == "Person" && t->gameObject().activeSelf()) ++people;
+  }
+  EXPECT_GE(people, 3) << "the level's civilians near the truck are on the map";
+  EXPECT_LE(people, static_cast<int>(GameObject::findGameObjectsWithTag("Human").size()));
 }
 
 }  // namespace

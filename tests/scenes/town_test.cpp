@@ -69,8 +69,10 @@ TEST(TownTest, EveryPlaceALevelDrivesToLiesOnAStreet) {
     for (const auto& task : level.tasks)
       objects.insert(objects.end(), task.objects.begin(), task.objects.end());
     for (const LevelObjectData& o : objects) {
+      // Civilians stand or stroll on the pavement beside the street.
+      float reach = o.kind == "civilian" ? half + town.pavement : half;
       if (onRoad.contains(o.kind)) {
-        EXPECT_LE(offRoad(town, o.at), half) << name << " " << o.kind;
+        EXPECT_LE(offRoad(town, o.at), reach) << name << " " << o.kind;
       }
     }
   }
