@@ -62,7 +62,9 @@ long long autopilotFrames(const AppOptions& options) {
 std::optional<int> parseAppOptions(int argc, char** argv, AppOptions& options) {
   CLI::App app{"apetruck: a driving-mission game. An ape crew's truck works through timed levels."};
   app.add_flag("--headless", options.headless, "run without a window, with a fixed frame time");
-  app.add_option("--frames", options.frames, "stop after this many frames")
+  app.add_option("--frames", options.frames,
+                 "stop after this many frames (with --autopilot the default has room for "
+                 "every level it plays)")
       ->check(CLI::NonNegativeNumber)
       ->capture_default_str();
   app.add_option("--seed", options.seed, "seed of the random generator");

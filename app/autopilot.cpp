@@ -38,11 +38,19 @@ Level* currentLevel() {
   return manager != nullptr ? manager->currlevel.get() : nullptr;
 }
 
-PlayerController* activePlayer() {
+PlayerController* findActivePlayer() {
   for (PlayerController* p : findObjectsOfType<PlayerController>()) {
     if (p->gameObject().activeInHierarchy()) return p;
   }
   return nullptr;
+}
+
+std::vector<Ref<GameObject>> activeWithTag(const char* tag) {
+  std::vector<Ref<GameObject>> out;
+  for (GameObject* o : GameObject::findGameObjectsWithTag(tag)) {
+    if (o->activeInHierarchy()) out.emplace_back(o);
+  }
+  return out;
 }
 
 float flatDistance(const Vec3& a, const Vec3& b) {
@@ -57,20 +65,21 @@ bool namedNear(const char* name, const Vec3& at, float radius) {
 }
 
 // What the player drives toward: in a kidnapping level the nearest civilian still
-// standing; otherwise the pointer's target, or the task marker or destination it would
-// pick next.
-GameObject* pickTarget(PlayerController& player, const Level& level) {
+// standing (of `humans`); otherwise the pointer's target, or the task marker or destination
+// it would pick next.
+GameObject* pickTarget(PlayerController& player, const Level& level,
+                       const std::vector<Ref<GameObject>>& humans) {
   Vec3 at = player.transform().position();
   if (level.kidnappingLevel) {
     GameObject* best = nullptr;
     float bestDistance = std::numeric_limits<float>::max();
-    for (GameObject* h : GameObject::findGameObjectsWithTag("Human")) {
-      if (!h->activeInHierarchy()) continue;
+    for (const Ref<GameObject>& h : humans) {
+      if (!h || !h->activeInHierarchy()) continue;
       Vec3 p = h->transform().position();
       // The apes riding in the truck carry the same tag; only those on the ground count.
       float d = flatDistance(p, at);
       if (p.y > 0.8f || d < 1.0f || d >= bestDistance) continue;
-      best = h;
+      best = h.get();
       bestDistance = d;
     }
     return best;
@@ -152,15 +161,19 @@ bool Autopilot::handlePanels() {
     tapWait_ = 0.5f;  // one tap, then a look at what it did
     return true;
   };
-  if (GameObject* skip = UiPointer::findPath("IntroUI/SkipBtn")) {
-    press(skip);
+  if (look_.fresh) {
+    look_.skip = UiPointer::findPath("IntroUI/SkipBtn");
+    look_.hint = GameObject::find("ControlsPopUp(Clone)");
+  }
+  if (shown(look_.skip)) {
+    press(look_.skip.get());
     return true;
   }
-  if (GameObject* hint = GameObject::find("ControlsPopUp(Clone)")) {
-    if (Transform* ok = hint->transform().find("OkBtn")) press(&ok->gameObject());
+  if (shown(look_.hint)) {
+    if (Transform* ok = look_.hint->transform().find("OkBtn")) press(&ok->gameObject());
     return true;
   }
-  UIManager* ui = findObjectOfType<UIManager>();
+  UIManager* ui = look_.ui.get();
   if (ui == nullptr) return true;
   if (shown(ui->levelComplete)) {
     // The panel settles the level's stars on its first frame; read them after that.
@@ -191,8 +204,25 @@ void Autopilot::Start() {
   if (!loadTown(Content::file("town.json"), town)) roads_.emplace(std::move(town));
 }
 
+// The scene's objects a player keeps an eye on, looked up afresh every few frames (or at
+// once when one has gone); positions and panels are read from them every frame.
+void Autopilot::lookAround() {
+  look_.fresh = --look_.framesLeft <= 0 || !look_.player || !look_.ui ||
+                !look_.player->gameObject().activeInHierarchy();
+  if (!look_.fresh) return;
+  look_.framesLeft = kLookFrames;
+  look_.player = findActivePlayer();
+  look_.ui = findObjectOfType<UIManager>();
+  look_.obstacles = activeWithTag("Hurdles");
+  Level* level = currentLevel();
+  look_.humans = level != nullptr && level->kidnappingLevel ? activeWithTag("Human")
+                                                            : std::vector<Ref<GameObject>>{};
+  look_.kindOf = nullptr;  // the target's kind is looked at again
+}
+
 void Autopilot::Update() {
   if (reported_) return;
+  lookAround();
   Level* level = currentLevel();
   if (level != nullptr) {
     // The clock's start, then every second it runs down (a continue may wind it back up).
@@ -204,7 +234,7 @@ void Autopilot::Update() {
     releaseAll();
     return;
   }
-  PlayerController* player = activePlayer();
+  PlayerController* player = look_.player.get();
   if (player == nullptr || level == nullptr) return;
 
   DriverView view;
@@ -220,23 +250,26 @@ void Autopilot::Update() {
   auto* control = player->getComponent<VehicleControl>();
   view.canDrive = body != nullptr && !body->isKinematic() && control != nullptr &&
                   control->activeControl && !level->levelWon;
-  if (GameObject* target = pickTarget(*player, *level)) {
+  if (GameObject* target = pickTarget(*player, *level, look_.humans)) {
     view.hasTarget = true;
     view.target = target->transform().position();
+    if (look_.kindOf.get() != target) {
+      // What the target is: a paint ring to park in, a ring or destination to roll into.
+      look_.kindOf = target;
+      look_.park = namedNear("YellowRing_Paint", view.target, 4.0f);
+      look_.slowIn = namedNear("YellowRing_Lifter", view.target, 4.0f) ||
+                     namedNear("YellowRing_Oil", view.target, 4.0f) ||
+                     target->compareTag("FinalDestination");
+    }
     Vec3 next = roads_ ? roads_->nextPoint(view.position, view.target) : view.target;
     bool onTheWay = flatDistance(next, view.target) > 0.5f;
-    view.park = namedNear("YellowRing_Paint", view.target, 4.0f);
-    for (GameObject* o : GameObject::findGameObjectsWithTag("Hurdles")) {
-      if (o->activeInHierarchy()) view.obstacles.push_back(o->transform().position());
+    for (const Ref<GameObject>& o : look_.obstacles) {
+      if (o && o->activeInHierarchy()) view.obstacles.push_back(o->transform().position());
     }
-    if (onTheWay) {
-      // A junction on the way: drive through it, nothing to stop for.
-      view.target = next;
-      view.park = false;
-    }
-    view.slowIn = !onTheWay && (namedNear("YellowRing_Lifter", view.target, 4.0f) ||
-                                namedNear("YellowRing_Oil", view.target, 4.0f) ||
-                                target->compareTag("FinalDestination"));
+    // A junction on the way: drive through it, nothing to stop for.
+    if (onTheWay) view.target = next;
+    view.park = !onTheWay && look_.park;
+    view.slowIn = !onTheWay && look_.slowIn;
   }
   DriverControls c = driver_.step(view, Time::deltaTime());
   if (Time::frameCount() % 60 == 0) {
@@ -278,7 +311,7 @@ AutopilotResult Autopilot::current(const char* outcome) const {
   r.level = UIController::SelectedLevel;
   r.used = used_;
   r.countdown = countdown_;
-  if (PlayerController* player = activePlayer()) {
+  if (PlayerController* player = look_.player ? look_.player.get() : findActivePlayer()) {
     r.health = player->currentHeath;
     r.fullHealth = player->totalHeath;
   }

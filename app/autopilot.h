@@ -19,10 +19,14 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/autopilot_driver.h"
 #include "app/autopilot_roads.h"
+#include "mission/player_controller.h"
+#include "mission/ui_manager.h"
 #include "platform/core/behaviour.h"
+#include "platform/core/ref.h"
 
 namespace ape {
 
@@ -81,10 +85,27 @@ class Autopilot : public Behaviour {
 
   void hold(Control control, bool down);
   void releaseAll();
+  void lookAround();
   bool handlePanels();
   void finish(const char* outcome);
 
+  static constexpr int kLookFrames = 15;  // a quarter of a second at 60 frames a second
+  struct Look {
+    int framesLeft = 0;
+    bool fresh = false;  // looked up this frame
+    Ref<PlayerController> player;
+    Ref<UIManager> ui;
+    Ref<GameObject> skip;  // the intro's skip button
+    Ref<GameObject> hint;  // the controls hint pop-up
+    std::vector<Ref<GameObject>> obstacles;
+    std::vector<Ref<GameObject>> humans;  // kidnapping levels: who may be caught
+    Ref<GameObject> kindOf;               // the target whose kind is known
+    bool park = false;                    // it is a paint ring's marker
+    bool slowIn = false;                  // a lifter or oil ring's, or the destination
+  };
+
   AutopilotDriver driver_;
+  Look look_;
   std::optional<AutopilotRoads> roads_;  // the town's streets, when it has them
   std::array<Held, ControlCount> held_{};
   float countdown_ = 0.0f;   // the level's clock at its start

@@ -317,6 +317,7 @@ void AutopilotCampaign::report(Played& p) {
 
 void AutopilotCampaign::finish() {
   done_ = true;
+  ended = true;
   std::printf("campaign: %d of %zu levels won, %d faults\n", won_, levels_.size(),
               Autopilot::faults);
   std::fflush(stdout);

@@ -36,6 +36,9 @@ namespace ape {
 class AutopilotCampaign : public Behaviour {
  public:
   LevelStretch stretch;
+  // A campaign reached its end in this process (its summary line is printed): a run that
+  // stops before that, whatever the reason, fails.
+  static inline bool ended = false;
 
   void Awake() override;
   void Update() override;

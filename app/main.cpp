@@ -26,7 +26,8 @@ int main(int argc, char** argv) {
   if (options.campaign && !folder.prepare(options)) return 2;
   int code = options.headless ? ape::runHeadless(options) : ape::runDesktop(options);
   // A lost level, a close finish or a saved value that disagrees fails an autopilot run.
-  if (options.autopilot && ape::Autopilot::faults > 0 && code == 0) code = 1;
+  bool failed = ape::Autopilot::faults > 0 || (options.campaign && !ape::AutopilotCampaign::ended);
+  if (options.autopilot && failed && code == 0) code = 1;
   folder.done(code == 0);
   return code;
 }
