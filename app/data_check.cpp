@@ -21,6 +21,7 @@
 #include "scenes/scene_kit.h"
 #include "scenes/town_data.h"
 #include "scenes/vehicle_data.h"
+#include "scenes/vehicle_model_data.h"
 #include "vehicle/chase_camera.h"
 
 namespace ape {
@@ -77,6 +78,12 @@ int checkData(std::ostream& out, bool faultsOnly) {
   report(Content::file("device.json"), Device::loadSettings(Content::file("device.json")));
   std::vector<VehicleData> vehicles;
   report(Content::file("vehicles.json"), loadVehicles(Content::file("vehicles.json"), vehicles));
+  // The vehicles' looks; every vehicle must have one.
+  VehicleModels models;
+  std::filesystem::path modelFile = Content::file("vehicle_models.json");
+  auto modelError = loadVehicleModels(modelFile, models);
+  if (!modelError) modelError = checkEveryVehicleHasAModel(modelFile, models, vehicles);
+  report(modelFile, modelError);
   ChaseHeightLag chase;
   report(Content::file("camera.json"), loadChaseTuning(Content::file("camera.json"), chase));
   DesktopControls controls;

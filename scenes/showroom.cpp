@@ -11,29 +11,26 @@
 #include "platform/render/skybox.h"
 #include "scenes/content.h"
 #include "scenes/scene_kit.h"
+#include "scenes/vehicle_model.h"
+#include "vehicle/police_lights.h"
 
 namespace ape {
 namespace {
 
+// The vehicle's own model, standing on its wheels, with the police lights flashing (and
+// no siren) on a police vehicle.
 GameObject* displayModel(const VehicleData& v, int index, GameObject* parent) {
-  GameObject* root = kit::makeObject("Model" + std::to_string(index) + " " + v.name, parent);
-  const float wheelR = 0.45f;
-  const float bodyY = wheelR + 0.25f + v.bodySize.y / 2;
-  kit::makeShape("Body", root, Mesh::box(v.bodySize), v.bodyColor, {0, bodyY, -0.4f});
-  kit::makeShape("Cab", root, Mesh::box(v.cabSize), v.cabColor,
-                 {0, bodyY + (v.bodySize.y + v.cabSize.y) / 2 - 0.2f,
-                  v.bodySize.z / 2 - v.cabSize.z / 2 - 0.2f});
-  MeshRef wheel = Mesh::cylinder(wheelR, 0.35f, 20);
-  const Color tyre{0.1f, 0.1f, 0.1f, 1};
-  for (float x : {-v.track / 2, v.track / 2}) {
-    for (float z : {v.wheelBase / 2, -v.wheelBase / 2})
-      kit::makeShape("Wheel", root, wheel, tyre, {x, wheelR, z - 0.2f}, {0, 0, 90});
+  GameObject* stand = kit::makeObject("Model" + std::to_string(index) + " " + v.name, parent);
+  GameObject* body = kit::makeObject("Body", stand, {0, -wheelSpot(v, 0).y + 0.4f, 0});
+  VehicleModel model = buildVehicleModel(v, body);
+  if (!model.redLights.empty() || !model.blueLights.empty()) {
+    PoliceLights& police = body->addComponent<PoliceLights>();
+    for (Light* l : model.redLights)
+      police.RedLights.emplace_back(l);
+    for (Light* l : model.blueLights)
+      police.BlueLights.emplace_back(l);
   }
-  if (v.policeLights) {
-    kit::makeShape("LightBar", root, Mesh::box({1.2f, 0.15f, 0.3f}), Color{0.2f, 0.3f, 1, 1},
-                   {0, bodyY + v.bodySize.y / 2 + v.cabSize.y, v.bodySize.z / 2 - 1.0f});
-  }
-  return root;
+  return stand;
 }
 
 }  // namespace

@@ -49,6 +49,12 @@ std::string adsWith(const std::string& key, const std::string& line) {
   return s.replace(at, end - at, line);
 }
 
+// A vehicle_models.json with one model, of the first vehicle, of one part with `fields`.
+std::string modelWith(const std::string& fields) {
+  return R"({"models": [{"vehicle": "Ape Hauler", "parts": [{"shape": "box", "at": [0, 0, 0], )" +
+         fields + "}]}]}";
+}
+
 TEST(DataCheckTest, FaultsNameTheFileAndThePath) {
   struct Case {
     const char* file;
@@ -89,6 +95,22 @@ TEST(DataCheckTest, FaultsNameTheFileAndThePath) {
              "economy.json: /luckyLevel: is not a known key; did you mean \"luckyLevels\"?"},
         Case{"economy.json", R"({"luckyLevels": [3, 11]})", "economy.json: /luckyLevels/1:"},
         Case{"economy.json", R"({"dailyRewards": [1, 2]})", "economy.json: /dailyRewards:"},
+        // A vehicle's look: parts in known colour groups, with a size, and a model of
+        // every vehicle.
+        Case{"vehicle_models.json", modelWith(R"("group": "pant", "size": [1, 1, 1])"),
+             "vehicle_models.json: /models/0/parts/0/group: \"pant\" is no colour group; "
+             "did you mean \"paint\"?"},
+        Case{"vehicle_models.json", modelWith(R"("group": "paint", "size": [1, 0, 1])"),
+             "/models/0/parts/0/size/1: must be above 0"},
+        Case{"vehicle_models.json",
+             modelWith(
+                 R"("group": "paint", "size": [1, 1, 1], "slopeFront": 0.6, "slopeBack": 0.5)"),
+             "/models/0/parts/0: slopeFront and slopeBack together must be less than the length"},
+        Case{"vehicle_models.json",
+             modelWith(R"("group": "paint", "size": [1, 1, 1], "mirorr": true)"),
+             "/models/0/parts/0/mirorr: is not a known key; did you mean \"mirror\"?"},
+        Case{"vehicle_models.json", modelWith(R"("group": "paint", "size": [1, 1, 1])"),
+             "vehicle_models.json: /models: no model of vehicle \"Jungle Runner\""},
         // Key names from the file reach the terminal escaped.
         Case{"controls.json", "{\"keys\": {\"\\u001b[2J\": \"HUD/Accel\"}}",
              "/keys/\\x1b[2J: is not a known key"}}) {

@@ -459,19 +459,24 @@ TEST_P(Handling, AHitAnywhereOnTheBodyDents) {
   ASSERT_NE(damage, nullptr);
   const VehicleData& data = vehicles()[static_cast<std::size_t>(index())];
   Transform& t = d.truck.root->transform();
-  // The middle of each side and of the roof of the body, far from every corner.
+  // The middle of each side and of the front, and the top of the body over the cab or
+  // bonnet (behind it an open bed or cargo box leaves no panel at the body's top), far from
+  // every corner; the painted panels of every dented mesh count.
   const Vec3 spots[] = {{data.bodySize.x / 2, 0, 0},
                         {-data.bodySize.x / 2, 0, 0},
                         {0, 0, data.bodySize.z / 2},
-                        {0, data.bodySize.y / 2, -data.bodySize.z / 4}};
+                        {0, data.bodySize.y / 2, data.bodySize.z / 4}};
   for (const Vec3& local : spots) {
-    std::vector<Vec3> before;
-    Mesh* body = damage->meshfilters.front()->mesh();
-    before = body->vertices;
+    std::vector<std::vector<Vec3>> before;
+    for (const Ref<MeshFilter>& f : damage->meshfilters)
+      before.push_back(f->mesh()->vertices);
     damage->OnMeshForce(t.transformPoint(local), 1.0f);
     int moved = 0;
-    for (std::size_t i = 0; i < before.size(); ++i)
-      moved += math::distance(before[i], body->vertices[i]) > 0.05f ? 1 : 0;
+    for (std::size_t m = 0; m < before.size(); ++m) {
+      const Mesh* body = damage->meshfilters[m]->mesh();
+      for (std::size_t i = 0; i < before[m].size(); ++i)
+        moved += math::distance(before[m][i], body->vertices[i]) > 0.05f ? 1 : 0;
+    }
     EXPECT_GT(moved, 4) << name() << " hit at " << local.x << ", " << local.y << ", " << local.z;
   }
 }
