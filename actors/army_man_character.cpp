@@ -5,6 +5,7 @@
 #include "mission/player_controller.h"
 #include "mission/ui_manager.h"
 #include "platform/anim/animator.h"
+#include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/physics/collider.h"
 #include "platform/ui/joystick.h"
@@ -56,6 +57,7 @@ void ArmyManCharacter::setFirstChildActive(Collider& volume, bool active) {
 
 void ArmyManCharacter::OnTriggerEnter(Collider& other) {
   if (other.compareTag("FinalDestination")) {
+    Log::debug("soldier: into the final destination at ", Time::time(), " s");
     if (ui_manager) ui_manager->DelayPopUpShow("LevelComplete", 6);
     setFirstChildActive(other, false);
   } else if (other.compareTag("RingTask")) {

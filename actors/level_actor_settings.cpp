@@ -77,7 +77,8 @@ LevelActorSettings LevelActorSettings::load(const std::filesystem::path& file) {
     c.number("walkSpeed", v.walkSpeed, 0.5f, 5);
     c.number("dwell", v.dwell, 0, 10);
     c.number("spacing", v.spacing, 0.5f, 3);
-    c.number("tailDistance", v.tailDistance, 1, 8);
+    c.number("stepOffBack", v.stepOffBack, -4, 6);
+    c.number("stepOffSide", v.stepOffSide, 0.8f, 4);
     c.number("ringSize", v.ringSize, 0.8f, 6);
     c.number("destinationSize", v.destinationSize, 1, 10);
   }

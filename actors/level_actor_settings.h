@@ -25,10 +25,11 @@ struct CivilianSettings {
 
 struct SoldierSettings {
   std::vector<std::string> looks{"soldier_olive", "soldier_desert", "soldier_olive"};  // by mode
-  float walkSpeed = 2.0f;                                                              // m/s
-  float dwell = 2.3f;            // s standing in the ring; the ring counts a stay over 2 s
-  float spacing = 0.9f;          // m between soldiers stepping off the truck side by side
-  float tailDistance = 3.5f;     // m behind the truck's centre where they set foot
+  float walkSpeed = 2.4f;                                                              // m/s
+  float dwell = 2.2f;            // s standing in the ring; the ring counts a stay over 2 s
+  float spacing = 0.9f;          // m between soldiers stepping down on one side of the truck
+  float stepOffBack = 1.2f;      // m behind the truck's centre where the first sets foot
+  float stepOffSide = 1.9f;      // m out from the truck's centre line
   float ringSize = 1.8f;         // m, side of a soldier's ring volume
   float destinationSize = 3.0f;  // m, side of the soldiers' destination volume
 };

@@ -73,10 +73,17 @@ GameObject* LevelCharacters::civilian(const Vec3& at, float yaw, GameObject* par
   return o;
 }
 
+GameObject* LevelCharacters::soldier(const Vec3& at, GameObject* parent) {
+  const SoldierSettings& s = settings_.soldiers;
+  GameObject* o =
+      builder_.build(s.looks[static_cast<std::size_t>(mode_ - 1) % s.looks.size()], parent);
+  o->transform().setLocalPosition(at);
+  return o;
+}
+
 GameObject* LevelCharacters::armyMan(const Vec3& at, GameObject* parent, Level& level) {
   const SoldierSettings& s = settings_.soldiers;
-  const std::string& look = s.looks[static_cast<std::size_t>(mode_ - 1) % s.looks.size()];
-  GameObject* o = builder_.build(look, parent);
+  GameObject* o = soldier(Vec3(0), parent);
   o->setName("ArmyMan");
   o->transform().setPosition(at);
   o->addComponent<Rigidbody>().setKinematic(true);
@@ -105,7 +112,8 @@ GameObject* LevelCharacters::armyMan(const Vec3& at, GameObject* parent, Level& 
   if (drop == nullptr) {
     drop = &level.gameObject().addComponent<SoldierDropOff>();
     drop->spacing = s.spacing;
-    drop->tailDistance = s.tailDistance;
+    drop->stepOffBack = s.stepOffBack;
+    drop->stepOffSide = s.stepOffSide;
     GameObject* goal = volume("SoldierDestination", "FinalDestination", &level.gameObject(),
                               s.destinationSize, 3.0f);
     mark("Mark", goal, Mesh::cylinder(s.destinationSize * 0.45f, 0.04f),

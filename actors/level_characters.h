@@ -26,6 +26,9 @@ class LevelCharacters {
   // A soldier of `level` whose ring is at `at`, hidden until the drop-off releases it.
   GameObject* armyMan(const Vec3& at, GameObject* parent, Level& level);
 
+  // A soldier of the mode's look standing at `at` (local to `parent`), facing its +Z.
+  GameObject* soldier(const Vec3& at, GameObject* parent);
+
   const LevelActorSettings& settings() const { return settings_; }
 
  private:

@@ -6,6 +6,8 @@
 #include "actors/soldier_route.h"
 #include "mission/level.h"
 #include "mission/player_controller.h"
+#include "platform/core/log.h"
+#include "platform/core/time.h"
 
 namespace ape {
 namespace {
@@ -37,39 +39,45 @@ void SoldierDropOff::Update() {
 
 void SoldierDropOff::release(const Transform& truck) {
   released = true;
-  Vec3 back = truck.forward();
-  back.y = 0;
-  back = glm::length(back) > 1e-3f ? -glm::normalize(back) : Vec3(0, 0, -1);
-  Vec3 side(-back.z, 0, back.x);
-  Vec3 tail = truck.position() + back * tailDistance;
-  tail.y = 0;
-  Quat facing = math::lookRotation(back);
+  Log::debug("soldiers: ", soldiers.size(), " step off the truck at ", Time::time(), " s");
+  Vec3 ahead = truck.forward();
+  ahead.y = 0;
+  ahead = glm::length(ahead) > 1e-3f ? glm::normalize(ahead) : Vec3(0, 0, 1);
+  Vec3 right(ahead.z, 0, -ahead.x);
+  Vec3 centre = truck.position();
+  centre.y = 0;
   if (destination) {
-    // Beside the drop-off flag when the level has one, else a few steps on from the tail.
+    // Beside the drop-off flag when the level has one, else a few steps behind the truck;
+    // never over the truck, whose own arrival volume it would otherwise count as.
     const Level* level = getComponent<Level>();
-    Vec3 goal = tail + back * 6.0f;
+    Vec3 goal = centre - ahead * 8.0f;
     if (level != nullptr && level->FinalDestinationLast) {
       goal = level->FinalDestinationLast->transform().position();
       goal.y = 0;
     }
+    if (glm::length(goal - centre) < kClearOfTruck) goal = centre - ahead * 8.0f;
     destination->transform().setPosition(goal);
     destination->setActive(true);
   }
-  // Side by side in the order of their rings across the truck, so no two cross paths.
+  // In the order of their rings across the truck: the left half steps down on the left,
+  // the rest on the right, one behind another, so no two cross paths.
   std::vector<std::size_t> order(soldiers.size());
   std::iota(order.begin(), order.end(), std::size_t{0});
   auto across = [&](std::size_t i) {
-    return i < rings.size() && rings[i] ? glm::dot(rings[i]->transform().position(), side) : 0.0f;
+    return i < rings.size() && rings[i] ? glm::dot(rings[i]->transform().position(), right) : 0.0f;
   };
   std::stable_sort(order.begin(), order.end(),
                    [&](std::size_t a, std::size_t b) { return across(a) < across(b); });
-  float middle = static_cast<float>(soldiers.size() - 1) * 0.5f;
+  std::size_t left = order.size() / 2;
   for (std::size_t slot = 0; slot < order.size(); ++slot) {
     std::size_t i = order[slot];
     GameObject* soldier = soldiers[i].get();
     if (soldier == nullptr) continue;
-    Vec3 at = tail + side * ((static_cast<float>(slot) - middle) * spacing);
-    soldier->transform().setPositionAndRotation(at, facing);
+    bool onLeft = slot < left;
+    float rank = static_cast<float>(onLeft ? left - 1 - slot : slot - left);
+    float outward = onLeft ? -1.0f : 1.0f;
+    Vec3 at = centre - ahead * (stepOffBack + rank * spacing) + right * (outward * stepOffSide);
+    soldier->transform().setPositionAndRotation(at, math::lookRotation(right * outward));
     soldier->setActive(true);
     GameObject* ring = i < rings.size() ? rings[i].get() : nullptr;
     if (ring != nullptr) ring->setActive(true);

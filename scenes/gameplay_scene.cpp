@@ -80,9 +80,15 @@ GameObject* squad(const std::string& name, GameObject* parent, const Vec3& at, C
                   float scale = 1.0f) {
   GameObject* o = hidden(name, parent);
   o->transform().setLocalPosition(at);
-  for (int i = 0; i < 3; ++i)
-    figure("Member" + std::to_string(i), o, {static_cast<float>(i - 1) * 0.9f * scale, 0, 0}, color,
-           scale);
+  for (int i = 0; i < 3; ++i) {
+    Vec3 place{static_cast<float>(i - 1) * 0.9f * scale, 0, 0};
+    // A level's squads are skinned soldiers; the ones riding in the trucks stay figures.
+    if (levelCharacters) {
+      levelCharacters->soldier(place, o)->setName("Member" + std::to_string(i));
+    } else {
+      figure("Member" + std::to_string(i), o, place, color, scale);
+    }
+  }
   return o;
 }
 

@@ -232,16 +232,19 @@ TEST(SoldierDropOffTest, SoldiersWalkOffTheTruckThroughTheirRingsAndFinalCallWin
     EXPECT_FALSE(s->activeSelf()) << "hidden until the drop-off";
   EXPECT_FALSE(drop->released);
 
-  // The drop-off circle shows the soldiers; they step down behind the truck (facing +Z).
+  // The drop-off circle shows the soldiers; they step down from the truck's bed (the truck
+  // faces +Z), each on the side of its ring.
   level->ArmyManAsset[0]->setActive(true);
   world.frame();
   ASSERT_TRUE(drop->released);
   std::vector<ArmyManCharacter*> soldiers;
-  for (const Ref<GameObject>& s : level->ArmyManAsset) {
+  for (std::size_t i = 0; i < 2; ++i) {
+    GameObject* s = level->ArmyManAsset[i].get();
     ASSERT_TRUE(s->activeSelf());
     Vec3 at = s->transform().position();
-    EXPECT_NEAR(at.z, -3.5f, 0.6f) << "behind the tail";
-    EXPECT_LT(std::abs(at.x), 1.0f);
+    EXPECT_NEAR(at.z, -1.2f, 0.5f) << "beside the bed";
+    EXPECT_NEAR(std::abs(at.x), 1.9f, 0.3f);
+    EXPECT_GT(at.x * drop->rings[i]->transform().position().x, 0) << "on its ring's side";
     soldiers.push_back(s->getComponent<ArmyManCharacter>());
   }
   ASSERT_TRUE(drop->destination->activeSelf());
