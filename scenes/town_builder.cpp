@@ -41,7 +41,7 @@ std::vector<TownMode> fallbackModes() {
        150,
        700,
        "grass",
-       "grass"},
+       ""},
       {"Desert",
        {0.42f, 0.6f, 0.85f, 1},
        {0.93f, 0.82f, 0.62f, 1},
@@ -52,7 +52,7 @@ std::vector<TownMode> fallbackModes() {
        70,
        420,
        "concrete",
-       "grass"},
+       ""},
       {"Fog",
        {0.8f, 0.82f, 0.86f, 1},
        {0.97f, 0.97f, 0.98f, 1},
@@ -63,7 +63,7 @@ std::vector<TownMode> fallbackModes() {
        8,
        140,
        "concrete",
-       "plain"},
+       ""},
   };
 }
 

@@ -179,20 +179,20 @@ TEST_F(BuiltTownTest, RoadsPavementsAndGroundCarryDetailWhileMarkingsStayPlain) 
   }
   const std::pair<const char*, const char*> expected[] = {
       {"Asphalt", "asphalt"}, {"Pavement", "concrete"}, {"Ground", "grass"},
-      {"Foliage", "grass"},   {"Marking", ""},          {"Glass", ""}};
+      {"Foliage", ""},        {"Marking", ""},          {"Glass", ""}};
   for (const auto& [material, texture] : expected) {
     ASSERT_TRUE(textures.contains(material)) << material;
     EXPECT_EQ(textures[material], texture) << material;
   }
   // The mode dressing swaps in the ground and foliage of each mode with their own detail:
-  // sand and snow are mottled, snowy crowns plain.
+  // grass, then mottled sand and snow; tree crowns stay plain.
   LevelManager* manager = nullptr;
   world.build([&] { manager = &kit::hidden("Manager")->addComponent<LevelManager>(); });
   dressTown(town, *manager, {});
   ASSERT_EQ(manager->envBaseMat.size(), 3u);
   ASSERT_EQ(manager->envMat.size(), 3u);
   const char* ground[] = {"grass", "concrete", "concrete"};
-  const char* foliage[] = {"grass", "grass", ""};
+  const char* foliage[] = {"", "", ""};
   for (std::size_t m = 0; m < 3; ++m) {
     EXPECT_EQ(manager->envBaseMat[m]->texture, ground[m]) << "mode " << m + 1;
     EXPECT_EQ(manager->envMat[m]->texture, foliage[m]) << "mode " << m + 1;
