@@ -82,7 +82,12 @@ void Minimap::findRoute(Vec2 from) {
   GameObject* task = GameObject::findWithTag("TargetTask");
   GameObject* destination = GameObject::findWithTag("FinalDestination");
   if (DirectionArrow* arrow = DirectionArrow::instance.get()) {
-    for (const Ref<Transform>& p : arrow->directionPoints) {
+    // From the point handed out last (the pointer's target) on; one the truck went past
+    // without touching stays behind.
+    const std::vector<Ref<Transform>>& list = arrow->directionPoints;
+    for (std::size_t i = static_cast<std::size_t>(std::max(0, arrow->currentPointNumber - 1));
+         i < list.size(); ++i) {
+      const Ref<Transform>& p = list[i];
       if (p && p->gameObject().activeInHierarchy()) wayPoints_.push_back(ground(p->position()));
     }
   }

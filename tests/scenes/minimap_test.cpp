@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "menu/ui_controller.h"
+#include "mission/direction_arrow.h"
+#include "mission/level.h"
+#include "mission/level_manager.h"
 #include "mission/player_controller.h"
 #include "mission/ui_manager.h"
 #include "platform/core/game_object.h"
@@ -179,6 +182,33 @@ TEST_F(MinimapSceneTest, ShowsTheTruckAlongItsHeadingAndTheWayToTheTask) {
   EXPECT_GT(noseOffset.x, 0.0f);
   EXPECT_NEAR(noseOffset.y, 0.0f, 0.5f);
   EXPECT_GT(truck.x, target.x + 10.0f);
+}
+
+TEST_F(MinimapSceneTest, OnceTheTaskIsDoneTheWayRunsOnThroughTheRouteToTheDestination) {
+  load(1, 1);
+  auto count = [&](const char* name) {
+    int n = 0;
+    for (Transform* t : map().transform().children())
+      n += t->gameObject().name() == name && t->gameObject().activeSelf() ? 1 : 0;
+    return n;
+  };
+  EXPECT_EQ(count("Point"), 3) << "the level's three direction points";
+  // The task is done and the truck has been handed the route's first two points: the
+  // first is behind it, and the destination is not shown yet.
+  GameObject::findWithTag("TargetTask")->setActive(false);
+  ASSERT_TRUE(DirectionArrow::instance);
+  DirectionArrow::instance->GetNextPoint();
+  DirectionArrow::instance->GetNextPoint();
+  world.frames(20);
+  EXPECT_EQ(count("Point"), 2);
+  EXPECT_FALSE(shown("Target")) << "no target while the destination is hidden";
+  EXPECT_TRUE(shown("Route"));
+  // Shown, the destination at (80, 160) is the target, right of and above the truck.
+  scene.levelManager->currlevel->FinalDestinationPanel->setActive(true);
+  world.frames(20);
+  ASSERT_TRUE(shown("Target"));
+  EXPECT_GT(at("Target").x, at("Truck").x + 20.0f);
+  EXPECT_GT(at("Target").y, at("Truck").y + 20.0f);
 }
 
 TEST_F(MinimapSceneTest, AKidnappingLevelShowsThePeopleToCatch) {
