@@ -64,26 +64,27 @@ bool namedNear(const char* name, const Vec3& at, float radius) {
          flatDistance(o->transform().position(), at) < radius;
 }
 
-// What the player drives toward: in a kidnapping level the nearest civilian still
-// standing (of `humans`); otherwise the pointer's target, or the task marker or destination
-// it would pick next.
-GameObject* pickTarget(PlayerController& player, const Level& level,
-                       const std::vector<Ref<GameObject>>& humans) {
-  Vec3 at = player.transform().position();
-  if (level.kidnappingLevel) {
-    GameObject* best = nullptr;
-    float bestDistance = std::numeric_limits<float>::max();
-    for (const Ref<GameObject>& h : humans) {
-      if (!h || !h->activeInHierarchy()) continue;
-      Vec3 p = h->transform().position();
-      // The apes riding in the truck carry the same tag; only those on the ground count.
-      float d = flatDistance(p, at);
-      if (p.y > 0.8f || d < 1.0f || d >= bestDistance) continue;
-      best = h.get();
-      bestDistance = d;
-    }
-    return best;
+// The nearest civilian still standing, of `humans`, to `at`.
+GameObject* nearestOnTheGround(const std::vector<Ref<GameObject>>& humans, const Vec3& at) {
+  GameObject* best = nullptr;
+  float bestDistance = std::numeric_limits<float>::max();
+  for (const Ref<GameObject>& h : humans) {
+    if (!h || !h->activeInHierarchy()) continue;
+    Vec3 p = h->transform().position();
+    // The apes riding in the truck carry the same tag; only those on the ground count.
+    float d = flatDistance(p, at);
+    if (p.y > 0.8f || d < 1.0f || d >= bestDistance) continue;
+    best = h.get();
+    bestDistance = d;
   }
+  return best;
+}
+
+// What the player drives toward: in a kidnapping level the civilian picked at the last
+// look round; otherwise the pointer's target, or the task marker or destination it would
+// pick next.
+GameObject* pickTarget(PlayerController& player, const Level& level, const Ref<GameObject>& human) {
+  if (level.kidnappingLevel) return human && human->activeInHierarchy() ? human.get() : nullptr;
   if (player.target && player.target->activeInHierarchy()) return player.target.get();
   for (const char* tag : {"TargetTask", "FinalDestination"}) {
     GameObject* o = GameObject::findWithTag(tag);
@@ -213,10 +214,14 @@ void Autopilot::lookAround() {
   look_.framesLeft = kLookFrames;
   look_.player = findActivePlayer();
   look_.ui = findObjectOfType<UIManager>();
-  look_.obstacles = activeWithTag("Hurdles");
+  look_.obstacles.clear();
+  for (const Ref<GameObject>& o : activeWithTag("Hurdles"))
+    look_.obstacles.push_back(o->transform().position());
   Level* level = currentLevel();
-  look_.humans = level != nullptr && level->kidnappingLevel ? activeWithTag("Human")
-                                                            : std::vector<Ref<GameObject>>{};
+  look_.human = nullptr;
+  if (look_.player && level != nullptr && level->kidnappingLevel) {
+    look_.human = nearestOnTheGround(activeWithTag("Human"), look_.player->transform().position());
+  }
   look_.kindOf = nullptr;  // the target's kind is looked at again
 }
 
@@ -250,7 +255,7 @@ void Autopilot::Update() {
   auto* control = player->getComponent<VehicleControl>();
   view.canDrive = body != nullptr && !body->isKinematic() && control != nullptr &&
                   control->activeControl && !level->levelWon;
-  if (GameObject* target = pickTarget(*player, *level, look_.humans)) {
+  if (GameObject* target = pickTarget(*player, *level, look_.human)) {
     view.hasTarget = true;
     view.target = target->transform().position();
     if (look_.kindOf.get() != target) {
@@ -263,9 +268,7 @@ void Autopilot::Update() {
     }
     Vec3 next = roads_ ? roads_->nextPoint(view.position, view.target) : view.target;
     bool onTheWay = flatDistance(next, view.target) > 0.5f;
-    for (const Ref<GameObject>& o : look_.obstacles) {
-      if (o && o->activeInHierarchy()) view.obstacles.push_back(o->transform().position());
-    }
+    view.obstacles = look_.obstacles;
     // A junction on the way: drive through it, nothing to stop for.
     if (onTheWay) view.target = next;
     view.park = !onTheWay && look_.park;
