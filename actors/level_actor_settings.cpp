@@ -75,7 +75,7 @@ LevelActorSettings LevelActorSettings::load(const std::filesystem::path& file) {
     SoldierSettings& v = s.soldiers;
     c.looks(v.looks);
     c.number("walkSpeed", v.walkSpeed, 0.5f, 5);
-    c.number("dwell", v.dwell, 0, 10);
+    c.number("dwell", v.dwell, 2.05f, 10);  // a ring counts only a stay over 2 s
     c.number("spacing", v.spacing, 0.5f, 3);
     c.number("stepOffBack", v.stepOffBack, -4, 6);
     c.number("stepOffSide", v.stepOffSide, 0.8f, 4);

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "actors/character_builder.h"
+#include "actors/level_actor_settings.h"
 #include "platform/anim/animator.h"
 #include "platform/core/game_object.h"
 #include "platform/render/skinned_mesh_renderer.h"
@@ -63,6 +64,39 @@ TEST(CharacterBuilderTest, ABadFileFallsBackAndAnUnknownLookStandsIn) {
   GameObject* o = nullptr;
   world.build([&] { o = builder.build("nobody"); });
   EXPECT_NE(o->getComponent<Animator>(), nullptr);
+}
+
+// The level characters' settings: the shipped file's soldiers stay long enough in a ring for
+// it to count; bad values are clamped or skipped, and a missing file keeps the defaults.
+TEST(LevelActorSettingsTest, TheShippedFileLetsARingCountAndBadValuesFallBack) {
+  std::filesystem::path shipped =
+      std::filesystem::path(APETRUCK_CHARACTERS_FILE).parent_path() / "characters_level.json";
+  LevelActorSettings s = LevelActorSettings::load(shipped);
+  EXPECT_GT(s.soldiers.dwell, 2.0f) << "a ring counts a stay of more than 2 s";
+  EXPECT_GE(s.civilians.looks.size(), 3u);
+  CharacterLooks looks = CharacterLooks::load(APETRUCK_CHARACTERS_FILE);
+  for (const std::string& look : s.civilians.looks)
+    EXPECT_NE(looks.find(look), nullptr) << look;
+  for (const std::string& look : s.soldiers.looks)
+    EXPECT_NE(looks.find(look), nullptr) << look;
+
+  std::filesystem::path file =
+      std::filesystem::temp_directory_path() / "apetruck_characters_level_test.json";
+  {
+    std::ofstream out(file);
+    out << R"({"civilians": {"walkSpeed": "fast", "pause": -3, "looks": ["civilian_red", 4]},
+               "soldiers": {"dwell": 1.5, "walkSpeed": 1e9}})";
+  }
+  LevelActorSettings bad = LevelActorSettings::load(file);
+  std::filesystem::remove(file);
+  LevelActorSettings defaults;
+  EXPECT_FLOAT_EQ(bad.civilians.walkSpeed, defaults.civilians.walkSpeed);
+  EXPECT_FLOAT_EQ(bad.civilians.pause, 0.0f);
+  EXPECT_EQ(bad.civilians.looks, defaults.civilians.looks);
+  EXPECT_GT(bad.soldiers.dwell, 2.0f) << "raised so the ring still counts";
+  EXPECT_FLOAT_EQ(bad.soldiers.walkSpeed, 5.0f);
+  EXPECT_FLOAT_EQ(LevelActorSettings::load("/nonexistent/characters_level.json").soldiers.dwell,
+                  defaults.soldiers.dwell);
 }
 
 }  // namespace
