@@ -657,9 +657,9 @@ GamePlayScene buildGamePlayScene(const std::filesystem::path& levelFolder) {
       player->HeathImage = hud.healthBar;
       player->starParticlesEffect = starEffect;
       player->Soldiers_intruck =
-          squad("Soldiers_intruck", truck.root, {0, 1.6f, -1.5f}, kSoldier, 0.6f);
+          squad("Soldiers_intruck", truck.root, truck.cargo, kSoldier, 0.6f);
       player->Gorillas_intruck =
-          squad("Gorillas_intruck", truck.root, {0, 1.6f, -1.5f}, kApe, 0.6f);
+          squad("Gorillas_intruck", truck.root, truck.cargo, kApe, 0.6f);
       auto& captures = truck.root->addComponent<CiviliansEnableDisable>();
       captures.levelCompleteFader = hud.captureFill;
     }

@@ -79,7 +79,7 @@ Showroom buildShowroom(const std::vector<VehicleData>& vehicles) {
                  {0, 0.15f, 0});
   kit::makeShape("Backdrop", nullptr, Mesh::box({30, 9, 0.5f}), Color{0.75f, 0.68f, 0.58f, 1},
                  {0, 4.5f, 12});
-  GameObject* stage = kit::makeObject("Vehicles", nullptr, {0, 0.3f, 0}, {0, 215, 0});
+  GameObject* stage = kit::makeObject("Vehicles", nullptr, {0, 0.3f, 0}, {0, 240, 0});
   for (std::size_t i = 0; i < vehicles.size(); ++i)
     s.models.push_back(displayModel(vehicles[i], static_cast<int>(i), stage));
   return s;

@@ -143,7 +143,7 @@ BuiltTruck buildTruck(const VehicleData& d, const Vec3& position, float yaw) {
     police.activeLight = false;
   }
   root->addComponent<PlayerController>();
-  return {root, &vc};
+  return {root, &vc, model.cargo};
 }
 
 }  // namespace ape

@@ -13,6 +13,7 @@ namespace ape {
 struct BuiltTruck {
   GameObject* root = nullptr;
   VehicleControl* control = nullptr;
+  Vec3 cargo{0.0f};  // where riders stand in its bed or box, local to the root
 };
 
 // Call inside a build scope, so the controller wakes with its fields set.

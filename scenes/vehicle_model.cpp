@@ -104,6 +104,7 @@ VehicleModelData plainModel(const VehicleData& v) {
              box("headlamp", {0.3f, 0.15f, 0.05f}, {b.x / 2 - 0.3f, 0, b.z / 2 + 0.02f}, true),
              box("brake", {0.3f, 0.15f, 0.05f}, {b.x / 2 - 0.3f, 0, -b.z / 2 - 0.02f}, true)};
   m.roofLights = {0, b.y / 2 + c.y + 0.1f, cabZ};
+  m.cargo = {0, b.y / 2, -b.z / 4};
   return m;
 }
 
@@ -147,12 +148,13 @@ Mesh rimMesh(const WheelLook& w, float tyreRadius) {
   VehicleMeshBatch batch;
   float face = w.width / 2;
   Mat4 alongX = glm::rotate(Mat4(1.0f), glm::radians(90.0f), Vec3(0, 0, 1));
-  Mesh disc = *Mesh::cylinder(0.5f, 1.0f, 16);
+  Mesh disc = *Mesh::cylinder(0.5f, 1.0f, 12);
+  Mesh hub = *Mesh::cylinder(0.5f, 1.0f, 8);
   float rim = std::min(w.rimRadius, tyreRadius * 0.95f);
   batch.addMesh(disc, glm::translate(Mat4(1.0f), {face - 0.02f, 0, 0}) * alongX *
                           glm::scale(Mat4(1.0f), {rim * 2, 0.05f, rim * 2}));
-  batch.addMesh(disc, glm::translate(Mat4(1.0f), {face + 0.02f, 0, 0}) * alongX *
-                          glm::scale(Mat4(1.0f), {rim * 0.7f, 0.08f, rim * 0.7f}));
+  batch.addMesh(hub, glm::translate(Mat4(1.0f), {face + 0.02f, 0, 0}) * alongX *
+                         glm::scale(Mat4(1.0f), {rim * 0.7f, 0.08f, rim * 0.7f}));
   for (int i = 0; i < w.spokes; ++i) {
     float a = 360.0f * static_cast<float>(i) / static_cast<float>(w.spokes);
     Mat4 at = glm::rotate(Mat4(1.0f), glm::radians(a), Vec3(1, 0, 0)) *
@@ -189,6 +191,7 @@ VehicleModel buildVehicleModel(const VehicleData& v, const VehicleModels& file, 
     found = &fallback;
   }
   const VehicleModelData& m = *found;
+  out.cargo = m.cargo;
 
   // The body, and the light bar on its own object on the roof: one mesh per colour group,
   // in the order the groups first appear.
@@ -274,7 +277,7 @@ VehicleModel buildVehicleModel(const VehicleData& v, const VehicleModels& file, 
 
   // Wheels: a tyre of the physics wheel's radius and a rim, mirrored on the left.
   const float radius = WheelSetting{}.Radius;
-  MeshRef tyre = Mesh::cylinder(radius, m.wheels.width, 18);
+  MeshRef tyre = Mesh::cylinder(radius, m.wheels.width, 16);
   auto rimRight = std::make_shared<Mesh>(rimMesh(m.wheels, radius));
   VehicleMeshBatch mirror;
   mirror.addMesh(*rimRight, glm::scale(Mat4(1.0f), {-1, 1, 1}));

@@ -34,6 +34,7 @@ struct VehicleModel {
   std::vector<Light*> redLights, blueLights;  // the police light bar's
   GameObject* lightBar = nullptr;             // the police light bar on the roof, with its lights
   std::vector<GameObject*> crew;
+  Vec3 cargo{0.0f};           // where riders in the bed or box stand, in the vehicle's frame
   std::size_t triangles = 0;  // body, lamps, stickers, light bar and all wheels
 };
 

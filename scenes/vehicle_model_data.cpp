@@ -65,6 +65,7 @@ DataRule modelRule() {
                        {"parts", DataRule::list(partRule(), 1), DataKey::Required},
                    })},
       {"roofLights", DataRule::vec3(-20, 20)},
+      {"cargo", DataRule::vec3(-20, 20)},
       {"crew", DataRule::list(DataRule::object({
                    {"look", DataRule::text(), DataKey::Required},
                    {"at", DataRule::vec3(-20, 20), DataKey::Required},
@@ -205,6 +206,7 @@ std::optional<DataFileError> loadVehicleModels(const std::filesystem::path& file
       d.stickerParts = toParts(m["stickers"]["parts"]);
     }
     if (m.contains("roofLights")) d.roofLights = toVec3(m["roofLights"]);
+    if (m.contains("cargo")) d.cargo = toVec3(m["cargo"]);
     if (m.contains("crew")) {
       for (const json& c : m["crew"]) {
         CrewSeat seat;

@@ -70,6 +70,7 @@ struct VehicleModelData {
   std::vector<ModelPart> stickerParts;  // on the body sides, drawn in the sticker design
   std::vector<Color> stickerDesigns;    // the sticker choices; the first is shown at start
   Vec3 roofLights{0, 2, 0};             // where a police light bar sits
+  Vec3 cargo{0, 1.6f, -1.5f};           // the floor of the bed or box, where riders stand
   std::vector<CrewSeat> crew;
   WheelLook wheels;
   std::vector<float> extraAxles;  // z of wheel pairs that only roll (a hauler's third axle)

@@ -125,6 +125,16 @@ TEST(VehicleModelTest, EveryVehicleIsItsOwnModelWithWindowsCrewLampsAndWheels) {
     EXPECT_LT(m.triangles, 4000u);
     EXPECT_LE(b.root->getComponentsInChildren<MeshRenderer>().size(), 26u);
 
+    // Riders in the bed or box (figures 1.1 m tall) stand on its floor, with room above.
+    float floor = -100, overhead = -100;
+    for (const auto& [group, r] : m.groups) {
+      if (group == "glass") continue;  // see-through
+      const Mesh& mesh = *r->getComponent<MeshFilter>()->sharedMesh;
+      floor = std::max(floor, surfaceBelow(mesh, m.cargo + Vec3(0, 0.05f, 0)));
+      overhead = std::max(overhead, surfaceBelow(mesh, m.cargo + Vec3(0, 1.1f, 0)));
+    }
+    EXPECT_NEAR(floor, m.cargo.y, 0.05f) << "riders stand on the floor";
+    EXPECT_LT(overhead, m.cargo.y + 0.06f) << "nothing of the body cuts through the riders";
     // Distinct: no two models share their shape.
     Bounds whole = boundsOf(m.paint);
     for (const auto& [group, r] : m.groups) {
