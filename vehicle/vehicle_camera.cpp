@@ -144,7 +144,10 @@ void VehicleCamera::Update() {
   // 3. Frozen, or nothing to follow.
   if (isAnimate || !target) return;
   // 4..7. The controller, the reset cool-down, the HUD and the field of view.
-  carScript = target->gameObject().getComponent<VehicleControl>();
+  // The target's controller, looked up again only when the target or its controller changed.
+  if (!carScript || &carScript->gameObject() != &target->gameObject()) {
+    carScript = target->gameObject().getComponent<VehicleControl>();
+  }
   if (restTime != 0.0f) restTime = math::toward(restTime, 0.0f, dt);
   ShowCarUI();
   if (Camera* cam = myCam.get(); cam != nullptr && carScript) {

@@ -265,6 +265,13 @@ void VehicleControl::updateLights() {
 }
 
 void VehicleControl::firstWheelPass(float dt, float& rateSum, int& driven) {
+  // The body does not move during the pass: its matrices are built once for the four wheels.
+  const Transform& body = transform();
+  BodyFrame frame;
+  frame.toWorld = body.localToWorldMatrix();
+  frame.toLocal = glm::inverse(frame.toWorld);
+  frame.up = body.up();
+  frame.scaleX = body.localScale().x != 0 ? body.localScale().x : 1.0f;
   for (int i = 0; i < 4; ++i) {
     WheelComponent& w = wheels[static_cast<std::size_t>(i)];
     WheelCollider* c = w.collider.get();
@@ -320,7 +327,7 @@ void VehicleControl::firstWheelPass(float dt, float& rateSum, int& driven) {
     WheelHit hit;
     bool grounded = c->getGroundHit(hit);
     if (grounded && carParticles.brakeParticlePerfab) wheelEffects(i, hit, dt);
-    wheelHeight(i, *c, grounded, hit);
+    wheelHeight(i, *c, grounded, hit, frame);
   }
 }
 
@@ -367,10 +374,9 @@ void VehicleControl::wheelEffects(int i, const WheelHit& hit, float dt) {
     a.rolloffMode = AudioRolloffMode::Custom;
     Particle[slot] = fx;
   }
-  GameObject* fx = Particle[slot].get();
-  if (fx == nullptr) return;
-  ParticleEmitter* e = fx->getComponent<ParticleEmitter>();
-  AudioSource* a = fx->getComponent<AudioSource>();
+  ParticleParts parts = particleParts(i);
+  ParticleEmitter* e = parts.emitter;
+  AudioSource* a = parts.sound;
   if (e == nullptr || a == nullptr) return;
 
   bool rollingDust = false;
@@ -406,27 +412,47 @@ void VehicleControl::wheelEffects(int i, const WheelHit& hit, float dt) {
   }
 }
 
-void VehicleControl::wheelHeight(int i, WheelCollider& c, bool grounded, const WheelHit& hit) {
+VehicleControl::ParticleParts VehicleControl::particleParts(int i) {
+  auto slot = static_cast<std::size_t>(i);
+  GameObject* fx = Particle[slot].get();
+  if (fx == nullptr) return {};
+  // Looked up again only when the effect object or one of its parts changed.
+  ParticleCache& cache = particleCache_[slot];
+  if (cache.object.get() != fx || !cache.emitter || !cache.sound) {
+    cache.object = fx;
+    cache.emitter = fx->getComponent<ParticleEmitter>();
+    cache.sound = fx->getComponent<AudioSource>();
+  }
+  return {cache.emitter.get(), cache.sound.get()};
+}
+
+void VehicleControl::wheelHeight(int i, WheelCollider& c, bool grounded, const WheelHit& hit,
+                                 const BodyFrame& body) {
   auto slot = static_cast<std::size_t>(i);
   WheelComponent& w = wheels[slot];
   Transform* model = w.wheel.get();
-  Transform& body = transform();
   if (!grounded) {
-    if (GameObject* fx = Particle[slot].get()) {
-      if (auto* e = fx->getComponent<ParticleEmitter>()) e->emitting = false;
-    }
+    if (ParticleEmitter* e = particleParts(i).emitter) e->emitting = false;
     if (Rigidbody* rb = myRigidbody.get()) rb->AddForce(Vec3(0, -kAirborneForce, 0));
   }
   if (model == nullptr) return;
-  Vec3 local = body.inverseTransformPoint(model->position());
+  // A model right under the body is placed through the body's matrices; one further down
+  // goes through its own parents.
+  const bool onBody = model->parent() == &transform();
+  Vec3 at = onBody ? Vec3(body.toWorld * Vec4(model->localPosition(), 1.0f)) : model->position();
+  Vec3 local = Vec3(body.toLocal * Vec4(at, 1.0f));
   if (grounded) {
-    float scaleX = body.localScale().x != 0 ? body.localScale().x : 1.0f;
-    float d = glm::dot(model->position() - hit.point, body.up()) / scaleX;
+    float d = glm::dot(at - hit.point, body.up) / body.scaleX;
     local.y = math::clamp(local.y - (d - c.radius), -10.0f, w.pos_y);
   } else {
     local.y = w.startPos.y - carWheels.setting.Distance;
   }
-  model->setPosition(body.transformPoint(local));
+  Vec3 placed = Vec3(body.toWorld * Vec4(local, 1.0f));
+  if (onBody) {
+    model->setLocalPosition(Vec3(body.toLocal * Vec4(placed, 1.0f)));
+  } else {
+    model->setPosition(placed);
+  }
 }
 
 void VehicleControl::secondWheelPass(float gearTorque) {

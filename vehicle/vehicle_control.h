@@ -83,9 +83,30 @@ class VehicleControl : public Behaviour {
   void firstWheelPass(float dt, float& rateSum, int& driven);
   void nitro(float dt);
   void wheelEffects(int i, const WheelHit& hit, float dt);
-  void wheelHeight(int i, WheelCollider& c, bool grounded, const WheelHit& hit);
+  // The body's pose for one pass over the wheels.
+  struct BodyFrame {
+    Mat4 toWorld{1.0f};
+    Mat4 toLocal{1.0f};
+    Vec3 up{0.0f};
+    float scaleX = 1.0f;  // never 0
+  };
+  struct ParticleParts {
+    ParticleEmitter* emitter = nullptr;
+    AudioSource* sound = nullptr;
+  };
+  // The emitter and sound of wheel i's effect object, if it has both parts.
+  ParticleParts particleParts(int i);
+  void wheelHeight(int i, WheelCollider& c, bool grounded, const WheelHit& hit,
+                   const BodyFrame& body);
   void secondWheelPass(float gearTorque);
   void engineSound();
+
+  struct ParticleCache {
+    Ref<GameObject> object;
+    Ref<ParticleEmitter> emitter;
+    Ref<AudioSource> sound;
+  };
+  std::array<ParticleCache, 4> particleCache_;
 };
 
 }  // namespace ape

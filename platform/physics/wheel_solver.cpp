@@ -84,6 +84,37 @@ float inverseMassAlong(const btRigidBody& b, const btVector3& rel, const btVecto
   return b.getInvMass() + rxd.dot(b.getInvInertiaTensorWorld() * rxd);
 }
 
+// The body's velocities while the tyres are solved: held here rather than in the body, so
+// the passes work in registers. `push` is btRigidBody::applyImpulse's own arithmetic, and
+// the velocities go back into the body after the passes.
+struct BodyVelocity {
+  btVector3 linear;
+  btVector3 angular;
+  btVector3 linearFactor;
+  btVector3 angularFactor;
+  btMatrix3x3 invInertia;
+  btScalar invMass;
+
+  explicit BodyVelocity(const btRigidBody& b)
+      : linear(b.getLinearVelocity()),
+        angular(b.getAngularVelocity()),
+        linearFactor(b.getLinearFactor()),
+        angularFactor(b.getAngularFactor()),
+        invInertia(b.getInvInertiaTensorWorld()),
+        invMass(b.getInvMass()) {}
+
+  btVector3 at(const btVector3& rel) const { return linear + angular.cross(rel); }
+  void push(const btVector3& impulse, const btVector3& rel) {
+    if (invMass == btScalar(0)) return;
+    linear += impulse * linearFactor * invMass;
+    angular += invInertia * rel.cross(impulse * linearFactor) * angularFactor;
+  }
+  void storeIn(btRigidBody& b) const {
+    b.setLinearVelocity(linear);
+    b.setAngularVelocity(angular);
+  }
+};
+
 struct TyreContact {
   WheelCollider* wheel;
   btVector3 point;
@@ -91,6 +122,7 @@ struct TyreContact {
   btVector3 forward;
   btVector3 side;
   const btRigidBody* ground;  // a body under the wheel, or null for static ground
+  btVector3 groundVelocity;   // of the ground at the point; it takes no impulse here
   float radius;
   float inertia;
   float invMassSide;
@@ -107,17 +139,17 @@ struct TyreContact {
 // first, up to kLockedSideGrip of it (a locked tyre still holds its line a little, so a
 // hand-brake turn slides instead of spinning round), and the forward part, the braking,
 // gets the rest, within what the brake holds.
-void slideLocked(TyreContact& t, btRigidBody& body) {
-  btVector3 v = body.getVelocityInLocalPoint(t.rel) - velocityAt(t.ground, t.point);
+void slideLocked(TyreContact& t, BodyVelocity& body) {
+  btVector3 v = body.at(t.rel) - t.groundVelocity;
   float sideCap = kLockedSideGrip * t.capSide;
   float side = std::clamp(t.accSide - v.dot(t.side) / t.invMassSide, -sideCap, sideCap);
-  body.applyImpulse(t.side * (side - t.accSide), t.rel);
+  body.push(t.side * (side - t.accSide), t.rel);
   t.accSide = side;
-  v = body.getVelocityInLocalPoint(t.rel) - velocityAt(t.ground, t.point);
+  v = body.at(t.rel) - t.groundVelocity;
   float room = std::sqrt(std::max(t.capSide * t.capSide - side * side, 0.0f));
   room = std::min(room, t.capForward);
   float forward = std::clamp(t.accForward - v.dot(t.forward) / t.denomForward, -room, room);
-  body.applyImpulse(t.forward * (forward - t.accForward), t.rel);
+  body.push(t.forward * (forward - t.accForward), t.rel);
   t.accForward = forward;
 }
 
@@ -127,8 +159,12 @@ void PhysicsWorld::Impl::solveWheels(BodyRecord& rec, float dt) {
   Rigidbody& rb = *rec.rigidbody;
   btRigidBody& body = *rec.body;
   bool pushes = !rb.isKinematic();
-  Vec3 up = rb.transform().up();
+  const Transform& bodyTransform = rb.transform();
+  Vec3 up = bodyTransform.up();
   btVector3 upB = bt(up);
+  // Wheels sit on children of the body: their centres come from one matrix of the body,
+  // built once here instead of once per wheel.
+  const Mat4 bodyToWorld = bodyTransform.localToWorldMatrix();
   // Kept between steps: the solver allocates nothing once it has seen its largest vehicle.
   static thread_local std::vector<TyreContact> contacts;
   contacts.clear();
@@ -141,7 +177,9 @@ void PhysicsWorld::Impl::solveWheels(BodyRecord& rec, float dt) {
     w->omega_ += w->motorTorque * dt / inertia;
     float brakeImpulse = std::max(w->brakeTorque, 0.0f) * dt;
 
-    Vec3 c = w->transform().position();
+    const Transform& wt = w->transform();
+    Vec3 c = wt.parent() == &bodyTransform ? Vec3(bodyToWorld * Vec4(wt.localPosition(), 1.0f))
+                                           : wt.position();
     btVector3 from = bt(c + up * r);
     btVector3 to = bt(c - up * (travel + r));
     RayQuery ray(from, to, static_cast<std::uint32_t>(maskOf(rec.layer)), false, &body);
@@ -163,7 +201,8 @@ void PhysicsWorld::Impl::solveWheels(BodyRecord& rec, float dt) {
     // takes no reaction (a light box under a heavy truck would be launched).
     const btRigidBody* ground = btRigidBody::upcast(ray.m_collisionObject);
     btVector3 rel = point - body.getCenterOfMassPosition();
-    btVector3 v = body.getVelocityInLocalPoint(rel) - velocityAt(ground, point);
+    btVector3 groundVelocity = velocityAt(ground, point);
+    btVector3 v = body.getVelocityInLocalPoint(rel) - groundVelocity;
     // The compression rate along the ray: the ground's approach along its normal, over
     // the ray's slant to it (a pitched body falling onto flat ground compresses at its
     // full falling speed, whatever its forward speed).
@@ -184,11 +223,12 @@ void PhysicsWorld::Impl::solveWheels(BodyRecord& rec, float dt) {
     }
 
     // Tyre axes in the ground plane: the wheel's steered forward and its right.
-    Vec3 wheelForward =
-        math::angleAxis(w->steerAngle, w->transform().up()) * w->transform().forward();
+    const Quat wheelRotation = wt.rotation();
+    Vec3 wheelForward = math::angleAxis(w->steerAngle, wheelRotation * math::kUp) *
+                        (wheelRotation * math::kForward);
     btVector3 f = bt(wheelForward);
     f = (f - n * f.dot(n));
-    if (f.length2() < 1e-8f) f = n.cross(bt(w->transform().right()));
+    if (f.length2() < 1e-8f) f = n.cross(bt(wheelRotation * math::kRight));
     f.normalize();
     btVector3 side = n.cross(f);
 
@@ -230,6 +270,7 @@ void PhysicsWorld::Impl::solveWheels(BodyRecord& rec, float dt) {
     t.forward = f;
     t.side = side;
     t.ground = ground;
+    t.groundVelocity = groundVelocity;
     t.radius = r;
     t.inertia = inertia;
     t.locked = locked;
@@ -243,10 +284,11 @@ void PhysicsWorld::Impl::solveWheels(BodyRecord& rec, float dt) {
   // Gravity of this step is put into the velocity first, so the tyres hold against it.
   btVector3 gravityStep = body.getGravity() * dt;
   body.setLinearVelocity(body.getLinearVelocity() + gravityStep);
+  BodyVelocity velocity(body);
 
   for (TyreContact& t : contacts) {
     WheelCollider& w = *t.wheel;
-    btVector3 v = body.getVelocityInLocalPoint(t.rel) - velocityAt(t.ground, t.point);
+    btVector3 v = velocity.at(t.rel) - t.groundVelocity;
     float sideSlip = v.dot(t.side);
     float forwardSlip = v.dot(t.forward) - w.omega_ * t.radius;
     float load = w.hit_.force * dt;
@@ -261,37 +303,37 @@ void PhysicsWorld::Impl::solveWheels(BodyRecord& rec, float dt) {
     }
   }
 
-  auto push = [&](TyreContact& t, const btVector3& impulse) { body.applyImpulse(impulse, t.rel); };
   for (int pass = 0; pass < kPasses; ++pass) {
     for (TyreContact& t : contacts) {
       WheelCollider& w = *t.wheel;
       if (t.locked) {
-        slideLocked(t, body);
+        slideLocked(t, velocity);
         continue;
       }
-      btVector3 v = body.getVelocityInLocalPoint(t.rel) - velocityAt(t.ground, t.point);
+      btVector3 v = velocity.at(t.rel) - t.groundVelocity;
       float want = -v.dot(t.side) / t.invMassSide;
       float acc = std::clamp(t.accSide + want, -t.capSide, t.capSide);
       float dp = acc - t.accSide;
       t.accSide = acc;
-      push(t, t.side * dp);
+      velocity.push(t.side * dp, t.rel);
 
       // The tyre's grip is shared: what holds it sideways is not there to drive or
       // brake it (a friction ellipse, the side first, so a driven tyre keeps its line).
       float used = t.capSide > 0 ? t.accSide / t.capSide : 1.0f;
       float room = t.capForward * std::sqrt(std::max(1.0f - used * used, 0.0f));
-      v = body.getVelocityInLocalPoint(t.rel) - velocityAt(t.ground, t.point);
+      v = velocity.at(t.rel) - t.groundVelocity;
       float slip = v.dot(t.forward) - w.omega_ * t.radius;
       want = -slip / t.denomForward;
       acc = std::clamp(t.accForward + want, -room, room);
       dp = acc - t.accForward;
       t.accForward = acc;
-      push(t, t.forward * dp);
+      velocity.push(t.forward * dp, t.rel);
       // The road's push on the tyre turns the wheel the other way round.
       w.omega_ -= dp * t.radius / t.inertia;
     }
   }
 
+  velocity.storeIn(body);
   body.setLinearVelocity(body.getLinearVelocity() - gravityStep);
 
   // Traction limit: torque the tyre cannot put down does not pile up as spin. A rolling
@@ -299,7 +341,7 @@ void PhysicsWorld::Impl::solveWheels(BodyRecord& rec, float dt) {
   for (TyreContact& t : contacts) {
     WheelCollider& w = *t.wheel;
     if (t.locked) continue;
-    btVector3 v = body.getVelocityInLocalPoint(t.rel) - velocityAt(t.ground, t.point);
+    btVector3 v = body.getVelocityInLocalPoint(t.rel) - t.groundVelocity;
     float road = v.dot(t.forward);
     float limit = w.forwardFriction.extremumSlip;
     w.omega_ = limitSpin(w.omega_, road, limit, t.radius);
@@ -308,7 +350,7 @@ void PhysicsWorld::Impl::solveWheels(BodyRecord& rec, float dt) {
   // The slips the wheels report are those the step leaves.
   for (TyreContact& t : contacts) {
     WheelCollider& w = *t.wheel;
-    btVector3 v = body.getVelocityInLocalPoint(t.rel) - velocityAt(t.ground, t.point);
+    btVector3 v = body.getVelocityInLocalPoint(t.rel) - t.groundVelocity;
     w.hit_.forwardSlip = v.dot(t.forward) - w.omega_ * t.radius;
     w.hit_.sidewaysSlip = v.dot(t.side);
   }
