@@ -3,12 +3,18 @@
 // the same static boxes, the same two trigger volumes, the truck's body held up by four
 // wheel rays per step, and the same moving bodies. Prints both costs and their ratio, with
 // 0, 50 and 500 moving bodies.
+//
+// The same for a busy level of the town: the GamePlay scene with its traffic, walkers,
+// civilians and the truck, against a Bullet world built from that scene's colliders (the
+// town's static boxes, the level's triggers and bodies, the truck held up by rays cast as
+// its four wheels cast them), whose moving colliders replay the poses they had in the game.
 
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -23,6 +29,9 @@
 #include "platform/core/game_object.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/physics/wheel_collider.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_pointer.h"
 
 namespace ape::bench {
 namespace {
@@ -254,7 +263,381 @@ void bareBulletStep(benchmark::State& state) {
 }
 BENCHMARK(bareBulletStep)->Arg(0)->Arg(50)->Arg(500)->Unit(benchmark::kMicrosecond);
 
-// Prints the usual table, then the game's frame over the bare step for each mover count.
+// --- the busy town --------------------------------------------------------------------
+
+// A kidnapping level: besides the town's traffic and walkers it has civilians on the
+// pavements and six obstacles. Nobody drives: the truck stands where the level starts it.
+constexpr int kTownMode = 1;
+constexpr int kTownLevel = 8;
+// Frames timed in a town case, one fixed step each: a minute of the level, well inside its
+// countdown. The bare world replays the poses of the same number of game steps.
+constexpr int kTownSteps = 3000;
+// Frames played before: the intro, the controls hint and a few seconds of the level.
+constexpr int kTownStartFrames = 300;
+
+// One data folder for the town runs, so the navigation mesh is built once and then read
+// from its cache; empty until the first town run makes it.
+std::filesystem::path& townFolder() {
+  static std::filesystem::path folder;
+  return folder;
+}
+
+const std::filesystem::path& townDataFolder() {
+  if (townFolder().empty()) townFolder() = scratchFolder();
+  return townFolder();
+}
+
+AppOptions townOptions() {
+  AppOptions options;
+  options.headless = true;
+  options.levelGiven = true;
+  options.mode = kTownMode;
+  options.level = kTownLevel;
+  options.dataDir = townDataFolder().string();
+  return options;
+}
+
+// A tap in the middle of a shown button.
+void tap(GameObject* button) {
+  if (button == nullptr || !button->activeInHierarchy()) return;
+  if (auto* rect = button->getComponent<RectTransform>()) {
+    UiPointer::downAt(rect->rect().center());
+    UiPointer::upAt(rect->rect().center());
+  }
+}
+
+// Starts the level as a player does, past the intro and the controls hint.
+bool startTownLevel(GameHost& host) {
+  if (!host.start()) return false;
+  for (int i = 0; i < kTownStartFrames; ++i) {
+    tap(UiPointer::findPath("IntroUI/SkipBtn"));
+    if (GameObject* hint = GameObject::find("ControlsPopUp(Clone)");
+        hint != nullptr && hint->activeInHierarchy()) {
+      if (Transform* ok = hint->transform().find("OkBtn")) tap(&ok->gameObject());
+    }
+    host.runtime().frame(kStep);
+  }
+  return true;
+}
+
+void gameTownFrame(benchmark::State& state) {
+  AppOptions options = townOptions();
+  GameHost host(options);
+  if (!startTownLevel(host)) {
+    state.SkipWithError("the GamePlay scene did not load");
+    return;
+  }
+  Runtime& rt = host.runtime();
+  for (auto _ : state)
+    rt.frame(kStep);
+}
+BENCHMARK(gameTownFrame)->Iterations(kTownSteps)->Unit(benchmark::kMicrosecond);
+
+btVector3 bt(const Vec3& v) {
+  return {v.x, v.y, v.z};
+}
+btQuaternion bt(const Quat& q) {
+  return {q.x, q.y, q.z, q.w};
+}
+
+// The Bullet shape the game makes for a collider: its size times the object's scale.
+std::unique_ptr<btCollisionShape> shapeOf(const Collider& c) {
+  Vec3 s = glm::abs(c.transform().lossyScale());
+  switch (c.shape()) {
+    case Collider::Shape::Box: {
+      Vec3 half =
+          glm::max(glm::abs(static_cast<const BoxCollider&>(c).size()) * s * 0.5f, Vec3(0.001f));
+      return std::make_unique<btBoxShape>(bt(half));
+    }
+    case Collider::Shape::Sphere: {
+      float r =
+          std::abs(static_cast<const SphereCollider&>(c).radius()) * std::max({s.x, s.y, s.z});
+      return std::make_unique<btSphereShape>(std::max(r, 0.001f));
+    }
+    case Collider::Shape::Capsule: {
+      const auto& cap = static_cast<const CapsuleCollider&>(c);
+      int axis = static_cast<int>(cap.direction());
+      float across = std::max(s[(axis + 1) % 3], s[(axis + 2) % 3]);
+      float r = std::max(std::abs(cap.radius()) * across, 0.001f);
+      float cylinder = std::max(std::abs(cap.height()) * s[axis] - 2.0f * r, 0.0f);
+      if (axis == 0) return std::make_unique<btCapsuleShapeX>(r, cylinder);
+      if (axis == 2) return std::make_unique<btCapsuleShapeZ>(r, cylinder);
+      return std::make_unique<btCapsuleShape>(r, cylinder);
+    }
+  }
+  return std::make_unique<btSphereShape>(0.5f);
+}
+
+btTransform shapePose(const Collider& c) {
+  const Transform& t = c.transform();
+  return btTransform(bt(t.rotation()), bt(t.transformPoint(c.center())));
+}
+
+// A body's Bullet pose: its object's rotation at its centre of mass.
+btTransform bodyPose(const Rigidbody& rb) {
+  const Transform& t = rb.transform();
+  return btTransform(bt(t.rotation()), bt(t.transformPoint(rb.centerOfMass())));
+}
+
+// The closest hit of a ray that sees neither the body casting it nor any trigger, as the
+// game's wheel rays do.
+struct SolidNotSelf : NotSelf {
+  using NotSelf::NotSelf;
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) return false;
+    return NotSelf::needsCollision(proxy);
+  }
+};
+
+// Collision groups of the bare town: statics meet only dynamic bodies, triggers dynamic and
+// kinematic bodies, kinematic bodies dynamic bodies and triggers; the same pairs the game's
+// filter makes.
+constexpr int kDynamicGroup = 1, kStaticGroup = 2, kKinematicGroup = 4, kTriggerGroup = 8;
+constexpr int kAllGroups = kDynamicGroup | kStaticGroup | kKinematicGroup | kTriggerGroup;
+
+struct TownWorld {
+  btDefaultCollisionConfiguration configuration;
+  btCollisionDispatcher dispatcher{&configuration};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+  std::vector<std::unique_ptr<btCollisionShape>> shapes;
+  std::vector<std::unique_ptr<btMotionState>> motions;
+  std::vector<std::unique_ptr<btCollisionObject>> objects;
+
+  struct Wheel {
+    btVector3 local;  // fully compressed centre, in the body's frame
+    float radius, travel, spring, damper, target;
+  };
+  struct Held {
+    btRigidBody* body;
+    std::vector<Wheel> wheels;
+  };
+  std::vector<Held> held;  // dynamic bodies on wheel rays
+
+  // What moves: kinematic bodies (through their motion state) and colliders the game moves
+  // by their transforms (placed, with their bounds refreshed). Each recorded step lists the
+  // poses that changed in it.
+  struct Mover {
+    btCollisionObject* object;
+    btRigidBody* kinematic;  // null for a placed collider
+  };
+  std::vector<Mover> movers;
+  struct Move {
+    int mover;
+    btTransform pose;
+  };
+  std::vector<std::vector<Move>> steps;
+  int step = 0;
+  int triggerTouches = 0;
+  int statics = 0;
+  int triggers = 0;
+
+  // While recording: the game's side of each mover and the stamp its pose was read at.
+  struct Tracked {
+    const Collider* collider;  // a placed collider, or null for a kinematic body
+    const Rigidbody* body;
+    std::uint64_t stamp;
+  };
+  std::vector<Tracked> tracked;
+
+  TownWorld() {
+    world.setGravity(btVector3(0, -9.81f, 0));
+    // Statics do not move: their bounds are not refreshed every step.
+    world.setForceUpdateAllAabbs(false);
+  }
+  ~TownWorld() {
+    for (auto& o : objects)
+      world.removeCollisionObject(o.get());
+  }
+
+  btCollisionObject* addLoose(const Collider& c) {
+    shapes.push_back(shapeOf(c));
+    auto o = std::make_unique<btCollisionObject>();
+    o->setCollisionShape(shapes.back().get());
+    o->setWorldTransform(shapePose(c));
+    o->setActivationState(ISLAND_SLEEPING);
+    btCollisionObject* raw = o.get();
+    if (c.isTrigger()) {
+      raw->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
+                             btCollisionObject::CF_NO_CONTACT_RESPONSE);
+      world.addCollisionObject(raw, kTriggerGroup, kDynamicGroup | kKinematicGroup);
+      ++triggers;
+    } else {
+      raw->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+      world.addCollisionObject(raw, kStaticGroup, kDynamicGroup);
+      ++statics;
+    }
+    objects.push_back(std::move(o));
+    return raw;
+  }
+
+  void addBody(const Rigidbody& rb, const std::vector<const Collider*>& parts) {
+    btTransform pose = bodyPose(rb);
+    btTransform toBody = pose.inverse();
+    auto compound = std::make_unique<btCompoundShape>();
+    for (const Collider* c : parts) {
+      shapes.push_back(shapeOf(*c));
+      compound->addChildShape(toBody * shapePose(*c), shapes.back().get());
+    }
+    bool kinematic = rb.isKinematic();
+    float mass = kinematic ? 0.0f : rb.mass();
+    btVector3 inertia(0, 0, 0);
+    if (!kinematic) compound->calculateLocalInertia(mass, inertia);
+    motions.push_back(std::make_unique<btDefaultMotionState>(pose));
+    btRigidBody::btRigidBodyConstructionInfo info(mass, motions.back().get(), compound.get(),
+                                                  inertia);
+    shapes.push_back(std::move(compound));
+    auto body = std::make_unique<btRigidBody>(info);
+    body->setActivationState(DISABLE_DEACTIVATION);
+    btRigidBody* raw = body.get();
+    if (kinematic) {
+      raw->setCollisionFlags(raw->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+      world.addRigidBody(raw, kKinematicGroup, kDynamicGroup | kTriggerGroup);
+      movers.push_back({raw, raw});
+      tracked.push_back({nullptr, &rb, rb.transform().changeStamp()});
+    } else {
+      world.addRigidBody(raw, kDynamicGroup, kAllGroups);
+      Held h{raw, {}};
+      for (const WheelCollider* w : rb.gameObject().getComponentsInChildren<WheelCollider>()) {
+        if (!w->isActiveAndEnabled()) continue;
+        btVector3 local = toBody * bt(w->transform().position());
+        h.wheels.push_back({local, w->radius, w->suspensionDistance, w->suspensionSpring.spring,
+                            w->suspensionSpring.damper, w->suspensionSpring.targetPosition});
+      }
+      if (!h.wheels.empty()) {
+        // As in the Sandbox's bare world: no tyre grip, so the body is held in the plane.
+        raw->setLinearFactor({0, 1, 0});
+        raw->setAngularFactor({1, 0, 1});
+        held.push_back(std::move(h));
+      }
+    }
+    objects.push_back(std::move(body));
+  }
+
+  // Every enabled collider of the scene: loose ones as static objects or triggers, the
+  // others as the compound parts of their bodies.
+  void build() {
+    std::vector<const Rigidbody*> bodyOrder;
+    std::map<const Rigidbody*, std::vector<const Collider*>> parts;
+    for (const Collider* c : findObjectsOfType<Collider>()) {
+      if (!c->isActiveAndEnabled()) continue;
+      const Rigidbody* rb = c->attachedRigidbody();
+      if (rb == nullptr || c->isTrigger()) {
+        btCollisionObject* o = addLoose(*c);
+        // Anything the game may move: triggers carried by bodies, and any loose collider
+        // whose transform changes while recording (walking civilians).
+        movers.push_back({o, nullptr});
+        tracked.push_back({c, nullptr, c->transform().changeStamp()});
+        continue;
+      }
+      if (!parts.count(rb)) bodyOrder.push_back(rb);
+      parts[rb].push_back(c);
+    }
+    for (const Rigidbody* rb : bodyOrder)
+      addBody(*rb, parts[rb]);
+  }
+
+  // After one game step: the poses that changed in it.
+  void record() {
+    std::vector<Move>& moved = steps.emplace_back();
+    for (std::size_t i = 0; i < tracked.size(); ++i) {
+      Tracked& t = tracked[i];
+      const Transform& tr = t.collider != nullptr ? t.collider->transform() : t.body->transform();
+      std::uint64_t stamp = tr.changeStamp();
+      if (stamp == t.stamp) continue;
+      t.stamp = stamp;
+      moved.push_back({static_cast<int>(i),
+                       t.collider != nullptr ? shapePose(*t.collider) : bodyPose(*t.body)});
+    }
+  }
+
+  // The recording is done, and the game's objects are about to go.
+  void endRecording() { tracked.clear(); }
+
+  void pushWheels(const Held& h) {
+    btRigidBody* body = h.body;
+    const btTransform& t = body->getWorldTransform();
+    btVector3 up = t.getBasis() * btVector3(0, 1, 0);
+    for (const Wheel& w : h.wheels) {
+      btVector3 centre = t * w.local;
+      btVector3 from = centre + up * w.radius;
+      btVector3 to = centre - up * (w.travel + w.radius);
+      SolidNotSelf ray(from, to, body);
+      world.rayTest(from, to, ray);
+      if (!ray.hasHit()) continue;
+      const float length = w.travel + 2 * w.radius;
+      float x = (1.0f - ray.m_closestHitFraction) * length;
+      btVector3 arm = ray.m_hitPointWorld - body->getCenterOfMassPosition();
+      float speed = body->getVelocityInLocalPoint(arm).dot(up);
+      float force = std::max(0.0f, w.spring * (x - w.target * w.travel) - w.damper * speed);
+      body->applyForce(up * force, arm);
+    }
+  }
+
+  void stepOnce() {
+    for (const Held& h : held)
+      pushWheels(h);
+    if (step < static_cast<int>(steps.size())) {
+      for (const Move& m : steps[static_cast<std::size_t>(step)]) {
+        const Mover& mover = movers[static_cast<std::size_t>(m.mover)];
+        if (mover.kinematic != nullptr) {
+          mover.kinematic->getMotionState()->setWorldTransform(m.pose);
+        } else {
+          mover.object->setWorldTransform(m.pose);
+          world.updateSingleAabb(mover.object);
+        }
+      }
+    }
+    ++step;
+    world.stepSimulation(kStep, 0, kStep);
+    triggerTouches = 0;
+    for (int m = 0; m < dispatcher.getNumManifolds(); ++m) {
+      btPersistentManifold* man = dispatcher.getManifoldByIndexInternal(m);
+      int flags = man->getBody0()->getCollisionFlags() | man->getBody1()->getCollisionFlags();
+      if ((flags & btCollisionObject::CF_NO_CONTACT_RESPONSE) && man->getNumContacts() > 0)
+        ++triggerTouches;
+    }
+  }
+};
+
+void bareTownStep(benchmark::State& state) {
+  auto w = std::make_unique<TownWorld>();
+  {
+    AppOptions options = townOptions();
+    GameHost host(options);
+    if (!startTownLevel(host)) {
+      state.SkipWithError("the GamePlay scene did not load");
+      return;
+    }
+    w->build();
+    for (int i = 0; i < kTownSteps; ++i) {
+      host.runtime().frame(kStep);
+      w->record();
+    }
+    w->endRecording();
+  }
+  // The bodies settle with the movers where they started; then the recording plays.
+  for (int i = 0; i < kWarmUpSteps; ++i) {
+    w->stepOnce();
+    w->step = 0;
+  }
+  for (auto _ : state)
+    w->stepOnce();
+  std::size_t moves = 0;
+  for (const auto& s : w->steps)
+    moves += s.size();
+  state.counters["statics"] = w->statics;
+  state.counters["triggers"] = w->triggers;
+  state.counters["moves_per_step"] = static_cast<double>(moves) / kTownSteps;
+  if (!w->held.empty()) {
+    state.counters["truck_height"] = w->held[0].body->getWorldTransform().getOrigin().y();
+  }
+}
+BENCHMARK(bareTownStep)->Iterations(kTownSteps)->Unit(benchmark::kMicrosecond);
+
+// Prints the usual table, then the game's frame over the bare step for each case.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
@@ -269,15 +652,24 @@ class RatioReporter : public benchmark::ConsoleReporter {
     // On a shared machine the fastest of several repetitions is the steadiest figure.
     std::printf("\nCPU time per step over %s (use --benchmark_repetitions for several runs)\n",
                 "the runs: median, and fastest");
-    std::printf("movers   game frame (us)    bare Bullet step (us)   ratio\n");
+    std::printf("case     game frame (us)    bare Bullet step (us)   ratio\n");
     std::printf("         median   fastest   median   fastest        median  fastest\n");
-    for (const char* movers : {"0", "50", "500"}) {
-      auto game = times_.find(std::string("gameFrame/") + movers);
-      auto bare = times_.find(std::string("bareBulletStep/") + movers);
+    struct Case {
+      const char* label;
+      const char* game;
+      const char* bare;
+    };
+    const Case cases[] = {{"0", "gameFrame/0", "bareBulletStep/0"},
+                          {"50", "gameFrame/50", "bareBulletStep/50"},
+                          {"500", "gameFrame/500", "bareBulletStep/500"},
+                          {"town", "gameTownFrame/", "bareTownStep/"}};
+    for (const Case& c : cases) {
+      auto game = times_.find(c.game);
+      auto bare = times_.find(c.bare);
       if (game == times_.end() || bare == times_.end()) continue;
       double g = median(game->second), b = median(bare->second);
       double gf = fastest(game->second), bf = fastest(bare->second);
-      std::printf("%6s  %7.2f  %8.2f  %7.2f  %8.2f        %5.2f  %6.2f\n", movers, g, gf, b, bf,
+      std::printf("%6s  %7.2f  %8.2f  %7.2f  %8.2f        %5.2f  %6.2f\n", c.label, g, gf, b, bf,
                   g / b, gf / bf);
     }
   }
@@ -302,5 +694,6 @@ int main(int argc, char** argv) {
   ape::bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
+  if (!ape::bench::townFolder().empty()) std::filesystem::remove_all(ape::bench::townFolder());
   return 0;
 }
