@@ -28,6 +28,9 @@ constexpr const char* kControlPaths[] = {"HUD/Accel", "HUD/Brake", "HUD/Left", "
                                          "HUD/HandBrake"};
 constexpr int kFirstFinger = 110;  // pointer ids of the held controls: one finger each
 constexpr int kTapFinger = 120;
+// Metres inside the kerb the truck's centre heads for beside a civilian on the pavement:
+// its side (half of its 2.1-2.2 m width out) then reaches 0.7 m over the kerb.
+constexpr float kBrush = 0.4f;
 
 bool shown(const Ref<GameObject>& o) {
   return o && o->activeInHierarchy();
@@ -258,6 +261,8 @@ void Autopilot::Update() {
   if (GameObject* target = pickTarget(*player, *level, look_.human)) {
     view.hasTarget = true;
     view.target = target->transform().position();
+    // A civilian on the pavement is caught from the road, by the truck's side.
+    if (level->kidnappingLevel && roads_) view.target = roads_->roadSide(view.target, kBrush);
     if (look_.kindOf.get() != target) {
       // What the target is: a paint ring to park in, a ring or destination to roll into.
       look_.kindOf = target;

@@ -32,6 +32,24 @@ bool crosses(Vec2 a, Vec2 b, const TownArea& box, float margin) {
 
 }  // namespace
 
+Vec3 AutopilotRoads::roadSide(const Vec3& p, float inset) const {
+  const float half = town_.roadWidth / 2;
+  for (const TownStreet& street : town_.streets) {
+    Vec2 a = town_.junctionAt(street.from), b = town_.junctionAt(street.to);
+    // Streets run along X or Z: `along` is that axis, `across` the other.
+    int along = std::fabs(a.x - b.x) > std::fabs(a.y - b.y) ? 0 : 1;
+    int across = 1 - along;
+    Vec2 q = flat(p);
+    if (q[along] < std::min(a[along], b[along]) || q[along] > std::max(a[along], b[along]))
+      continue;
+    float off = q[across] - a[across];
+    if (std::fabs(off) <= half || std::fabs(off) > half + town_.pavement) continue;
+    q[across] = a[across] + std::copysign(half - inset, off);
+    return {q.x, p.y, q.y};
+  }
+  return p;
+}
+
 bool AutopilotRoads::blocked(const Vec3& a, const Vec3& b) const {
   for (const TownArea& block : town_.blocks) {
     if (crosses(flat(a), flat(b), block, 1.0f)) return true;

@@ -18,6 +18,10 @@ class AutopilotRoads {
   // Where to head now on the way from `from` to `to`: `to` itself when nothing stands
   // between, else the next junction (one within `passed` metres counts as reached).
   Vec3 nextPoint(const Vec3& from, const Vec3& to, float passed = 8.0f) const;
+  // A point on a pavement beside a street, moved across the kerb onto the road to
+  // `inset` metres inside it; any other point as it is. A truck heading there along the
+  // street brushes whoever stands at `p` with its side and keeps its wheels off the kerb.
+  Vec3 roadSide(const Vec3& p, float inset) const;
   // The straight line from `a` to `b` crosses a block.
   bool blocked(const Vec3& a, const Vec3& b) const;
 
