@@ -127,6 +127,21 @@ TEST_F(HudTest, ThePedalDrivesTheTruckAndTheHudFollows) {
   EXPECT_FLOAT_EQ(truck.control->accelFwd, 0.0f);
 }
 
+TEST_F(HudTest, ANewTargetBringsItsOwnControllerToTheButtons) {
+  build("buttons");
+  TestTruck other;
+  world.build([&] { other = TestTruck::create(Vec3(20, 1.0f, 0)); });
+  hud->target = &other.root->transform();
+  world.frame();
+  hud->CarAccelForward(1.0f);
+  EXPECT_FLOAT_EQ(other.control->accelFwd, 1.0f) << "the pedal reaches the new target";
+  EXPECT_FLOAT_EQ(truck.control->accelFwd, 0.0f) << "and no longer the old one";
+  hud->target = &truck.root->transform();
+  world.frame();
+  hud->CarAccelForward(0.5f);
+  EXPECT_FLOAT_EQ(truck.control->accelFwd, 0.5f);
+}
+
 TEST_F(HudTest, ViewsCycleChaseThenEachViewpoint) {
   build("buttons");
   std::vector<int> seen;
