@@ -31,6 +31,7 @@ constexpr int kTapFinger = 120;
 // Metres inside the kerb the truck's centre heads for beside a civilian on the pavement:
 // its side (half of its 2.1-2.2 m width out) then reaches 0.7 m over the kerb.
 constexpr float kBrush = 0.4f;
+constexpr float kBrushFrom = 15.0f;  // metres from the civilian; before that the centre line
 
 bool shown(const Ref<GameObject>& o) {
   return o && o->activeInHierarchy();
@@ -220,6 +221,7 @@ void Autopilot::lookAround() {
   look_.obstacles.clear();
   for (const Ref<GameObject>& o : activeWithTag("Hurdles"))
     look_.obstacles.push_back(o->transform().position());
+  look_.traffic = activeWithTag("TrafficVehicle");
   Level* level = currentLevel();
   look_.human = nullptr;
   if (look_.player && level != nullptr && level->kidnappingLevel) {
@@ -261,8 +263,13 @@ void Autopilot::Update() {
   if (GameObject* target = pickTarget(*player, *level, look_.human)) {
     view.hasTarget = true;
     view.target = target->transform().position();
-    // A civilian on the pavement is caught from the road, by the truck's side.
-    if (level->kidnappingLevel && roads_) view.target = roads_->roadSide(view.target, kBrush);
+    // A civilian on the pavement is caught from the road, by the truck's side: the last
+    // metres close to the kerb, the way there along the street's centre line, clear of the
+    // lamps and trees on the kerb and the obstacles in the lanes.
+    if (level->kidnappingLevel && roads_) {
+      bool near = flatDistance(view.position, view.target) < kBrushFrom;
+      view.target = roads_->roadSide(view.target, near ? kBrush : roads_->halfWidth());
+    }
     if (look_.kindOf.get() != target) {
       // What the target is: a paint ring to park in, a ring or destination to roll into.
       look_.kindOf = target;
@@ -274,6 +281,10 @@ void Autopilot::Update() {
     Vec3 next = roads_ ? roads_->nextPoint(view.position, view.target) : view.target;
     bool onTheWay = flatDistance(next, view.target) > 0.5f;
     view.obstacles = look_.obstacles;
+    // The traffic moves: where it is now, to keep clear of it as of an obstacle.
+    for (const Ref<GameObject>& car : look_.traffic) {
+      if (car && car->activeInHierarchy()) view.obstacles.push_back(car->transform().position());
+    }
     // A junction on the way: drive through it, nothing to stop for.
     if (onTheWay) view.target = next;
     view.park = !onTheWay && look_.park;

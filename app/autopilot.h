@@ -95,13 +95,14 @@ class Autopilot : public Behaviour {
     bool fresh = false;  // looked up this frame
     Ref<PlayerController> player;
     Ref<UIManager> ui;
-    Ref<GameObject> skip;         // the intro's skip button
-    Ref<GameObject> hint;         // the controls hint pop-up
-    std::vector<Vec3> obstacles;  // where they stood
-    Ref<GameObject> human;        // kidnapping levels: the nearest to catch
-    Ref<GameObject> kindOf;       // the target whose kind is known
-    bool park = false;            // it is a paint ring's marker
-    bool slowIn = false;          // a lifter or oil ring's, or the destination
+    Ref<GameObject> skip;                  // the intro's skip button
+    Ref<GameObject> hint;                  // the controls hint pop-up
+    std::vector<Vec3> obstacles;           // where they stood
+    std::vector<Ref<GameObject>> traffic;  // the town\'s moving cars
+    Ref<GameObject> human;                 // kidnapping levels: the nearest to catch
+    Ref<GameObject> kindOf;                // the target whose kind is known
+    bool park = false;                     // it is a paint ring's marker
+    bool slowIn = false;                   // a lifter or oil ring's, or the destination
   };
 
   AutopilotDriver driver_;

@@ -22,6 +22,7 @@ class AutopilotRoads {
   // `inset` metres inside it; any other point as it is. A truck heading there along the
   // street brushes whoever stands at `p` with its side and keeps its wheels off the kerb.
   Vec3 roadSide(const Vec3& p, float inset) const;
+  float halfWidth() const { return town_.roadWidth / 2; }
   // The straight line from `a` to `b` crosses a block.
   bool blocked(const Vec3& a, const Vec3& b) const;
 
