@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "actors/character_looks.h"
 #include "ads/ad_ids_manager.h"
 #include "app/desktop_controls.h"
 #include "platform/audio/audio_clip.h"
@@ -83,6 +84,10 @@ int checkData(std::ostream& out, bool faultsOnly) {
   std::filesystem::path modelFile = Content::file("vehicle_models.json");
   auto modelError = loadVehicleModels(modelFile, models);
   if (!modelError) modelError = checkEveryVehicleHasAModel(modelFile, models, vehicles);
+  if (!modelError) {
+    modelError =
+        checkCrewLooks(modelFile, models, CharacterLooks::load(Content::file("characters.json")));
+  }
   report(modelFile, modelError);
   ChaseHeightLag chase;
   report(Content::file("camera.json"), loadChaseTuning(Content::file("camera.json"), chase));

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "actors/character_looks.h"
 #include "platform/core/log.h"
 #include "platform/device/data_rules.h"
 #include "scenes/content.h"
@@ -247,6 +248,22 @@ std::optional<DataFileError> checkEveryVehicleHasAModel(const std::filesystem::p
   for (const VehicleData& v : vehicles) {
     if (models.find(v.name) == nullptr)
       return DataFileError{file.string(), "/models", "no model of vehicle \"" + v.name + "\""};
+  }
+  return std::nullopt;
+}
+
+std::optional<DataFileError> checkCrewLooks(const std::filesystem::path& file,
+                                            const VehicleModels& models,
+                                            const CharacterLooks& looks) {
+  for (std::size_t m = 0; m < models.models.size(); ++m) {
+    const auto& crew = models.models[m].crew;
+    for (std::size_t i = 0; i < crew.size(); ++i) {
+      const CharacterLook* look = looks.find(crew[i].look);
+      if (look != nullptr && look->kind == "ape") continue;
+      return DataFileError{file.string(),
+                           "/models/" + std::to_string(m) + "/crew/" + std::to_string(i) + "/look",
+                           "\"" + crew[i].look + "\" is no ape of characters.json"};
+    }
   }
   return std::nullopt;
 }

@@ -22,6 +22,7 @@
 
 namespace ape {
 
+class CharacterLooks;
 class DataRule;
 struct VehicleData;
 
@@ -97,6 +98,10 @@ std::optional<DataFileError> loadVehicleModels(const std::filesystem::path& file
 std::optional<DataFileError> checkEveryVehicleHasAModel(const std::filesystem::path& file,
                                                         const VehicleModels& models,
                                                         const std::vector<VehicleData>& vehicles);
+// The first crew member whose look is not an ape of `looks`, as a fault of `file`.
+std::optional<DataFileError> checkCrewLooks(const std::filesystem::path& file,
+                                            const VehicleModels& models,
+                                            const CharacterLooks& looks);
 // The rules of data/vehicle_models.json, shared with --check-data.
 const DataRule& vehicleModelFileRules();
 // data/vehicle_models.json, read once per file (by path and change time); an unreadable file

@@ -55,6 +55,15 @@ std::string modelWith(const std::string& fields) {
          fields + "}]}]}";
 }
 
+// The shipped vehicle_models.json with the first `from` replaced by `to`.
+std::string shippedModelsWith(const std::string& from, const std::string& to) {
+  std::ifstream in(fs::path(APETRUCK_DATA_DIR) / "vehicle_models.json");
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string s = text.str();
+  return s.replace(s.find(from), from.size(), to);
+}
+
 TEST(DataCheckTest, FaultsNameTheFileAndThePath) {
   struct Case {
     const char* file;
@@ -111,6 +120,8 @@ TEST(DataCheckTest, FaultsNameTheFileAndThePath) {
              "/models/0/parts/0/mirorr: is not a known key; did you mean \"mirror\"?"},
         Case{"vehicle_models.json", modelWith(R"("group": "paint", "size": [1, 1, 1])"),
              "vehicle_models.json: /models: no model of vehicle \"Jungle Runner\""},
+        Case{"vehicle_models.json", shippedModelsWith("\"ape_gorilla\"", "\"civilian_red\""),
+             "/models/0/crew/0/look: \"civilian_red\" is no ape of characters.json"},
         // Key names from the file reach the terminal escaped.
         Case{"controls.json", "{\"keys\": {\"\\u001b[2J\": \"HUD/Accel\"}}",
              "/keys/\\x1b[2J: is not a known key"}}) {
