@@ -476,7 +476,7 @@ GamePlayScene buildGamePlayScene(const std::filesystem::path& levelFolder) {
                                        Color{0.8f, 0.15f, 0.1f, 0.85f}, "TIME OUT")
                             .panel;
   timeOut->setActive(false);
-  hud.civilianPanel = kit::uiElement("CivilianCountPanel", c, {300, 110}, {0, 1}, {190, -450},
+  hud.civilianPanel = kit::uiElement("CivilianCountPanel", c, {300, 110}, {0, 1}, {190, -510},
                                      Color{0, 0, 0, 0.5f});
   caption(hud.civilianPanel, "Title", {300, 40}, {0.5f, 1}, {0, -22}, "HUMANS TO CATCH", 26);
   hud.civilians =
