@@ -44,17 +44,23 @@ int runDesktop(const AppOptions& options) {
   GLRenderer renderer(*window);
   Runtime& rt = host.runtime();
   Runtime::SubsystemScope drawing(rt, renderer);
+  FrameStats stats(rt);
+  stats.beginBootLoad();
   if (!host.start()) return 2;
 
   if (screenshot) {
     long long frames = std::max(1LL, std::llround(options.screenshotAt / kFixedFrameTime));
-    FrameStats shotStats(rt);
     for (long long i = 0; i < frames; ++i) {
-      shotStats.beginFrame();
+      stats.beginFrame();
       rt.frame(kFixedFrameTime);
-      shotStats.endFrame();
+      // Nothing is shown, so nothing waits for the rasteriser: without this a software
+      // one queues frame after frame (hundreds of megabytes) and pays for them in bursts.
+      auto finishStart = std::chrono::steady_clock::now();
+      window->finish();
+      stats.endFrame(
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - finishStart).count());
     }
-    if (options.frameStats) std::printf("apetruck: %s\n", shotStats.summary().c_str());
+    if (options.frameStats) std::printf("apetruck: %s\n", stats.summary().c_str());
     std::vector<std::uint8_t> pixels = window->readPixels();
     if (!writePng(options.screenshot, window->width(), window->height(), pixels)) {
       Log::error("cannot write the screenshot ", options.screenshot);
@@ -83,7 +89,6 @@ int runDesktop(const AppOptions& options) {
   ScriptRunner::Hooks scriptHooks;
   scriptHooks.screenshot = [&](const std::string& file) { pendingShot = file; };
   scriptHooks.toggleOverlay = [&] { overlay = !overlay; };
-  FrameStats stats(rt);
   using clock = std::chrono::steady_clock;
   // Frames are paced to the display's rate: a swap that waits for the display does it
   // already; one that does not (the offscreen driver, a virtual X server) would otherwise

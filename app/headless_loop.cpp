@@ -22,9 +22,10 @@ int runHeadless(const AppOptions& options) {
     }
   }
   GameHost host(options);
-  if (!host.start()) return 2;
   Runtime& rt = host.runtime();
   FrameStats stats(rt);
+  stats.beginBootLoad();
+  if (!host.start()) return 2;
   // The game's own exit (Device::quit) ends the run too.
   for (long long i = 0; i < options.frames && !rt.hasQuit() && !Device::quitRequested(); ++i) {
     if (script && !script->runDue(rt.time().unscaledTime, nullptr)) break;

@@ -169,6 +169,10 @@ void Window::swap() {
   if (impl_->offscreen) glFinish();
 }
 
+void Window::finish() {
+  glFinish();
+}
+
 bool Window::offscreen() const {
   return impl_->offscreen;
 }

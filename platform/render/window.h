@@ -56,6 +56,8 @@ class Window {
   std::vector<WindowEvent> pollEvents();
   // Shows the frame; on the offscreen driver it also waits until the frame is drawn.
   void swap();
+  // Waits until everything drawn so far is done (for frames that are never shown).
+  void finish();
   // Drawing without a display (SDL's offscreen driver): swap never waits for one.
   bool offscreen() const;
   // The display's refresh rate in frames a second (60 when unknown).
