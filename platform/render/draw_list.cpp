@@ -138,9 +138,9 @@ void DrawList::gatherMeshes(Runtime& runtime) {
       cache.valid = true;
     }
     bool inView = sphereInside(planes, cache.centre, cache.radius);
+    bool inShadowBox = shadows && sphereInside(shadowPlanes, cache.centre, cache.radius);
     // A flat horizontal mesh could only shade what lies under it, which nobody sees.
-    bool casts = shadows && !cache.flat && (!r.material || r.material->color.a >= 1.0f) &&
-                 sphereInside(shadowPlanes, cache.centre, cache.radius);
+    bool casts = inShadowBox && !cache.flat && (!r.material || r.material->color.a >= 1.0f);
     if (!inView && !casts) {
       ++culled;
       return;
@@ -152,6 +152,10 @@ void DrawList::gatherMeshes(Runtime& runtime) {
     item.color = r.material ? r.material->color : Color::white();
     item.material = r.material.get();
     item.distance = glm::distance(cache.centre, cameraPosition);
+    // The shader reads the map a little off the surface (well under a metre), so the
+    // box is widened by that much before a mesh is taken to be outside it.
+    item.shadowed =
+        inShadowBox || (shadows && sphereInside(shadowPlanes, cache.centre, cache.radius + 1.0f));
     for (const PointLightItem& p : pointLights) {
       if (glm::distance(p.position, cache.centre) < p.range + cache.radius) {
         item.pointLit = true;

@@ -11,7 +11,9 @@
 //   transparent meshes whose material colour has alpha below 1, farthest first
 //   shadow      the sun's shadow map: an orthographic view along the sun over a square
 //               around what the camera looks at, and the opaque meshes inside it (in
-//               view or not, so a house behind the camera still shades the street)
+//               view or not, so a house behind the camera still shades the street);
+//               a drawn mesh wholly outside that box is marked as receiving no shadow,
+//               so its pixels skip the shadow-map lookup
 
 #include <cstddef>
 #include <cstdint>
@@ -36,6 +38,7 @@ struct DrawItem {
   const Material* material = nullptr;  // the renderer's, valid until the frame ends
   float distance = 0;                  // camera to bounds centre, metres
   bool pointLit = false;               // a lit point light reaches it
+  bool shadowed = false;               // its bounds reach into the sun's shadow map
 };
 
 struct PointLightItem {

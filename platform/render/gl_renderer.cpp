@@ -42,12 +42,14 @@ uniform mat4 uViewProj;
 uniform mat3 uNormalMat;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
-uniform mat4 uShadowMat;
-uniform float uShadowOffset;
 out vec3 vWorld;
 out vec3 vSunFront;
 out vec3 vSunBack;
+#ifdef SHADOWS
+uniform mat4 uShadowMat;
+uniform float uShadowOffset;
 out vec3 vShadow;
+#endif
 #ifdef POINT_LIGHTS
 out vec3 vNormal;
 #endif
@@ -62,12 +64,14 @@ void main() {
   float d = dot(n, -uSunDir);
   vSunFront = uSunColor * max(d, 0.0);
   vSunBack = uSunColor * max(-d, 0.0);
+#ifdef SHADOWS
   // The shadow map is read a little off the surface, along the normal of its sunlit
   // side and more so the more it slants from the sun: no self-shadowing stripes, and
   // the offset is too small to lift a shadow off the object that casts it.
   vec3 towardSun = d >= 0.0 ? n : -n;
   float slant = sqrt(max(1.0 - d * d, 0.0));
   vShadow = (uShadowMat * vec4(w.xyz + towardSun * (uShadowOffset * (0.3 + slant)), 1.0)).xyz;
+#endif
 #ifdef POINT_LIGHTS
   vNormal = n;
 #endif
@@ -83,7 +87,6 @@ const char* kMeshFragment = R"(
 in vec3 vWorld;
 in vec3 vSunFront;
 in vec3 vSunBack;
-in vec3 vShadow;
 out vec4 fragColor;
 uniform vec4 uColor;
 uniform vec3 uAmbient;
@@ -91,9 +94,6 @@ uniform vec3 uCamPos;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
 uniform int uFogOn;
-uniform int uShadowOn;
-uniform float uShadowTexel;
-uniform sampler2DShadow uShadowMap;
 #ifdef POINT_LIGHTS
 in vec3 vNormal;
 uniform int uPointCount;
@@ -105,6 +105,11 @@ uniform float uPointRange[8];
 in vec2 vUv;
 uniform sampler2D uDetail;
 #endif
+#ifdef SHADOWS
+in vec3 vShadow;
+uniform int uShadowOn;
+uniform float uShadowTexel;
+uniform sampler2DShadow uShadowMap;
 // How much sun reaches this point: one bilinear compare of the shadow map (a soft edge a
 // texel wide), fading out towards the map's border.
 float sunShare() {
@@ -116,9 +121,12 @@ float sunShare() {
   float s = texture(uShadowMap, vec3(p.xy, p.z - 0.0002));
   return mix(s, 1.0, fade);
 }
+#endif
 void main() {
   vec3 sun = gl_FrontFacing ? vSunFront : vSunBack;
+#ifdef SHADOWS
   if (sun.r + sun.g + sun.b > 0.0) sun *= sunShare();
+#endif
   vec3 light = uAmbient + sun;
 #ifdef POINT_LIGHTS
   vec3 n = normalize(vNormal);
@@ -203,13 +211,13 @@ struct MeshProgram {
   GLint pointPos[DrawList::kMaxPointLights]{}, pointColor[DrawList::kMaxPointLights]{};
   GLint pointRange[DrawList::kMaxPointLights]{};
 
-  void link(bool pointLights, bool detailMap) {
-    std::string header = std::string("#version 330 core\n") +
-                         (pointLights ? "#define POINT_LIGHTS 1\n" : "") +
-                         (detailMap ? "#define DETAIL 1\n" : "");
+  void link(bool pointLights, bool detailMap, bool shadows) {
+    std::string header =
+        std::string("#version 330 core\n") + (pointLights ? "#define POINT_LIGHTS 1\n" : "") +
+        (detailMap ? "#define DETAIL 1\n" : "") + (shadows ? "#define SHADOWS 1\n" : "");
     std::string vertex = header + kMeshVertex, fragment = header + kMeshFragment;
     std::string what = std::string("mesh pass") + (pointLights ? " (point lights)" : "") +
-                       (detailMap ? " (detail map)" : "");
+                       (detailMap ? " (detail map)" : "") + (shadows ? " (shadows)" : "");
     id = linkProgram(vertex.c_str(), fragment.c_str(), what.c_str());
     auto at = [&](const std::string& name) { return glGetUniformLocation(id, name.c_str()); };
     model = at("uModel");
@@ -358,12 +366,11 @@ struct GpuTexture {
 
 struct GLRenderer::Impl {
   ShadowMap shadow;
-  MeshProgram plainDetail;  // the two mesh programs with a detail map
-  MeshProgram pointLitDetail;
+  // The mesh programs: sun, ambient and fog, with or without the point-light loop, a
+  // detail map and the shadow-map lookup (see variant()).
+  MeshProgram programs[8];
   std::unordered_map<std::string, GpuTexture> textures;
   SceneTarget target;
-  MeshProgram plain;     // sun, ambient and fog
-  MeshProgram pointLit;  // the same with the point-light loop
   GLuint skyProgram = 0;
   GLint skyInvViewProj = -1, skyCamPos = -1, skyTop = -1, skyHorizon = -1;
   GLint skyFogColor = -1, skyFogOn = -1;
@@ -378,10 +385,8 @@ struct GLRenderer::Impl {
     for (auto& [key, m] : meshes)
       release(m);
     glDeleteVertexArrays(1, &emptyVao);
-    glDeleteProgram(plain.id);
-    glDeleteProgram(pointLit.id);
-    glDeleteProgram(plainDetail.id);
-    glDeleteProgram(pointLitDetail.id);
+    for (MeshProgram& m : programs)
+      glDeleteProgram(m.id);
     for (auto& [name, t] : textures)
       glDeleteTextures(1, &t.id);
     glDeleteProgram(skyProgram);
@@ -521,20 +526,36 @@ struct GLRenderer::Impl {
     return it->second.id != 0 ? &it->second : nullptr;
   }
 
-  // Draws the items of `items` that `wantPointLit` and `wantDetail` select with program `m`.
-  void drawItems(const std::vector<DrawItem>& items, const MeshProgram& m, bool wantPointLit,
-                 bool wantDetail, RenderStats& stats) {
-    bool used = false;
+  // The mesh program of a variant: with the point-light loop or not, with a detail map or
+  // not, reading the shadow map or not (a mesh outside the map's box is in full sun: its
+  // pixels would only read 1 from the map).
+  static int slotOf(bool pointLights, bool detailMap, bool shadows) {
+    return (pointLights ? 4 : 0) + (detailMap ? 2 : 0) + (shadows ? 1 : 0);
+  }
+  MeshProgram& variant(bool pointLights, bool detailMap, bool shadows) {
+    return programs[slotOf(pointLights, detailMap, shadows)];
+  }
+
+  // Draws `items` in their order (nearest first, so the depth test rejects what is hidden),
+  // switching to the variant each one needs; a program gets the frame's uniforms the first
+  // time it is used.
+  void drawItems(const std::vector<DrawItem>& items, RenderStats& stats) {
+    bool ready[8] = {};
+    const MeshProgram* current = nullptr;
     const GpuTexture* bound = nullptr;
     for (const DrawItem& item : items) {
-      if (item.pointLit != wantPointLit) continue;
       const GpuTexture* detail = detailOf(item.material);
-      if ((detail != nullptr) != wantDetail) continue;
-      if (!used) {
+      int slot = slotOf(item.pointLit, detail != nullptr, item.shadowed);
+      MeshProgram& m = programs[slot];
+      if (!ready[slot]) {
         useMeshProgram(m);
         glUniform1i(m.detail, 2);
-        used = true;
+        ready[slot] = true;
+      } else if (current != &m) {
+        glUseProgram(m.id);
       }
+      if (current != &m) bound = nullptr;  // the detail scale is the program's own uniform
+      current = &m;
       if (detail != nullptr && detail != bound) {
         glActiveTexture(GL_TEXTURE2);
         glBindTexture(GL_TEXTURE_2D, detail->id);
@@ -548,10 +569,8 @@ struct GLRenderer::Impl {
 };
 
 GLRenderer::GLRenderer(Window& window) : impl_(std::make_unique<Impl>()), window_(window) {
-  impl_->plain.link(false, false);
-  impl_->pointLit.link(true, false);
-  impl_->plainDetail.link(false, true);
-  impl_->pointLitDetail.link(true, true);
+  for (int slot = 0; slot < 8; ++slot)
+    impl_->programs[slot].link((slot & 4) != 0, (slot & 2) != 0, (slot & 1) != 0);
   impl_->shadow.create();
   setMultisampling(Multisampling::Automatic);
   GLuint sky = linkProgram(kSkyVertex, kSkyFragment, "sky pass");
@@ -665,18 +684,15 @@ void GLRenderer::clearToBackground() {
   glClear(impl_->list.sky ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-// Opaque meshes write depth without blending, nearest first; those a lit point light
-// reaches take the program with the point-light loop.
+// Opaque meshes write depth without blending, in the draw list's order; those a lit point
+// light reaches take the program with the point-light loop.
 void GLRenderer::drawOpaque() {
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glFrontFace(GL_CW);  // the view's Z flip mirrors the winding (see Camera::viewMatrix)
-  impl_->drawItems(impl_->list.opaque, impl_->plain, false, false, stats_);
-  impl_->drawItems(impl_->list.opaque, impl_->plainDetail, false, true, stats_);
-  impl_->drawItems(impl_->list.opaque, impl_->pointLit, true, false, stats_);
-  impl_->drawItems(impl_->list.opaque, impl_->pointLitDetail, true, true, stats_);
+  impl_->drawItems(impl_->list.opaque, stats_);
 }
 
 // The sky fills only the pixels no opaque mesh covered: it sits on the far plane and
@@ -708,7 +724,7 @@ void GLRenderer::drawTransparent() {
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   for (const DrawItem& item : impl_->list.transparent) {
-    const MeshProgram& m = item.pointLit ? impl_->pointLit : impl_->plain;
+    const MeshProgram& m = impl_->variant(item.pointLit, false, item.shadowed);
     impl_->useMeshProgram(m);
     impl_->drawMesh(m, *item.model, item.color, *impl_->prepare(*item.mesh, stats_), stats_);
   }
@@ -719,7 +735,7 @@ void GLRenderer::drawTransparent() {
 void GLRenderer::drawParticles() {
   const ParticleSimulation& sim = ParticleSimulation::of(Runtime::current());
   if (sim.particleCount() == 0) return;
-  const MeshProgram& m = impl_->plain;
+  const MeshProgram& m = impl_->variant(false, false, true);
   impl_->useMeshProgram(m);
   GpuMesh* quad = impl_->prepare(impl_->billboard, stats_);
   glEnable(GL_BLEND);

@@ -24,29 +24,32 @@ const char* kUiVertex = R"(#version 330 core
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
-layout(location = 3) in float aMode;
 uniform vec2 uCanvas;
 out vec2 vUv;
 out vec4 vColor;
-out float vMode;
 void main() {
   vUv = aUv;
   vColor = aColor;
-  vMode = aMode;
   gl_Position = vec4(aPos / uCanvas * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 
-const char* kUiFragment = R"(#version 330 core
+// Plain-coloured shapes and glyphs have programs of their own: a software rasteriser
+// works out both sides of a branch on every pixel, so one program choosing per pixel
+// would read the glyph atlas under every panel too.
+const char* kUiSolidFragment = R"(#version 330 core
 in vec2 vUv;
 in vec4 vColor;
-in float vMode;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
+)";
+
+const char* kUiGlyphFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
 out vec4 fragColor;
 uniform sampler2D uAtlas;
-void main() {
-  float a = vMode > 0.5 ? texture(uAtlas, vUv).r : 1.0;
-  fragColor = vec4(vColor.rgb, vColor.a * a);
-}
+void main() { fragColor = vec4(vColor.rgb, vColor.a * texture(uAtlas, vUv).r); }
 )";
 
 struct Vertex {
@@ -63,12 +66,17 @@ Vec2 place(Vec2 local, Vec2 pivot, Vec2 scale, float degrees) {
 }  // namespace
 
 struct GLUiPass::Impl {
-  GLuint program = 0, vao = 0, vbo = 0, atlas = 0;
+  GLuint solid = 0, glyphs = 0, vao = 0, vbo = 0, atlas = 0;
+  GLint solidCanvas = -1, glyphsCanvas = -1, glyphsAtlas = -1;
   std::unique_ptr<Font> font;
   std::vector<Vertex> vertices;
 
   Impl() {
-    program = linkProgram(kUiVertex, kUiFragment, "interface pass");
+    solid = linkProgram(kUiVertex, kUiSolidFragment, "interface pass");
+    glyphs = linkProgram(kUiVertex, kUiGlyphFragment, "interface pass (text)");
+    solidCanvas = glGetUniformLocation(solid, "uCanvas");
+    glyphsCanvas = glGetUniformLocation(glyphs, "uCanvas");
+    glyphsAtlas = glGetUniformLocation(glyphs, "uAtlas");
     glGenVertexArrays(1, &vao);
     glGenBuffers(1, &vbo);
     glBindVertexArray(vao);
@@ -101,7 +109,8 @@ struct GLUiPass::Impl {
     glDeleteTextures(1, &atlas);
     glDeleteBuffers(1, &vbo);
     glDeleteVertexArrays(1, &vao);
-    glDeleteProgram(program);
+    glDeleteProgram(solid);
+    glDeleteProgram(glyphs);
   }
 
   void quad(Vec2 a, Vec2 b, Vec2 c, Vec2 d, Vec2 uvA, Vec2 uvC, const Color& col, float mode) {
@@ -232,16 +241,31 @@ void GLUiPass::draw(int width, int height, const std::string& overlay) {
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glUseProgram(p.program);
-  glUniform2f(glGetUniformLocation(p.program, "uCanvas"), size.x, size.y);
-  glUniform1i(glGetUniformLocation(p.program, "uAtlas"), 0);
+  glUseProgram(p.glyphs);
+  glUniform2f(p.glyphsCanvas, size.x, size.y);
+  glUniform1i(p.glyphsAtlas, 0);
+  glUseProgram(p.solid);
+  glUniform2f(p.solidCanvas, size.x, size.y);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, p.atlas);
   glBindVertexArray(p.vao);
   glBindBuffer(GL_ARRAY_BUFFER, p.vbo);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(p.vertices.size() * sizeof(Vertex)),
                p.vertices.data(), GL_STREAM_DRAW);
-  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(p.vertices.size()));
+  // Runs of shapes and of glyphs, each with its program, in the order they were laid out.
+  bool text = false;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= p.vertices.size(); ++i) {
+    bool glyph = i < p.vertices.size() && p.vertices[i].mode > 0.5f;
+    if (i < p.vertices.size() && (i == start || glyph == text)) {
+      text = glyph;
+      continue;
+    }
+    glUseProgram(text ? p.glyphs : p.solid);
+    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(start), static_cast<GLsizei>(i - start));
+    start = i;
+    text = glyph;
+  }
   glBindVertexArray(0);
 }
 

@@ -182,6 +182,10 @@ TEST_F(DrawListTest, TheSunsShadowMapTakesOpaqueCastersAroundTheViewInViewOrNot)
   ASSERT_EQ(list.shadowCasters.size(), 2u) << "the near box and the one behind the camera";
   EXPECT_EQ(&list.shadowCasters[1].renderer->gameObject(), behind);
   EXPECT_EQ(list.opaque.size(), 3u) << "the view itself is unchanged";
+  for (const DrawItem& item : list.opaque) {
+    bool beyond = item.renderer->transform().position().z > 100;
+    EXPECT_EQ(item.shadowed, !beyond) << "only meshes reaching into the map read it";
+  }
   // The map looks down the sun: a point of the near box maps inside it.
   Vec4 c = list.shadowViewProjection * Vec4(0, 0, 5, 1);
   EXPECT_LT(std::abs(c.x), 1.0f);
