@@ -186,6 +186,7 @@ Town buildTown(const TownData& data, int mode) {
     surface.settings.cellSize = 0.5f;
     surface.floorTopMax = 0.6f;
     surface.cacheFolder = DataFolder::path() / "navmesh";
+    surface.shippedFolder = Content::file("navmesh");
   }
   addTraffic(data, town.root);
   addWalkers(data, town.root);

@@ -65,13 +65,15 @@ bool NavMeshSurface::rebuild() {
   std::uint64_t key = geometry.hash(settings);
   std::filesystem::path file;
   std::shared_ptr<NavMesh> mesh;
+  char fileName[40];
+  std::snprintf(fileName, sizeof fileName, "navmesh-%016llx.bin",
+                static_cast<unsigned long long>(key));
   if (!cacheFolder.empty()) {
-    char name[40];
-    std::snprintf(name, sizeof name, "navmesh-%016llx.bin", static_cast<unsigned long long>(key));
-    file = cacheFolder / name;
+    file = cacheFolder / fileName;
     mesh = NavMesh::load(file, key);
-    fromCache_ = mesh != nullptr;
   }
+  if (!mesh && !shippedFolder.empty()) mesh = NavMesh::load(shippedFolder / fileName, key);
+  fromCache_ = mesh != nullptr;
   if (!mesh) {
     mesh = NavMesh::build(geometry, settings);
     if (mesh && !file.empty() && !mesh->save(file)) {

@@ -23,13 +23,17 @@ class NavMeshSurface : public Behaviour {
   NavMeshSettings settings;
   float floorTopMax = 0.6f;           // m above this object
   std::filesystem::path cacheFolder;  // empty: always build
+  // Meshes shipped with the game (read only), tried when the cache has none for this
+  // geometry, so a first run does not build the mesh either; empty: none.
+  std::filesystem::path shippedFolder;
 
   NavMeshSurface() = default;
   NavMeshSurface(const NavMeshSurface& other)
       : Behaviour(other),
         settings(other.settings),
         floorTopMax(other.floorTopMax),
-        cacheFolder(other.cacheFolder) {}
+        cacheFolder(other.cacheFolder),
+        shippedFolder(other.shippedFolder) {}
 
   void Awake() override;
 

@@ -196,6 +196,23 @@ TEST(NavMeshCache, SecondLoadReadsTheCacheAndABadFileIsRebuilt) {
   }
   load(false);
   load(true);
+
+  // The same mesh shipped with the game: an empty cache reads it and writes nothing.
+  auto cache = folder.string() + "-empty";
+  std::filesystem::remove_all(cache);
+  {
+    test::TestWorld world;
+    world.build([&] {
+      staticBox("Ground", Vec3(0, -0.5f, 0), Vec3(40, 1, 40));
+      staticBox("Block", Vec3(0, 2, 0), Vec3(4, 4, 4));
+      auto& s = GameObject::create("Navigation")->addComponent<NavMeshSurface>();
+      s.cacheFolder = cache;
+      s.shippedFolder = folder;
+    });
+    EXPECT_TRUE(findObjectOfType<NavMeshSurface>()->loadedFromCache());
+    EXPECT_NE(NavWorld::current().mesh(), nullptr);
+    EXPECT_FALSE(std::filesystem::exists(cache)) << "nothing to cache";
+  }
   std::filesystem::remove_all(folder);
 }
 
