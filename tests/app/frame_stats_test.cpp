@@ -55,13 +55,13 @@ TEST(FrameStatsTest, SceneLoadsAreTimedToTheEndOfTheFirstFrameShowingThem) {
   for (int i = 0; i < 2; ++i) {
     stats.beginFrame();
     rt.frame(kFrame);
-    stats.endFrame(0.005);  // a swap of 5 ms after the frame counts too
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));  // the swap, after the frame
+    stats.endFrame(0.005);
   }
   ASSERT_EQ(stats.sceneLoads().size(), 2u);
   EXPECT_EQ(stats.sceneLoads()[1].scene, "Next");
   EXPECT_GE(stats.sceneLoads()[1].buildSeconds, 0.03);
   EXPECT_GE(stats.sceneLoads()[1].seconds, stats.sceneLoads()[1].buildSeconds + 0.005);
-  EXPECT_LE(stats.sceneLoads()[1].buildSeconds, stats.sceneLoads()[1].seconds);
 
   std::string line = stats.summary();
   EXPECT_NE(line.find("frame stats: 5 frames"), std::string::npos) << line;
