@@ -54,8 +54,24 @@ GameObject* GameObject::find(std::string_view name) {
   return nullptr;
 }
 
+void GameObject::setTag(std::string tag) {
+  if (tag == tag_) return;
+  if (!destroyed_) runtime_->unindexTag(*this);
+  tag_ = std::move(tag);
+  if (!destroyed_) runtime_->indexTag(*this);
+}
+
+namespace {
+// The objects a tag search walks: the runtime's list of that tag, or every object for
+// "Untagged", which is not indexed.
+const std::vector<GameObject*>& tagCandidates(std::string_view tag) {
+  Runtime& rt = Runtime::current();
+  return tag == "Untagged" ? rt.objects() : rt.taggedObjects(tag);
+}
+}  // namespace
+
 GameObject* GameObject::findWithTag(std::string_view tag) {
-  for (GameObject* o : Runtime::current().objects()) {
+  for (GameObject* o : tagCandidates(tag)) {
     if (o->tag_ == tag && o->activeInHierarchy()) return o;
   }
   return nullptr;
@@ -63,7 +79,7 @@ GameObject* GameObject::findWithTag(std::string_view tag) {
 
 std::vector<GameObject*> GameObject::findGameObjectsWithTag(std::string_view tag) {
   std::vector<GameObject*> out;
-  for (GameObject* o : Runtime::current().objects()) {
+  for (GameObject* o : tagCandidates(tag)) {
     if (o->tag_ == tag && o->activeInHierarchy()) out.push_back(o);
   }
   return out;

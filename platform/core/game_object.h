@@ -3,6 +3,7 @@
 // The runtime owns every game object; create them with GameObject::create or
 // instantiate, remove them with destroy.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -35,7 +36,7 @@ class GameObject : public Object {
   const std::string& name() const { return name_; }
   void setName(std::string name) { name_ = std::move(name); }
   const std::string& tag() const { return tag_; }
-  void setTag(std::string tag) { tag_ = std::move(tag); }
+  void setTag(std::string tag);
   bool compareTag(std::string_view tag) const { return tag_ == tag; }
   int layer() const { return layer_; }
   void setLayer(int layer) { layer_ = layer; }
@@ -84,6 +85,7 @@ class GameObject : public Object {
   Runtime* runtime_;
   std::string name_;
   std::string tag_ = "Untagged";
+  std::uint64_t order_ = 0;  // creation order in its runtime, from 1 once registered
   int layer_ = 0;
   bool activeSelf_ = true;
   bool survivesLoad_ = false;

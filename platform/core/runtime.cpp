@@ -235,8 +235,36 @@ GameObject* Runtime::createObject(std::string name, GameObject* parent) {
 }
 
 void Runtime::registerObject(std::unique_ptr<GameObject> object) {
+  object->order_ = ++objectSeq_;
+  indexTag(*object);
   objectOrder_.push_back(object.get());
   owned_.push_back(std::move(object));
+}
+
+namespace {
+constexpr std::string_view kUntagged = "Untagged";
+}  // namespace
+
+void Runtime::indexTag(GameObject& object) {
+  if (object.tag_ == kUntagged || object.order_ == 0) return;
+  std::vector<GameObject*>& list = tagged_[object.tag_];
+  auto at = std::upper_bound(list.begin(), list.end(), object.order_,
+                             [](std::uint64_t order, GameObject* o) { return order < o->order_; });
+  list.insert(at, &object);
+}
+
+void Runtime::unindexTag(GameObject& object) {
+  if (object.tag_ == kUntagged) return;
+  auto it = tagged_.find(object.tag_);
+  if (it == tagged_.end()) return;
+  std::erase(it->second, &object);
+  if (it->second.empty()) tagged_.erase(it);
+}
+
+const std::vector<GameObject*>& Runtime::taggedObjects(std::string_view tag) const {
+  static const std::vector<GameObject*> none;
+  auto it = tagged_.find(tag);
+  return it == tagged_.end() ? none : it->second;
 }
 
 void Runtime::registerComponent(Component& c) {
@@ -363,12 +391,16 @@ void Runtime::flushDestroys() {
     }
   }
 
+  std::erase_if(invokes_, [](const PendingInvoke& i) { return i.owner->object == nullptr; });
+  compactRoutines();
+  // The lists below hold every object and behaviour of the scene; walk them only when
+  // something died since the last sweep.
+  if (!sweepDue_) return;
+  sweepDue_ = false;
   // Sweep: drop dead entries first, then free the objects they pointed at.
   std::erase_if(behaviours_, [](Behaviour* b) { return b->destroyed_; });
   std::erase_if(waiting_, [](Component* c) { return !c->alive(); });
   std::erase_if(objectOrder_, [](GameObject* o) { return o->destroyed_; });
-  std::erase_if(invokes_, [](const PendingInvoke& i) { return i.owner->object == nullptr; });
-  compactRoutines();
   std::vector<std::unique_ptr<GameObject>> dead;
   for (auto& o : owned_) {
     if (o->destroyed_) dead.push_back(std::move(o));
@@ -381,10 +413,13 @@ void Runtime::flushDestroys() {
 
 void Runtime::destroyObjectNow(GameObject& object) {
   if (object.destroyed_) return;
+  sweepDue_ = true;
   std::vector<GameObject*> subtree;
   object.collectSubtree(subtree);
-  for (GameObject* o : subtree)
+  for (GameObject* o : subtree) {
     o->destroyed_ = true;
+    unindexTag(*o);
+  }
   // OnDisable for everything live first, then OnDestroy, as two passes.
   for (GameObject* o : subtree) {
     for (std::size_t k = 0; k < o->components_.size(); ++k) {
@@ -419,6 +454,7 @@ void Runtime::destroyObjectNow(GameObject& object) {
 }
 
 void Runtime::destroyComponentNow(Component& c) {
+  sweepDue_ = true;
   GameObject& owner = c.gameObject();
   if (Behaviour* b = asBehaviour(&c)) {
     if (b->destroyed_) return;

@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <memory>
 #include <string>
 #include <typeindex>
@@ -144,6 +145,8 @@ class Runtime {
   // Objects alive, in creation order.
   const std::vector<GameObject*>& objects() const { return objectOrder_; }
   std::size_t objectCount() const { return objectOrder_.size(); }
+  // Objects alive with this tag (not "Untagged"), in creation order.
+  const std::vector<GameObject*>& taggedObjects(std::string_view tag) const;
   // Pending delayed calls and running step routines (for tests and diagnostics).
   std::size_t invokeCount() const;
   std::size_t routineCount() const;
@@ -238,6 +241,13 @@ class Runtime {
   std::uint64_t routineSeq_ = 0;
   std::vector<PendingDestroy> destroys_;
   std::vector<std::unique_ptr<Component>> deadComponents_;  // freed at the next sweep
+  bool sweepDue_ = false;  // something died since the last sweep of the lists
+  // Tagged objects by tag, each list in creation order, so that tag searches do not walk
+  // the whole scene; "Untagged" is not kept.
+  std::map<std::string, std::vector<GameObject*>, std::less<>> tagged_;
+  std::uint64_t objectSeq_ = 0;
+  void indexTag(GameObject& object);
+  void unindexTag(GameObject& object);
 
   std::vector<Scene> scenes_;
   SceneInfo active_;

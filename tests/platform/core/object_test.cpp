@@ -276,6 +276,27 @@ TEST(FindTest, ActiveObjectsOnlyInCreationOrder) {
   EXPECT_EQ(GameObject::find("twin"), hidden) << "created first";
 }
 
+TEST(FindTest, TagSearchFollowsRetagsClonesAndDestroys) {
+  Runtime rt;
+  GameObject* first = GameObject::create("first");
+  GameObject* second = GameObject::create("second");
+  second->setTag("Ring");
+  first->setTag("Ring");  // tagged later, but created first
+  EXPECT_THAT(GameObject::findGameObjectsWithTag("Ring"), ElementsAre(first, second));
+  first->setTag("Done");
+  EXPECT_EQ(GameObject::findWithTag("Ring"), second);
+  EXPECT_EQ(GameObject::findWithTag("Done"), first);
+  GameObject* copy = instantiate(*second);
+  EXPECT_THAT(GameObject::findGameObjectsWithTag("Ring"), ElementsAre(second, copy));
+  destroy(second);
+  rt.frame(0.02f);
+  EXPECT_EQ(GameObject::findWithTag("Ring"), copy);
+  EXPECT_THAT(GameObject::findGameObjectsWithTag("Untagged"), ElementsAre()) << "all are tagged";
+  copy->setTag("Untagged");
+  EXPECT_EQ(GameObject::findWithTag("Untagged"), copy);
+  EXPECT_EQ(GameObject::findWithTag("Ring"), nullptr);
+}
+
 TEST(HierarchyTest, LastSiblingMovesToTheEndKeepingTheOthersInOrder) {
   Runtime rt;
   GameObject* parent = GameObject::create("parent");
