@@ -115,6 +115,12 @@ GameObject* buildDrivingHud(VehicleCamera& camera) {
   clickControl("Reset", hud, {140, 100}, {1, 1}, {-260, -80 - top}, "RESET", [cam] {
     if (cam) cam->RestCar();
   });
+  GameObject* police =
+      clickControl("Police", hud, {140, 100}, {1, 1}, {-420, -80 - top}, "SIREN", [cam] {
+        if (cam) cam->PoliceLightSwitch();
+      });
+  police->setActive(false);
+  camera.policeLightBtn = police;
   camera.leftBtn = left;
   camera.rightBtn = right;
   camera.backBtn = brake;

@@ -148,6 +148,10 @@ void VehicleCamera::Update() {
   if (!carScript || &carScript->gameObject() != &target->gameObject()) {
     carScript = target->gameObject().getComponent<VehicleControl>();
   }
+  if (GameObject* toggle = policeLightBtn.get(); toggle && toggleShownFor_ != target.get()) {
+    toggleShownFor_ = target.get();
+    toggle->setActive(target->gameObject().getComponent<PoliceLights>() != nullptr);
+  }
   if (restTime != 0.0f) restTime = math::toward(restTime, 0.0f, dt);
   ShowCarUI();
   if (Camera* cam = myCam.get(); cam != nullptr && carScript) {

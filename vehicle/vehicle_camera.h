@@ -36,6 +36,8 @@ class VehicleCamera : public Behaviour {
   Ref<GameObject> backBtn;
   Ref<GameObject> leftBtn;
   Ref<GameObject> rightBtn;
+  // The HUD's police-light toggle: shown only while the followed vehicle has police lights.
+  Ref<GameObject> policeLightBtn;
   Ref<Transform> target;
   float smooth = 0.3f;
   float distance = 5.0f;
@@ -47,7 +49,7 @@ class VehicleCamera : public Behaviour {
   float yVelocity = 0.0f;
   float xVelocity = 0.0f;
   ChaseHeightLag heightLag;  // the chase pivot's height lag (tuned in data/camera.json)
-  int Switch = 0;  // 0 chase view, k >= 1 fixed viewpoint k - 1
+  int Switch = 0;            // 0 chase view, k >= 1 fixed viewpoint k - 1
   int gearst = 0;
   float thisAngle = -150.0f;
   float restTime = 0.0f;
@@ -85,6 +87,9 @@ class VehicleCamera : public Behaviour {
   static GearLabel gearLabel(bool automatic, bool neutral, int gear, float speed);
   // Tachometer needle angle for an engine speed.
   static float needleAngle(float motorRPM);
+
+ private:
+  const Transform* toggleShownFor_ = nullptr;  // the target the toggle was last set for
 };
 
 }  // namespace ape

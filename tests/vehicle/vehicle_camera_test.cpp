@@ -52,7 +52,7 @@ struct HudTest : ::testing::Test {
   TestTruck truck;
   VehicleCamera* hud = nullptr;
   Camera* cam = nullptr;
-  GameObject *left = nullptr, *right = nullptr, *back = nullptr;
+  GameObject *left = nullptr, *right = nullptr, *back = nullptr, *police = nullptr;
   Text *speed = nullptr, *gear = nullptr;
   Image *needle = nullptr, *nitro = nullptr;
   std::vector<Transform*> views;
@@ -81,6 +81,8 @@ struct HudTest : ::testing::Test {
       hud->leftBtn = left;
       hud->rightBtn = right;
       hud->backBtn = back;
+      police = GameObject::create("Police", ui);
+      hud->policeLightBtn = police;
       speed = &GameObject::create("Speed", ui)->addComponent<Text>();
       gear = &GameObject::create("Gear", ui)->addComponent<Text>();
       needle = &GameObject::create("Needle", ui)->addComponent<Image>();
@@ -176,6 +178,16 @@ TEST_F(HudTest, ResetWorksOnceEveryTwoSeconds) {
 
 TEST_F(HudTest, PoliceLightToggleAndSchemePanel) {
   build("buttons");
+  EXPECT_FALSE(police->activeSelf()) << "no toggle for a truck without police lights";
+  TestTruck patrol = TestTruck::create();
+  patrol.root->addComponent<PoliceLights>();
+  hud->target = &patrol.root->transform();
+  world.frame();
+  EXPECT_TRUE(police->activeSelf()) << "the toggle shows for a police truck";
+  hud->target = &truck.root->transform();
+  world.frame();
+  EXPECT_FALSE(police->activeSelf());
+
   hud->PoliceLightSwitch();  // no police lights on this truck: nothing
   EXPECT_EQ(hud->PLValue, 0);
   auto& lights = truck.root->addComponent<PoliceLights>();
