@@ -27,12 +27,12 @@ GameObject* holdControl(const std::string& name, GameObject* parent, Vec2 size, 
                         Vec2 offset, const std::string& caption, std::function<void()> down,
                         std::function<void()> up) {
   return kit::holdButton(name, parent, size, anchor, offset, caption, std::move(down),
-                         std::move(up));
+                         std::move(up), kHudControl);
 }
 
 GameObject* clickControl(const std::string& name, GameObject* parent, Vec2 size, Vec2 anchor,
                          Vec2 offset, const std::string& caption, std::function<void()> click) {
-  return kit::hudButton(name, parent, size, anchor, offset, caption, std::move(click));
+  return kit::hudButton(name, parent, size, anchor, offset, caption, std::move(click), kHudControl);
 }
 
 }  // namespace

@@ -15,6 +15,9 @@ GameObject* buildDrivingHud(VehicleCamera& camera);
 // Height of the house banner's strip plus a margin, in canvas units: HUD elements on the
 // banner's edge keep this far from it.
 inline constexpr float kHudBannerClearance = 150.0f;
+// The driving controls are dark and see-through, so their white captions read over the
+// bright ground of the desert and the white fog as well as over the road.
+inline constexpr Color kHudControl{0.08f, 0.08f, 0.1f, 0.4f};
 // Whether data/ads.json puts the banner at the top edge (else it is at the bottom).
 bool hudBannerAtTop();
 

@@ -431,6 +431,9 @@ GamePlayScene buildGamePlayScene(const std::filesystem::path& levelFolder) {
   hud.canvas->transform().setParent(&gamePlay->transform());
   hud.canvas->getComponent<Canvas>()->sortingOrder = 1;
   GameObject* c = hud.canvas;
+  // A dark strip behind the clock, the objective and the health keeps white text readable over a
+  // bright sky or the white fog of mode 3.
+  kit::uiElement("TopStrip", c, {900, 200}, {0.5f, 1}, {0, -105}, Color{0, 0, 0, 0.3f});
   hud.time = &caption(c, "TimeText", {460, 80}, {0.5f, 1}, {0, -55}, "", 52);
   Text& objective = caption(c, "ObjectiveText", {1200, 60}, {0.5f, 1}, {0, -120}, "", 36);
   GameObject* healthPanel =
@@ -607,18 +610,22 @@ GamePlayScene buildGamePlayScene(const std::filesystem::path& levelFolder) {
   controls.panel->setActive(false);
 
   Ref<UIManager> uiRef = &ui;
-  GameObject* pauseBtn =
-      kit::hudButton("PauseBtn", c, {130, 110}, {1, 1}, {-80, -190}, "II", [uiRef] {
+  GameObject* pauseBtn = kit::hudButton(
+      "PauseBtn", c, {130, 110}, {1, 1}, {-80, -190}, "II",
+      [uiRef] {
         if (uiRef) uiRef->GamePause();
-      });
+      },
+      kHudControl);
   (void)pauseBtn;
   Ref<GameObject> controlsTemplate = controls.panel;
   GameObject* vehiclesBtn = kit::hudButton(
-      "VehiclesBtn", c, {260, 90}, {1, 1}, {-300, -190}, "CONTROLS", [uiRef, controlsTemplate] {
+      "VehiclesBtn", c, {260, 90}, {1, 1}, {-300, -190}, "CONTROLS",
+      [uiRef, controlsTemplate] {
         if (uiRef && controlsTemplate && !GameObject::find("ControlsPopUp(Clone)")) {
           uiRef->InstantiatePopUp(controlsTemplate.get());
         }
-      });
+      },
+      kHudControl);
 
   ui.gameOver = gameOverPanel;
   ui.levelComplete = levelCompletePanel;
@@ -656,10 +663,8 @@ GamePlayScene buildGamePlayScene(const std::filesystem::path& levelFolder) {
       player->HeathText = hud.health;
       player->HeathImage = hud.healthBar;
       player->starParticlesEffect = starEffect;
-      player->Soldiers_intruck =
-          squad("Soldiers_intruck", truck.root, truck.cargo, kSoldier, 0.6f);
-      player->Gorillas_intruck =
-          squad("Gorillas_intruck", truck.root, truck.cargo, kApe, 0.6f);
+      player->Soldiers_intruck = squad("Soldiers_intruck", truck.root, truck.cargo, kSoldier, 0.6f);
+      player->Gorillas_intruck = squad("Gorillas_intruck", truck.root, truck.cargo, kApe, 0.6f);
       auto& captures = truck.root->addComponent<CiviliansEnableDisable>();
       captures.levelCompleteFader = hud.captureFill;
     }
