@@ -19,6 +19,7 @@
 #include "platform/ui/position_tween.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "scenes/driving_hud.h"
 #include "scenes/economy_panels.h"
 #include "scenes/menu_palette.h"
 #include "scenes/menu_texts.h"
@@ -38,6 +39,12 @@ using kit::uiElement;
 using namespace menu_palette;
 
 const Color kOverlay{0.05f, 0.06f, 0.09f, 0.9f};
+
+// The house banner runs along the bottom edge from a little after start-up for the rest of
+// the run; the screens' bottom rows sit above its strip.
+float bannerLift() {
+  return hudBannerAtTop() ? 0.0f : kHudBannerClearance;
+}
 
 // A box with a caption on its left and a value on its right ("Cash  1200").
 Text& counter(GameObject* canvas, const std::string& name, const std::string& caption, float x) {
@@ -70,13 +77,14 @@ void buildModePanel(Built& b) {
   b.home = home;
   GameObject* titleBox = uiElement("Title", home, {700, 140}, {0, 1}, {380, -80}, Color::clear());
   label(titleBox, b.texts.title, 96).color = kGold;
-  GameObject* panel = uiElement("ModePanel", home, {720, 700}, {1, 0.5f}, {-420, -20}, kPanel);
+  GameObject* panel =
+      uiElement("ModePanel", home, {720, 620}, {1, 0.5f}, {-420, bannerLift() * 0.5f + 5}, kPanel);
   heading(panel, b.texts.modeTitle, -80, 60);
   Ref<GameObject> self(home);
   for (int m = 1; m <= 3; ++m) {
     // The mode is chosen, then the scene's wiring hides this panel under level selection.
-    hudButton("Mode" + std::to_string(m), panel, {560, 130}, {0.5f, 1},
-              {0, -140.0f - 150.0f * static_cast<float>(m)},
+    hudButton("Mode" + std::to_string(m), panel, {560, 116}, {0.5f, 1},
+              {0, -130.0f - 140.0f * static_cast<float>(m)},
               b.texts.modes[static_cast<std::size_t>(m - 1)],
               call(menu,
                    [m, self](UIController& c) {
@@ -136,8 +144,8 @@ void buildLevelPanel(Built& b) {
     levels.levelStarsList.push_back(std::move(stars));
   }
 
-  kit::TextPanel description = kit::textPanel("Description", panel, {640, 560}, {0.5f, 0.5f},
-                                              {-600, 40}, kPanel, "Level : 1");
+  kit::TextPanel description = kit::textPanel("Description", panel, {640, 540}, {0.5f, 0.5f},
+                                              {-600, 60}, kPanel, "Level : 1");
   description.panel->setActive(false);
   levels.DiscriptionPanel = description.panel;
   levels.levelNumber = description.title;
@@ -152,7 +160,7 @@ void buildLevelPanel(Built& b) {
   levels.textBundle2 = other;
 
   GameObject* play = hudButton(
-      "Play", panel, {360, 120}, {1, 0}, {-240, 110}, "Play", [] {}, kButton, 56);
+      "Play", panel, {360, 120}, {1, 0}, {-240, 110 + bannerLift()}, "Play", [] {}, kButton, 56);
   play->setActive(false);
   levels.playBtn = play;
   play->getComponent<Button>()->onClick.addListener(
@@ -161,7 +169,7 @@ void buildLevelPanel(Built& b) {
   b.scene.levelSelection = &levels;
 
   Ref<GameObject> self(panel), modes(b.scene.modePanel);
-  hudButton("Back", panel, {300, 110}, {0, 0}, {200, 110}, "Back",
+  hudButton("Back", panel, {300, 110}, {0, 0}, {200, 110 + bannerLift()}, "Back",
             call(&levels,
                  [self, modes](LevelSelection& s) {
                    s.BackBtnClicked();
@@ -229,19 +237,20 @@ void buildVehiclePanel(Built& b) {
   label(centerLock, "LOCKED", 52);
   garage.vehicle_CenterLock = centerLock;
 
-  // The lock sits above the turntable and the price with its buy button under the stats card,
-  // so that neither covers the vehicle on show.
-  GameObject* priceBox = uiElement("PriceBox", panel, {260, 90}, {1, 0}, {-470, 230}, kPanel);
+  // The lock sits above the turntable and the price with its buy button above the back
+  // button, so that neither covers the vehicle on show.
+  GameObject* priceBox =
+      uiElement("PriceBox", panel, {260, 90}, {0, 0}, {190, 230 + bannerLift()}, kPanel);
   garage.vehicleBuy_txt = &label(priceBox, "0", 48);
   garage.vehicleBuy_txt->color = kGold;
   garage.buyBtn =
-      hudButton("Buy", panel, {260, 90}, {1, 0}, {-190, 230}, "Buy",
+      hudButton("Buy", panel, {260, 90}, {0, 0}, {470, 230 + bannerLift()}, "Buy",
                 call(&garage, [](VehicleSelection& g) { g.vehicleBuyBtnClicked(); }), kButton, 52);
   garage.continueBtn =
-      hudButton("Continue", panel, {380, 120}, {1, 0}, {-240, 110}, "Continue",
+      hudButton("Continue", panel, {380, 120}, {1, 0}, {-240, 110 + bannerLift()}, "Continue",
                 call(&garage, [](VehicleSelection& g) { g.ContinueBtnClicked(); }), kButton, 52);
   Ref<GameObject> modes(b.scene.modePanel);
-  hudButton("Back", panel, {300, 110}, {0, 0}, {200, 110}, "Back",
+  hudButton("Back", panel, {300, 110}, {0, 0}, {200, 110 + bannerLift()}, "Back",
             call(&garage,
                  [modes](VehicleSelection& g) {
                    g.BackBtnClicked();
@@ -249,7 +258,8 @@ void buildVehiclePanel(Built& b) {
                  }),
             kQuiet, 48);
 
-  GameObject* strip = uiElement("CarsPanel", panel, {1000, 130}, {0.5f, 0}, {-60, 90}, kPanel);
+  GameObject* strip =
+      uiElement("CarsPanel", panel, {1000, 130}, {0.5f, 0}, {-60, 90 + bannerLift()}, kPanel);
   garage.carsPanel = strip;
   for (std::size_t i = 0; i < b.vehicles.size(); ++i) {
     int index = static_cast<int>(i);
@@ -412,7 +422,8 @@ void buildDialogs(Built& b) {
                       if (quitPanel) quitPanel->setActive(true);
                     })},
   };
-  GameObject* bar = uiElement("BottomBar", b.home, {1640, 110}, {0, 0}, {850, 75}, Color::clear());
+  GameObject* bar =
+      uiElement("BottomBar", b.home, {1640, 110}, {0, 0}, {850, 75 + bannerLift()}, Color::clear());
   for (std::size_t i = 0; i < entries.size(); ++i) {
     hudButton(entries[i].name, bar, {250, 96}, {0, 0.5f},
               {135.0f + 272.0f * static_cast<float>(i), 0}, entries[i].name, entries[i].action,
@@ -441,7 +452,7 @@ void buildLoadingPanel(Built& b) {
       uiElement("Caption", panel, {800, 80}, {0.5f, 0.5f}, {0, -180}, Color::clear());
   label(caption, "Loading...", 44);
   GameObject* cont =
-      hudButton("Continue", panel, {360, 110}, {1, 0}, {-240, 110}, "Continue",
+      hudButton("Continue", panel, {360, 110}, {1, 0}, {-240, 110 + bannerLift()}, "Continue",
                 call(&loading, [](Loading& l) { l.ContinueBtnClicked(); }), kButton, 48);
   cont->setActive(false);
   loading.continueBtn = cont;
