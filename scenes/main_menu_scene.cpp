@@ -55,7 +55,11 @@ Text& counter(GameObject* canvas, const std::string& name, const std::string& ca
   return label(v, "0", 44);
 }
 
-GameObject* heading(GameObject* parent, const std::string& text, float y, int size = 72) {
+// A screen's title; over the showroom's bright walls it gets a dark backing to stay readable.
+GameObject* heading(GameObject* parent, const std::string& text, float y, int size = 72,
+                    bool backed = false) {
+  if (backed)
+    uiElement("HeadingBack", parent, {780, 104}, {0.5f, 1}, {0, y}, Color{0, 0, 0, 0.45f});
   GameObject* box = uiElement("Heading", parent, {1400, 110}, {0.5f, 1}, {0, y}, Color::clear());
   label(box, text, size).color = kGold;
   return box;
@@ -102,7 +106,7 @@ void buildLevelPanel(Built& b) {
   panel->addComponent<RectTransform>().stretch();
   panel->addComponent<Image>().color = kOverlay;
   auto& levels = panel->addComponent<LevelSelection>();
-  heading(panel, b.texts.levelTitle, -180);
+  heading(panel, b.texts.levelTitle, -180, 72, true);
 
   GameObject* grid =
       uiElement("Levels", panel, {1000, 500}, {0.5f, 0.5f}, {440, 40}, Color::clear());
@@ -221,7 +225,7 @@ void buildVehiclePanel(Built& b) {
   garage.mainCam = b.room.mainCamera;
   for (GameObject* m : b.room.models)
     garage.vehicleList.push_back(m);
-  heading(panel, b.texts.vehicleTitle, -180);
+  heading(panel, b.texts.vehicleTitle, -180, 72, true);
 
   for (std::size_t i = 0; i < b.vehicles.size(); ++i) {
     GameObject* card =
