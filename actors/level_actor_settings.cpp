@@ -2,8 +2,10 @@
 
 #include <cmath>
 
+#include "actors/character_looks.h"
 #include "platform/core/log.h"
 #include "platform/core/math.h"
+#include "platform/device/data_rules.h"
 #include "platform/device/json_file.h"
 
 namespace ape {
@@ -49,6 +51,58 @@ struct Section {
 };
 
 }  // namespace
+
+const DataRule& LevelActorSettings::rules() {
+  static const DataRule rules = [] {
+    DataRule looks = DataRule::list(DataRule::text(), 1);
+    return DataRule::object({
+        {"_comment", DataRule::text()},
+        {"civilians", DataRule::object({
+                          {"looks", looks},
+                          {"strollEvery", DataRule::integer(0, 100)},
+                          {"strollLength", DataRule::number(0, 30)},
+                          {"walkSpeed", DataRule::number(0.2, 4)},
+                          {"pause", DataRule::number(0, 30)},
+                          {"alarmDistance", DataRule::number(0, 100)},
+                          {"radius", DataRule::number(0.2, 1)},
+                          {"height", DataRule::number(1, 2.5)},
+                      })},
+        {"soldiers", DataRule::object({
+                         {"looks", looks},
+                         {"walkSpeed", DataRule::number(0.5, 5)},
+                         // A ring counts only a stay of more than 2 s.
+                         {"dwell", DataRule::number(2.05, 10)},
+                         {"spacing", DataRule::number(0.5, 3)},
+                         {"stepOffBack", DataRule::number(-4, 6)},
+                         {"stepOffSide", DataRule::number(0.8, 4)},
+                         {"ringSize", DataRule::number(0.8, 6)},
+                         {"destinationSize", DataRule::number(1, 10)},
+                     })},
+    });
+  }();
+  return rules;
+}
+
+std::optional<DataFileError> LevelActorSettings::check(const std::filesystem::path& file,
+                                                       const CharacterLooks& looks) {
+  nlohmann::json root;
+  if (auto e = readJsonFile(file, rules(), root)) return e;
+  for (const char* section : {"civilians", "soldiers"}) {
+    if (!root.contains(section) || !root[section].contains("looks")) continue;
+    // The section's kind is its name without the plural "s".
+    std::string kind = std::string(section).substr(0, std::string(section).size() - 1);
+    const nlohmann::json& names = root[section]["looks"];
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      std::string name = names[i].get<std::string>();
+      const CharacterLook* look = looks.find(name);
+      if (look != nullptr && look->kind == kind) continue;
+      return DataFileError{file.string(),
+                           "/" + std::string(section) + "/looks/" + std::to_string(i),
+                           "\"" + name + "\" is no " + kind + " of characters.json"};
+    }
+  }
+  return std::nullopt;
+}
 
 LevelActorSettings LevelActorSettings::load(const std::filesystem::path& file) {
   LevelActorSettings s;

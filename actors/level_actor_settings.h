@@ -4,13 +4,20 @@
 // up and down their pavement, how far, how fast, and how near the truck must come to
 // alarm them) and the soldiers released at the drop-off (their look per mission mode, walk,
 // stay in their ring, the size of the ring and destination volumes). A missing or bad
-// file, or a bad value, is logged and the built-in value kept.
+// file, or a bad value, is logged and the built-in value kept; --check-data reports the
+// same faults (and looks characters.json lacks) through rules() and check().
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/device/data_file_error.h"
+
 namespace ape {
+
+class CharacterLooks;
+class DataRule;
 
 struct CivilianSettings {
   std::vector<std::string> looks{"civilian_red", "civilian_blue"};  // taken in turn
@@ -39,6 +46,13 @@ struct LevelActorSettings {
   SoldierSettings soldiers;
 
   static LevelActorSettings load(const std::filesystem::path& file);
+
+  // The keys, kinds and ranges of the file; the ranges are the ones load() clamps to.
+  static const DataRule& rules();
+  // The first fault of `file`: against rules(), or a look that is not in `looks` as a
+  // character of its section's kind (civilian, soldier).
+  static std::optional<DataFileError> check(const std::filesystem::path& file,
+                                            const CharacterLooks& looks);
 };
 
 }  // namespace ape

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "actors/character_looks.h"
+#include "actors/level_actor_settings.h"
 #include "ads/ad_ids_manager.h"
 #include "app/desktop_controls.h"
 #include "platform/audio/audio_clip.h"
@@ -89,6 +90,10 @@ int checkData(std::ostream& out, bool faultsOnly) {
         checkCrewLooks(modelFile, models, CharacterLooks::load(Content::file("characters.json")));
   }
   report(modelFile, modelError);
+  // The level characters' tuning; their looks must be characters of the right kind.
+  report(Content::file("characters_level.json"),
+         LevelActorSettings::check(Content::file("characters_level.json"),
+                                   CharacterLooks::load(Content::file("characters.json"))));
   ChaseHeightLag chase;
   report(Content::file("camera.json"), loadChaseTuning(Content::file("camera.json"), chase));
   DesktopControls controls;
@@ -121,7 +126,8 @@ int checkData(std::ostream& out, bool faultsOnly) {
   report(Content::file("minimap.json"),
          loadMinimapSettings(Content::file("minimap.json"), minimap));
   EconomySettings economy;
-  report(Content::file("economy.json"), loadEconomySettings(Content::file("economy.json"), economy));
+  report(Content::file("economy.json"),
+         loadEconomySettings(Content::file("economy.json"), economy));
   faults += checkLevelFiles(Content::file("levels"), out, faultsOnly);
   if (faults != 0) {
     out << faults << " fault(s)\n";

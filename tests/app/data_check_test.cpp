@@ -122,6 +122,21 @@ TEST(DataCheckTest, FaultsNameTheFileAndThePath) {
              "vehicle_models.json: /models: no model of vehicle \"Jungle Runner\""},
         Case{"vehicle_models.json", shippedModelsWith("\"ape_gorilla\"", "\"civilian_red\""),
              "/models/0/crew/0/look: \"civilian_red\" is no ape of characters.json"},
+        // The level characters' tuning: known keys, numbers in range, looks of the kind.
+        Case{"characters_level.json", R"({"civilians": {"walkSped": 1.3}})",
+             "characters_level.json: /civilians/walkSped: is not a known key; did you mean "
+             "\"walkSpeed\"?"},
+        Case{"characters_level.json", R"({"soldiers": {"dwell": "long"}})",
+             "characters_level.json: /soldiers/dwell: "},
+        Case{"characters_level.json", R"({"soldiers": {"dwell": 1.5}})",
+             "characters_level.json: /soldiers/dwell: "},
+        Case{"characters_level.json", R"({"civilians": {"strollEvery": 1.5}})",
+             "characters_level.json: /civilians/strollEvery: "},
+        Case{"characters_level.json", R"({"civilians": {"looks": ["civilian_red", 4]}})",
+             "characters_level.json: /civilians/looks/1: "},
+        Case{"characters_level.json", R"({"civilians": {"looks": ["soldier_olive"]}})",
+             "characters_level.json: /civilians/looks/0: \"soldier_olive\" is no civilian of "
+             "characters.json"},
         // Key names from the file reach the terminal escaped.
         Case{"controls.json", "{\"keys\": {\"\\u001b[2J\": \"HUD/Accel\"}}",
              "/keys/\\x1b[2J: is not a known key"}}) {
