@@ -213,8 +213,13 @@ void IntegrationManager::GameEvent(EventName event, int onLevel) {
   const std::vector<adRequest>* networks = AdPlacement::forEvent(event);
   if (networks == nullptr) return;
   currentLevel = onLevel;
+  std::uint64_t frame = gameObject().runtime().time().frameCount;
+  if (shownInFrame_ == frame) return;  // an advert of this moment is already up
   for (adRequest network : std::vector<adRequest>(*networks)) {
-    if (showAd(network)) break;
+    if (showAd(network)) {
+      shownInFrame_ = frame;
+      break;
+    }
   }
 }
 

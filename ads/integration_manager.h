@@ -9,6 +9,7 @@
 // up at each use, so a missing one is simply skipped. The settings come from the
 // AdIdsManager on the same object.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -113,6 +114,10 @@ class IntegrationManager : public Behaviour {
   // The network whose video the pending reward callback waits for.
   std::optional<adRequest> rewardNetwork_;
   bool waitingInterstitial_ = false;
+  // The frame in which an interstitial was last put up. The next button reports two game
+  // moments in one press (home, then exit screen); the second is the same moment, and a
+  // second advert would only meet the first on screen, so it asks for nothing.
+  std::optional<std::uint64_t> shownInFrame_;
   // Subscriptions to network I's events, and the network they were made on.
   AdNetworkI* eventsOf_ = nullptr;
   AdEvent<>::Id bannerLoadedSub_ = 0;

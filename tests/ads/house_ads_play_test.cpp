@@ -7,6 +7,7 @@
 #include "ads/ad_ids_manager.h"
 #include "ads/integration_manager.h"
 #include "platform/core/game_object.h"
+#include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/device/analytics_log.h"
 #include "platform/device/house_ad_overlay.h"
@@ -84,6 +85,18 @@ TEST(HouseAdsPlay, GameEventShowsAHouseInterstitial) {
   HouseAdOverlay* overlay = play.house->overlay();
   ASSERT_NE(overlay, nullptr);
   EXPECT_EQ(overlay->kind(), HouseAdOverlay::Kind::Interstitial);
+}
+
+// The next button's two reports put up one house interstitial, without the warning a
+// second advert over the first would give.
+TEST(HouseAdsPlay, NextButtonsTwoMomentsPutUpOneAdvertQuietly) {
+  HousePlay play;
+  play.world.seconds(0.7f);
+  LogCapture log;
+  play.manager->GameEvent(EventName::OnHomeButton, 0);
+  play.manager->GameEvent(EventName::OnExitScreen, 0);
+  ASSERT_NE(play.house->overlay(), nullptr);
+  EXPECT_FALSE(log.contains("already on screen")) << log.text();
 }
 
 }  // namespace

@@ -282,6 +282,23 @@ TEST(Facade, EachShowSchedulesItsReload) {
   }
 }
 
+// The next button reports home and then exit screen in one press: one advert goes up, and
+// the second report keeps network I's interstitial for a later moment.
+TEST_F(FacadeTest, TwoMomentsInOneFrameShowOneInterstitial) {
+  fakes.u.readyPlacements = {"", "video"};
+  fakes.i.interstitialReady = true;
+  IntegrationManager& m = build();
+  world.seconds(0.5f);  // network U's interstitial is taken
+  m.GameEvent(EventName::OnHomeButton, 0);
+  m.GameEvent(EventName::OnExitScreen, 0);
+  EXPECT_EQ(fakes.u.shown, std::vector<std::string>{"video"});
+  EXPECT_EQ(fakes.i.showInterstitialCalls, 0);
+
+  world.frame();  // a later moment shows one again
+  m.GameEvent(EventName::OnGamePause, 0);
+  EXPECT_EQ(fakes.u.shown.size() + fakes.i.showInterstitialCalls, 2u);
+}
+
 TEST_F(FacadeTest, EventOutsideTheListDoesNothing) {
   fakes.i.interstitialReady = true;
   IntegrationManager& m = build();
