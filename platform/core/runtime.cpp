@@ -1,6 +1,7 @@
 #include "platform/core/runtime.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -15,19 +16,31 @@ namespace {
 
 // A copy of the subsystem list to walk (a call may add or remove subsystems) that adds the
 // time of each call to that subsystem's busySeconds: `for (Subsystem* s : TimedWalk(list))`.
+// The copy sits in a fixed buffer unless the list is long, so a walk does not allocate, and
+// one clock read both ends one call and starts the next.
 class TimedWalk {
  public:
   using Clock = std::chrono::steady_clock;
-  explicit TimedWalk(const std::vector<Subsystem*>& list) : list_(list) {}
+  explicit TimedWalk(const std::vector<Subsystem*>& list) : size_(list.size()) {
+    if (size_ > kInline) {
+      spill_.assign(list.begin(), list.end());
+      data_ = spill_.data();
+    } else {
+      std::copy(list.begin(), list.end(), inline_.begin());
+    }
+  }
+  TimedWalk(const TimedWalk&) = delete;
+  TimedWalk& operator=(const TimedWalk&) = delete;
   class Iterator {
    public:
-    explicit Iterator(Subsystem* const* at) : at_(at) {}
-    Subsystem* operator*() {
-      started_ = Clock::now();
-      return *at_;
+    Iterator(Subsystem* const* at, bool timed) : at_(at) {
+      if (timed) started_ = Clock::now();
     }
+    Subsystem* operator*() const { return *at_; }
     Iterator& operator++() {
-      (*at_)->busySeconds += std::chrono::duration<double>(Clock::now() - started_).count();
+      Clock::time_point now = Clock::now();
+      (*at_)->busySeconds += std::chrono::duration<double>(now - started_).count();
+      started_ = now;
       ++at_;
       return *this;
     }
@@ -37,11 +50,15 @@ class TimedWalk {
     Subsystem* const* at_;
     Clock::time_point started_{};
   };
-  Iterator begin() const { return Iterator(list_.data()); }
-  Iterator end() const { return Iterator(list_.data() + list_.size()); }
+  Iterator begin() const { return Iterator(data_, true); }
+  Iterator end() const { return Iterator(data_ + size_, false); }
 
  private:
-  std::vector<Subsystem*> list_;
+  static constexpr std::size_t kInline = 32;
+  std::array<Subsystem*, kInline> inline_{};
+  std::vector<Subsystem*> spill_;
+  Subsystem* const* data_ = inline_.data();
+  std::size_t size_;
 };
 
 // Live runtimes, oldest first; the last one is current. A runtime leaves the list when it
@@ -214,6 +231,9 @@ void Runtime::quit() {
 }
 
 void Runtime::runStarts() {
+  // Only a behaviour enabled or registered since the last pass can be waiting for Start.
+  if (!startsPending_) return;
+  startsPending_ = false;
   // Index loop: a Start may add components, which then start in this same pass.
   for (std::size_t i = 0; i < behaviours_.size(); ++i) {
     Behaviour* b = behaviours_[i];
@@ -269,7 +289,10 @@ const std::vector<GameObject*>& Runtime::taggedObjects(std::string_view tag) con
 
 void Runtime::registerComponent(Component& c) {
   // Only behaviours with a per-frame hook join the frame walks (Behaviour::frameHooks_).
-  if (Behaviour* b = asBehaviour(&c); b != nullptr && b->frameHooks_) behaviours_.push_back(b);
+  if (Behaviour* b = asBehaviour(&c); b != nullptr && b->frameHooks_) {
+    behaviours_.push_back(b);
+    startsPending_ = true;
+  }
 }
 
 void Runtime::componentAdded(GameObject& object, Component& component) {
@@ -294,6 +317,7 @@ void Runtime::enable(Behaviour& b) {
   if (b.live_ || !b.awoken_ || b.destroyed_ || !b.enabled_) return;
   if (!b.gameObject().activeInHierarchy()) return;
   b.live_ = true;
+  if (!b.started_) startsPending_ = true;
   b.liveChanged(*this, true);
   b.OnEnable();
 }

@@ -232,6 +232,7 @@ class Runtime {
   std::vector<GameObject*> objectOrder_;
   std::vector<Behaviour*> behaviours_;  // creation order; null entries are compacted
   bool behavioursDirty_ = false;
+  bool startsPending_ = false;       // a behaviour may be live and not yet started
   std::vector<Component*> waiting_;  // created inside a build scope, not yet awake
   int buildDepth_ = 0;
 

@@ -209,9 +209,10 @@ void NavMeshAgent::follow() {
   if (updateRotation && glm::length(vel) > 0.1f) {
     Quat want = math::lookRotation(glm::normalize(vel));
     float dt = Time::deltaTime();
-    float ang = math::angle(transform().rotation(), want);
+    Quat now = transform().rotation();
+    float ang = math::angle(now, want);
     float t = ang > 1e-3f ? std::min(1.0f, angularSpeed * dt / ang) : 1.0f;
-    transform().setRotation(math::slerp(transform().rotation(), want, t));
+    transform().setRotation(math::slerp(now, want, t));
   }
   written_ = transform().position();
   wrote_ = true;
