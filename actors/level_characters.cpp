@@ -81,6 +81,15 @@ GameObject* LevelCharacters::soldier(const Vec3& at, GameObject* parent) {
   return o;
 }
 
+GameObject* LevelCharacters::standing(const std::string& kind, std::size_t n, const Vec3& at,
+                                      GameObject* parent) {
+  std::vector<const CharacterLook*> looks = builder_.looks().looksOf(kind);
+  GameObject* o =
+      builder_.build(looks.empty() ? std::string() : looks[n % looks.size()]->name, parent);
+  o->transform().setLocalPosition(at);
+  return o;
+}
+
 GameObject* LevelCharacters::armyMan(const Vec3& at, GameObject* parent, Level& level) {
   const SoldierSettings& s = settings_.soldiers;
   GameObject* o = soldier(Vec3(0), parent);

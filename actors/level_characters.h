@@ -28,6 +28,9 @@ class LevelCharacters {
 
   // A soldier of the mode's look standing at `at` (local to `parent`), facing its +Z.
   GameObject* soldier(const Vec3& at, GameObject* parent);
+  // The `n`-th look of `kind` in characters.json (taken in turn), standing at `at` (local
+  // to `parent`), facing its +Z, in its idle; an unknown kind gets the file's first look.
+  GameObject* standing(const std::string& kind, std::size_t n, const Vec3& at, GameObject* parent);
 
   const LevelActorSettings& settings() const { return settings_; }
 

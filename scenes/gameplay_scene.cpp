@@ -60,34 +60,23 @@ using kit::makeTrigger;
 
 const Color kYellow{1, 0.85f, 0.1f, 1};
 const Color kGreen{0.2f, 0.9f, 0.3f, 1};
-const Color kSoldier{0.3f, 0.38f, 0.22f, 1};
-const Color kApe{0.35f, 0.22f, 0.12f, 1};
 
 // The skinned civilians and soldiers of the levels, while the levels are being built.
 LevelCharacters* levelCharacters = nullptr;
 
-// A standing figure: body and head, about 1.8 m tall.
-GameObject* figure(const std::string& name, GameObject* parent, const Vec3& at, Color color,
-                   float scale = 1.0f) {
-  GameObject* o = makeObject(name, parent, at);
-  o->transform().setLocalScale(Vec3(scale));
-  makeShape("Body", o, Mesh::capsule(0.3f, 1.3f), color, {0, 0.65f, 0});
-  makeShape("Head", o, Mesh::sphere(0.22f), Color{0.85f, 0.7f, 0.55f, 1}, {0, 1.55f, 0});
-  return o;
-}
-
-GameObject* squad(const std::string& name, GameObject* parent, const Vec3& at, Color color,
-                  float scale = 1.0f) {
+// Three skinned characters of `kind` ("soldier": the mode's soldier look) side by side in
+// their idle, hidden until shown; `scale` shrinks the ones that ride in a truck's bed.
+GameObject* squad(const std::string& name, GameObject* parent, const Vec3& at,
+                  const std::string& kind, float scale = 1.0f) {
   GameObject* o = hidden(name, parent);
   o->transform().setLocalPosition(at);
   for (int i = 0; i < 3; ++i) {
     Vec3 place{static_cast<float>(i - 1) * 0.9f * scale, 0, 0};
-    // A level's squads are skinned soldiers; the ones riding in the trucks stay figures.
-    if (levelCharacters) {
-      levelCharacters->soldier(place, o)->setName("Member" + std::to_string(i));
-    } else {
-      figure("Member" + std::to_string(i), o, place, color, scale);
-    }
+    GameObject* member =
+        kind == "soldier" ? levelCharacters->soldier(place, o)
+                          : levelCharacters->standing(kind, static_cast<std::size_t>(i), place, o);
+    member->setName("Member" + std::to_string(i));
+    member->transform().setLocalScale(Vec3(scale));
   }
   return o;
 }
@@ -228,11 +217,11 @@ const std::map<std::string, KindBuilder, std::less<>>& kindTable() {
        }},
       {"boardingSquad",
        [](const LevelObjectData& d, GameObject* p, Level& level) {
-         level.Soldier_IN = squad("Soldier_IN", p, d.at, kSoldier);
+         level.Soldier_IN = squad("Soldier_IN", p, d.at, "soldier");
        }},
       {"leavingSquad",
        [](const LevelObjectData& d, GameObject* p, Level& level) {
-         level.Soldier_Out = squad("Soldier_Out", p, d.at, kSoldier);
+         level.Soldier_Out = squad("Soldier_Out", p, d.at, "soldier");
        }},
       {"armyMan",
        [](const LevelObjectData& d, GameObject* p, Level& level) {
@@ -650,6 +639,12 @@ GamePlayScene buildGamePlayScene(const std::filesystem::path& levelFolder) {
   GameObject* starEffect = makeObject("StarEffect", nullptr, {0, -50, 0});
   auto& sparkle = starEffect->addComponent<ParticleEmitter>();
   sparkle.rate = 40;
+  // The skinned characters: the riders in the trucks, the levels' soldiers and civilians,
+  // and the intro's people.
+  LevelCharacters characters(CharacterLooks::load(Content::file("characters.json")),
+                             LevelActorSettings::load(Content::file("characters_level.json")),
+                             UIController::SelectedMissionMode);
+  levelCharacters = &characters;
   for (const VehicleData& v : vehicles()) {
     BuiltTruck truck = buildTruck(v, chosen.start, chosen.startYaw);
     truck.root->transform().setParent(&cars->transform());
@@ -663,8 +658,9 @@ GamePlayScene buildGamePlayScene(const std::filesystem::path& levelFolder) {
       player->HeathText = hud.health;
       player->HeathImage = hud.healthBar;
       player->starParticlesEffect = starEffect;
-      player->Soldiers_intruck = squad("Soldiers_intruck", truck.root, truck.cargo, kSoldier, 0.6f);
-      player->Gorillas_intruck = squad("Gorillas_intruck", truck.root, truck.cargo, kApe, 0.6f);
+      player->Soldiers_intruck =
+          squad("Soldiers_intruck", truck.root, truck.cargo, "soldier", 0.6f);
+      player->Gorillas_intruck = squad("Gorillas_intruck", truck.root, truck.cargo, "ape", 0.6f);
       auto& captures = truck.root->addComponent<CiviliansEnableDisable>();
       captures.levelCompleteFader = hud.captureFill;
     }
@@ -681,16 +677,11 @@ GamePlayScene buildGamePlayScene(const std::filesystem::path& levelFolder) {
   // Levels: thirty slots, mode by mode.
   GameObject* levels = GameObject::create("Levels", gamePlay);
   hud.civiliansDone = levelCompletePanel;
-  LevelCharacters characters(CharacterLooks::load(Content::file("characters.json")),
-                             LevelActorSettings::load(Content::file("characters_level.json")),
-                             UIController::SelectedMissionMode);
-  levelCharacters = &characters;
   for (int s = 0; s < 30; ++s) {
     GameObject* level = buildLevel(slots[static_cast<std::size_t>(s)], levels, s, hud.time,
                                    hud.civilians, hud.civiliansDone);
     scene.levels.push_back(level);
   }
-  levelCharacters = nullptr;
 
   GameObject* managerObject = GameObject::create("LevelManager");
   LevelManager& manager = managerObject->addComponent<LevelManager>();
@@ -721,7 +712,9 @@ GamePlayScene buildGamePlayScene(const std::filesystem::path& levelFolder) {
       o->getComponent<Camera>()->depth = 6;
       if (introSky) o->addComponent<Skybox>().material = introSky;
     } else if (d.kind == "customer") {
-      o = figure("Customer", introPanel, d.at, Color{0.75f, 0.2f, 0.5f, 1});
+      // A skinned civilian in its idle; the intro makes the character call and walk away.
+      o = levelCharacters->standing("civilian", 0, d.at, introPanel);
+      o->setName("Customer");
       o->transform().setEulerAngles({0, d.yaw, 0});
     } else if (d.kind.ends_with("Taxi")) {
       o = makeObject(d.kind, introPanel, d.at, {0, d.yaw, 0});
@@ -730,7 +723,7 @@ GamePlayScene buildGamePlayScene(const std::filesystem::path& levelFolder) {
     } else if (d.kind == "endPoint") {
       o = hidden("Femeale_EndPoint", introPanel);
       o->transform().setPosition(d.at);
-      figure("Figure", o, {0, 0, 0}, Color{0.75f, 0.2f, 0.5f, 1});
+      levelCharacters->standing("civilian", 0, Vec3(0), o)->setName("Figure");
     }
     if (o != nullptr) shots[d.kind] = o;
   }
@@ -774,6 +767,7 @@ GamePlayScene buildGamePlayScene(const std::filesystem::path& levelFolder) {
   Image& fadeImage = faderImage->addComponent<Image>();
   fadeImage.color = Color{0, 0, 0, 0};
   faderImage->addComponent<ScreenFader>().FaderImage = &fadeImage;
+  levelCharacters = nullptr;
   return scene;
 }
 
