@@ -54,9 +54,6 @@ void DrawList::build(Runtime& runtime, float aspect) {
   opaque.clear();
   transparent.clear();
   shadowCasters.clear();
-  shadowBaked.clear();
-  shadowLive.clear();
-  shadowRefresh = false;
   shadows = false;
   culled = 0;
   gatherCamera(runtime, aspect);
@@ -65,7 +62,6 @@ void DrawList::build(Runtime& runtime, float aspect) {
   fitShadow();
   gatherMeshes(runtime);
   sortFrontToBack(camera->farClipPlane);
-  splitShadowCasters();
 }
 
 void DrawList::gatherCamera(Runtime& runtime, float aspect) {
@@ -123,7 +119,6 @@ void DrawList::gatherMeshes(Runtime& runtime) {
     const Mesh& mesh = *filter->sharedMesh;
     const Transform& t = r.transform();
     std::uint64_t stamp = t.changeStamp();
-    bool still = true;
     if (!cache.valid || cache.stamp != stamp || cache.parent != t.parent() || cache.mesh != &mesh ||
         cache.meshVersion != mesh.version()) {
       cache.model = t.localToWorldMatrix();
@@ -141,7 +136,6 @@ void DrawList::gatherMeshes(Runtime& runtime) {
       cache.mesh = &mesh;
       cache.meshVersion = mesh.version();
       cache.valid = true;
-      still = false;
     }
     bool inView = sphereInside(planes, cache.centre, cache.radius);
     bool inShadowBox = shadows && sphereInside(shadowPlanes, cache.centre, cache.radius);
@@ -158,7 +152,6 @@ void DrawList::gatherMeshes(Runtime& runtime) {
     item.color = r.material ? r.material->color : Color::white();
     item.material = r.material.get();
     item.distance = glm::distance(cache.centre, cameraPosition);
-    item.still = still;
     // The shader reads the map a little off the surface (well under a metre), so the
     // box is widened by that much before a mesh is taken to be outside it.
     item.shadowed =
@@ -200,14 +193,11 @@ void DrawList::fitShadow() {
   Vec3 sun = math::normalized(sunDirection);
   Vec3 up = std::abs(sun.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
   Mat4 view = glm::lookAt(Vec3(0.0f), sun, up);
-  // Snap the centre to a grid of whole texels kShadowStep apart in the sun's view, so
-  // edges do not crawl and the kept layer stays valid while the camera moves inside a step.
+  // Snap the centre to the map's texel grid in the sun's view.
   float texel = 2.0f * kShadowRadius / static_cast<float>(kShadowMapSize);
-  float step = std::max(texel, std::round(kShadowStep / texel) * texel);
   Vec3 local = Vec3(view * Vec4(centre, 1.0f));
-  local.x = std::floor(local.x / step + 0.5f) * step;
-  local.y = std::floor(local.y / step + 0.5f) * step;
-  local.z = std::floor(local.z / step + 0.5f) * step;
+  local.x = std::floor(local.x / texel) * texel;
+  local.y = std::floor(local.y / texel) * texel;
   centre = Vec3(glm::inverse(view) * Vec4(local, 1.0f));
   shadowCentre = centre;
   Mat4 lightView = glm::lookAt(centre - sun * (kDepth * 0.5f), centre, up);
@@ -236,60 +226,6 @@ void DrawList::sortFrontToBack(float farDistance) {
   opaque.reserve(scratch_.size());
   for (std::uint32_t i : order_)
     opaque.push_back(scratch_[i]);
-}
-
-// Keeps the layer of still casters while the map's square, the sun and every caster in the
-// layer are as they were when it was drawn; casters outside it are drawn live. When
-// anything in the layer changed, it is redrawn from the casters that are still now.
-void DrawList::splitShadowCasters() {
-  if (!shadows) {
-    bakeValid_ = false;
-    baked_.clear();
-    return;
-  }
-  bool keep = bakeValid_ && bakedViewProjection_ == shadowViewProjection;
-  std::size_t matched = 0;
-  bool settled = false;  // a caster at rest outside the layer
-  ++framesSinceBake_;
-  if (keep) {
-    // The layer's casters in the order they were drawn; the gather walks the live list in
-    // a steady order, so a cursor finds them without a lookup table in the usual case.
-    std::size_t cursor = 0;
-    for (const DrawItem& item : shadowCasters) {
-      bool inLayer = false;
-      if (item.still) {
-        for (std::size_t n = 0; n < baked_.size() && !inLayer; ++n) {
-          const BakedCaster& b = baked_[(cursor + n) % baked_.size()];
-          if (b.renderer != item.renderer) continue;
-          inLayer = b.mesh == item.mesh->get() && b.meshVersion == (*item.mesh)->version() &&
-                    b.model == *item.model;
-          if (inLayer) cursor = (cursor + n + 1) % baked_.size();
-          break;
-        }
-      }
-      if (inLayer)
-        ++matched;
-      else
-        shadowLive.push_back(item);
-      settled = settled || (item.still && !inLayer);
-    }
-    keep = matched == baked_.size() && !(settled && framesSinceBake_ >= kShadowSettleFrames);
-  }
-  if (keep) return;
-  shadowLive.clear();
-  baked_.clear();
-  for (const DrawItem& item : shadowCasters) {
-    if (!item.still) {
-      shadowLive.push_back(item);
-      continue;
-    }
-    shadowBaked.push_back(item);
-    baked_.push_back({item.renderer, item.mesh->get(), (*item.mesh)->version(), *item.model});
-  }
-  shadowRefresh = true;
-  framesSinceBake_ = 0;
-  bakeValid_ = true;
-  bakedViewProjection_ = shadowViewProjection;
 }
 
 }  // namespace ape

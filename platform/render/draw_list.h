@@ -14,11 +14,6 @@
 //               view or not, so a house behind the camera still shades the street);
 //               a drawn mesh wholly outside that box is marked as receiving no shadow,
 //               so its pixels skip the shadow-map lookup
-//   shadow bake the map's square moves in steps of kShadowStep metres; casters that have
-//               not moved since the last frame are drawn into a kept layer only when the
-//               square steps, the sun turns or one of them moves or goes (or, now and
-//               then, when casters outside it came to rest); the casters
-//               that move are drawn over a copy of that layer every frame
 
 #include <cstddef>
 #include <cstdint>
@@ -44,7 +39,6 @@ struct DrawItem {
   float distance = 0;                  // camera to bounds centre, metres
   bool pointLit = false;               // a lit point light reaches it
   bool shadowed = false;               // its bounds reach into the sun's shadow map
-  bool still = false;                  // same pose and mesh as in the last frame
 };
 
 struct PointLightItem {
@@ -81,15 +75,6 @@ class DrawList {
   float shadowRadius = 0;
   std::vector<DrawItem> shadowCasters;
   static constexpr int kShadowMapSize = 1024;
-  static constexpr float kShadowStep = 2.0f;  // metres the map's square moves at a time
-  // Frames after which casters that came to rest outside the kept layer are taken into it.
-  static constexpr int kShadowSettleFrames = 30;
-  // The kept layer of still casters: redrawn from shadowBaked this frame when
-  // shadowRefresh; shadowLive (the casters outside that layer) is drawn over it each frame.
-  // Together they are shadowCasters.
-  bool shadowRefresh = false;
-  std::vector<DrawItem> shadowBaked;
-  std::vector<DrawItem> shadowLive;
 
   std::size_t size() const { return opaque.size() + transparent.size(); }
 
@@ -99,20 +84,6 @@ class DrawList {
   void gatherMeshes(Runtime& runtime);
   void sortFrontToBack(float farDistance);
   void fitShadow();
-  void splitShadowCasters();
-
-  // What the kept shadow layer holds: the square and sun it was drawn for and, per
-  // caster, the pose and mesh it was drawn with.
-  struct BakedCaster {
-    const MeshRenderer* renderer = nullptr;
-    const Mesh* mesh = nullptr;
-    std::uint64_t meshVersion = 0;
-    Mat4 model{1.0f};
-  };
-  bool bakeValid_ = false;
-  int framesSinceBake_ = 0;
-  Mat4 bakedViewProjection_{1.0f};
-  std::vector<BakedCaster> baked_;
 
   std::vector<DrawItem> scratch_;
   std::vector<std::uint32_t> bucketCounts_;

@@ -248,24 +248,17 @@ struct MeshProgram {
   }
 };
 
-// The sun's depth map, drawn each frame before the meshes: a kept layer of the casters at
-// rest (redrawn only when the draw list says so) copied into the map the meshes read, with
-// the moving casters drawn over it.
+// The sun's depth map, drawn each frame before the meshes.
 struct ShadowMap {
-  GLuint program = 0, fbo = 0, depth = 0, bakedFbo = 0, bakedDepth = 0;
+  GLuint program = 0, fbo = 0, depth = 0;
   GLint modelLight = -1;
   bool ready = false;
 
   void create() {
     program = linkProgram(kShadowVertex, kShadowFragment, "shadow pass");
     modelLight = glGetUniformLocation(program, "uModelLight");
-    ready = depthTarget(depth, fbo) && depthTarget(bakedDepth, bakedFbo);
-    if (!ready) Log::warn("render: no shadow map framebuffer, drawing without sun shadows");
-  }
-
-  static bool depthTarget(GLuint& texture, GLuint& framebuffer) {
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
+    glGenTextures(1, &depth);
+    glBindTexture(GL_TEXTURE_2D, depth);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, DrawList::kShadowMapSize,
                  DrawList::kShadowMapSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -275,21 +268,19 @@ struct ShadowMap {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     glBindTexture(GL_TEXTURE_2D, 0);
-    glGenFramebuffers(1, &framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture, 0);
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depth, 0);
     glDrawBuffer(GL_NONE);
     glReadBuffer(GL_NONE);
-    bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    ready = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    return complete;
+    if (!ready) Log::warn("render: no shadow map framebuffer, drawing without sun shadows");
   }
 
   ~ShadowMap() {
     glDeleteFramebuffers(1, &fbo);
     glDeleteTextures(1, &depth);
-    glDeleteFramebuffers(1, &bakedFbo);
-    glDeleteTextures(1, &bakedDepth);
     glDeleteProgram(program);
   }
 };
@@ -660,44 +651,28 @@ void GLRenderer::drawShadowMap() {
   const DrawList& l = impl_->list;
   ShadowMap& shadow = impl_->shadow;
   if (!l.shadows || !shadow.ready) return;
-  constexpr int kSize = DrawList::kShadowMapSize;
-  glViewport(0, 0, kSize, kSize);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadow.fbo);
+  glViewport(0, 0, DrawList::kShadowMapSize, DrawList::kShadowMapSize);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
+  glClear(GL_DEPTH_BUFFER_BIT);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 2.0f);
   glUseProgram(shadow.program);
-  auto drawCasters = [&](const std::vector<DrawItem>& casters) {
-    for (const DrawItem& item : casters) {
-      Mat4 m = l.shadowViewProjection * *item.model;
-      glUniformMatrix4fv(shadow.modelLight, 1, GL_FALSE, glm::value_ptr(m));
-      GpuMesh& g = *impl_->prepare(*item.mesh, stats_);
-      glBindVertexArray(g.vao);
-      glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
-      ++stats_.shadowDrawCalls;
-    }
-  };
-  if (l.shadowRefresh) {
-    glBindFramebuffer(GL_FRAMEBUFFER, shadow.bakedFbo);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    drawCasters(l.shadowBaked);
-  }
-  // With nothing moving in the square the kept layer is the map itself.
-  GLuint sampled = shadow.bakedDepth;
-  if (!l.shadowLive.empty()) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, shadow.bakedFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadow.fbo);
-    glBlitFramebuffer(0, 0, kSize, kSize, 0, 0, kSize, kSize, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadow.fbo);
-    drawCasters(l.shadowLive);
-    sampled = shadow.depth;
+  for (const DrawItem& item : l.shadowCasters) {
+    Mat4 m = l.shadowViewProjection * *item.model;
+    glUniformMatrix4fv(shadow.modelLight, 1, GL_FALSE, glm::value_ptr(m));
+    GpuMesh& g = *impl_->prepare(*item.mesh, stats_);
+    glBindVertexArray(g.vao);
+    glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
+    ++stats_.shadowDrawCalls;
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, sampled);
+  glBindTexture(GL_TEXTURE_2D, shadow.depth);
   glActiveTexture(GL_TEXTURE0);
 }
 

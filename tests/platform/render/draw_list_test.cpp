@@ -195,43 +195,6 @@ TEST_F(DrawListTest, TheSunsShadowMapTakesOpaqueCastersAroundTheViewInViewOrNot)
   EXPECT_GT(std::max(std::abs(far.x), std::abs(far.y)), 1.0f);
 }
 
-// The kept shadow layer: casters at rest are drawn into it only when something in it
-// changed; whatever is not in it is drawn every frame, so no shadow is ever missing.
-TEST_F(DrawListTest, TheShadowLayerOfCastersAtRestIsRedrawnOnlyWhenItChanges) {
-  GameObject* a = boxAt({0, 0, 5});
-  GameObject* b = boxAt({1, 0, 7});
-  GameObject* sun = GameObject::create("sun");
-  sun->addComponent<Light>();
-  sun->transform().setEulerAngles({60, 30, 0});
-  auto frame = [&](const char* what, bool refresh, std::size_t baked, std::size_t live) {
-    drawnAfterFrame();
-    SCOPED_TRACE(what);
-    ASSERT_TRUE(list.shadows);
-    EXPECT_EQ(list.shadowRefresh, refresh);
-    if (refresh) {
-      EXPECT_EQ(list.shadowBaked.size(), baked);
-      EXPECT_EQ(list.shadowBaked.size() + live, list.shadowCasters.size());
-    }
-    EXPECT_EQ(list.shadowLive.size(), live);
-  };
-  frame("new casters are drawn live", true, 0, 2);
-  for (int i = 1; i < DrawList::kShadowSettleFrames; ++i)
-    frame("settling", false, 0, 2);
-  frame("casters at rest join the layer", true, 2, 0);
-  frame("nothing changed", false, 0, 0);
-  a->transform().setPosition({0, 0, 5.1f});
-  frame("a caster in the layer moved", true, 1, 1);
-  frame("the moved one stays live", false, 0, 1);
-  b->transform().setEulerAngles({0, 10, 0});
-  frame("another turned; the first is at rest again", true, 1, 1);
-  Camera::main()->transform().setPosition({0, 0, 3});
-  frame("the square stepped", true, 2, 0);
-  destroy(b);
-  frame("a caster in the layer went", true, 1, 0);
-  sun->transform().setEulerAngles({50, 30, 0});
-  frame("the sun turned", true, 1, 0);
-}
-
 TEST(ParticleSimulationTest, EmittersAreSimulatedWithoutAWindowAndStopWhenDisabled) {
   Runtime rt;
   GameObject* dust = GameObject::create("dust");

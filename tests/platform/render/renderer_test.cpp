@@ -174,7 +174,6 @@ TEST_F(RendererTest, EmittersDrawBillboardsThatFadeAway) {
 // it, the sun slanting down along +Z.
 struct ShadowScene {
   GameObject* ground = GameObject::create("ground");
-  GameObject* floating = nullptr;
   Mat4 viewProjection{1.0f};
 
   ShadowScene() {
@@ -189,16 +188,15 @@ struct ShadowScene {
     sun->transform().setEulerAngles({45, 0, 0});  // down and along +Z: shadows fall to +Z
     ground->addComponent<MeshFilter>(Mesh::plane(60, 60));
     ground->addComponent<MeshRenderer>().material = makeMaterial("ground", Color::white());
-    floating = box({-4, 3, -2});  // floating 2.5 m up: its shadow lies about 3 m further along +Z
-    box({4, 0.5f, -2});           // resting on the ground
+    box({-4, 3, -2});    // floating 2.5 m up: its shadow lies about 3 m further along +Z
+    box({4, 0.5f, -2});  // resting on the ground
   }
 
-  static GameObject* box(Vec3 at) {
+  static void box(Vec3 at) {
     GameObject* b = GameObject::create("box");
     b->addComponent<MeshFilter>(Mesh::box({1, 1, 1}));
     b->addComponent<MeshRenderer>().material = makeMaterial("red", Color::red());
     b->transform().setPosition(at);
-    return b;
   }
 
   // The pixel (top-left origin, 160 x 90) where a world point lands.
@@ -236,39 +234,6 @@ TEST_F(RendererTest, SunShadowsDarkenTheGroundUnderAndBesideWhatCastsThem) {
       auto p = at({x, 0, z});
       EXPECT_NEAR(p[0], lit[0], 3) << "acne at " << x << ", " << z;
     }
-  }
-}
-
-// Casters at rest are kept in a layer drawn once; a caster that moves is drawn over a copy
-// of it every frame: both kinds of shadow stay where their casters are.
-TEST_F(RendererTest, KeptAndMovingShadowsBothFollowTheirCasters) {
-  ShadowScene scene;
-  GLRenderer renderer(*window);
-  Runtime::SubsystemScope drawing(rt, renderer);
-  for (int i = 0; i <= DrawList::kShadowSettleFrames; ++i)
-    rt.frame(1.0f / 60);
-  const DrawList& list = renderer.drawList();
-  auto shade = [&](Vec3 world) {
-    auto p = ShadowScene::onScreen(list.viewProjection, world);
-    return pixel(window->readPixels(), p[0], p[1])[0];
-  };
-  int lit = shade({0, 0, 4});
-  ASSERT_GT(lit, 150);
-  rt.frame(1.0f / 60);
-  EXPECT_FALSE(list.shadowRefresh);
-  EXPECT_EQ(renderer.stats().shadowDrawCalls, 0) << "nothing moved: the kept layer is the map";
-  EXPECT_LT(shade({-4, 0, 0.5f}), lit * 0.6) << "a kept shadow";
-  EXPECT_LT(shade({4, 0, -1.3f}), lit * 0.6);
-  float was = -4;
-  for (float x : {-1.0f, 2.0f}) {  // the floating box slides along +X, a step a frame
-    scene.floating->transform().setPosition({x, 3, -2});
-    rt.frame(1.0f / 60);
-    SCOPED_TRACE(x);
-    EXPECT_EQ(list.shadowLive.size(), 1u);
-    EXPECT_LT(shade({x, 0, 0.5f}), lit * 0.6) << "the moving box's shadow is under it";
-    EXPECT_LT(shade({4, 0, -1.3f}), lit * 0.6) << "the resting box's shadow is kept";
-    EXPECT_NEAR(shade({was, 0, 0.5f}), lit, 3) << "no shadow left behind";
-    was = x;
   }
 }
 
