@@ -213,8 +213,10 @@ TEST_F(EndScreenTest, WaysOutReportTheirEventsAndTurnTimeAndSoundBackOn) {
   fakes.l.interstitialReady = true;
   world.build([] { addAdFacade(); });
 
+  // Next reports home and then exit screen in one press; the exit-screen report comes in
+  // the frame the home report put an advert up, so it shows none.
   for (AdEventsCase c :
-       {AdEventsCase{"next", 1, 0, 1, 1, 1}, AdEventsCase{"home", 1, 0, 0, 1, 1},
+       {AdEventsCase{"next", 1, 0, 0, 1, 1}, AdEventsCase{"home", 1, 0, 0, 1, 1},
         AdEventsCase{"replay", 0, 1, 0, 0, 2}, AdEventsCase{"resume", 0, 0, 0, 0, 1}}) {
     SCOPED_TRACE(c.button);
     menuLoads = 0;
