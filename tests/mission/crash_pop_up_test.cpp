@@ -18,6 +18,7 @@
 #include "scenes/fixture_scene.h"
 #include "shell/sound_controller.h"
 #include "tests/support/fake_ad_networks.h"
+#include "tests/support/run_state.h"
 #include "tests/support/test_world.h"
 
 namespace ape::test {
@@ -32,14 +33,6 @@ void addAdFacade() {
   ids.iUserId = "demo-i";
   ids.iAppKey = "0a1b2c3d";
   o->addComponent<IntegrationManager>();
-}
-
-void resetRunState() {
-  UIController::SelectedMissionMode = 1;
-  UIController::SelectedLevel = 1;
-  UIManager::isInvinsible = false;
-  UIManager::isPlayerDieOnce = false;
-  SoundController::objCreated = false;
 }
 
 struct CrashPopUpTest : ::testing::Test {

@@ -24,6 +24,7 @@
 #include "shell/constants.h"
 #include "shell/sound_controller.h"
 #include "tests/support/fake_ad_networks.h"
+#include "tests/support/run_state.h"
 #include "tests/support/test_world.h"
 
 namespace ape::test {
@@ -38,17 +39,6 @@ void addAdFacade() {
   ids.iUserId = "demo-i";
   ids.iAppKey = "0a1b2c3d";
   o->addComponent<IntegrationManager>();
-}
-
-void resetRunState() {
-  UIController::SelectedMissionMode = 1;
-  UIController::SelectedLevel = 1;
-  UIController::LevelStar = 1;
-  UIManager::isInvinsible = false;
-  UIManager::isPlayerDieOnce = false;
-  UIManager::isStarCollect = false;
-  UIManager::RingCrossingCounter = 0;
-  SoundController::objCreated = false;
 }
 
 struct EndScreens {

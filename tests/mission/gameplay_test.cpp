@@ -28,22 +28,12 @@
 #include "shell/constants.h"
 #include "shell/screen_fader.h"
 #include "shell/sound_controller.h"
+#include "tests/support/run_state.h"
 #include "tests/support/test_world.h"
 #include "vehicle/vehicle_camera.h"
 
 namespace ape::test {
 namespace {
-
-void resetRunState() {
-  UIController::SelectedMissionMode = 1;
-  UIController::SelectedLevel = 1;
-  UIController::LevelStar = 1;
-  UIManager::isInvinsible = false;
-  UIManager::isPlayerDieOnce = false;
-  UIManager::isStarCollect = false;
-  UIManager::RingCrossingCounter = 0;
-  SoundController::objCreated = false;
-}
 
 struct GamePlayTest : ::testing::Test {
   TestWorld world;

@@ -12,21 +12,11 @@
 #include "platform/render/render_settings.h"
 #include "scenes/fixture_scene.h"
 #include "shell/sound_controller.h"
+#include "tests/support/run_state.h"
 #include "tests/support/test_world.h"
 
 namespace ape::test {
 namespace {
-
-void resetRunState() {
-  UIController::SelectedMissionMode = 1;
-  UIController::SelectedLevel = 1;
-  UIController::LevelStar = 1;
-  UIManager::isInvinsible = false;
-  UIManager::isPlayerDieOnce = false;
-  UIManager::isStarCollect = false;
-  UIManager::RingCrossingCounter = 0;
-  SoundController::objCreated = false;
-}
 
 struct LevelTest : ::testing::Test {
   TestWorld world;

@@ -25,6 +25,7 @@
 #include "scenes/minimap.h"
 #include "scenes/minimap_view.h"
 #include "shell/sound_controller.h"
+#include "tests/support/run_state.h"
 #include "tests/support/test_world.h"
 
 namespace ape::test {
@@ -67,17 +68,6 @@ TEST(MinimapViewTest, FollowsTheTruckUpToTheWorldsEdgeAndCutsWhatLiesBeyond) {
   EXPECT_EQ(hi, Vec2(-20, 50));
   EXPECT_EQ(view.clampToEdge({200, 100}, 10), Vec2(40, 20));
   EXPECT_EQ(view.clampToEdge({10, 10}, 10), Vec2(10, 10));
-}
-
-void resetRunState() {
-  UIController::SelectedMissionMode = 1;
-  UIController::SelectedLevel = 1;
-  UIController::LevelStar = 1;
-  UIManager::isInvinsible = false;
-  UIManager::isPlayerDieOnce = false;
-  UIManager::isStarCollect = false;
-  UIManager::RingCrossingCounter = 0;
-  SoundController::objCreated = false;
 }
 
 struct MinimapSceneTest : ::testing::Test {
