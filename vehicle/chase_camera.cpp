@@ -9,16 +9,21 @@
 
 namespace ape {
 
-float dampAngle(float current, float target, float& velocity, float smoothTime, float dt) {
-  target = current + math::deltaAngle(current, target);
-  float s = std::max(0.0001f, smoothTime);
-  float omega = 2.0f / s;
+// One step of a critically damped spring from current towards target (the usual cubic
+// stand-in for the exponential); updates velocity and returns the new value.
+float criticalDamp(float current, float target, float& velocity, float smoothTime, float dt) {
+  float omega = 2.0f / smoothTime;
   float x = omega * dt;
   float e = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
   float change = current - target;
   float temp = (velocity + omega * change) * dt;
   velocity = (velocity - omega * temp) * e;
-  float result = target + (change + temp) * e;
+  return target + (change + temp) * e;
+}
+
+float dampAngle(float current, float target, float& velocity, float smoothTime, float dt) {
+  target = current + math::deltaAngle(current, target);
+  float result = criticalDamp(current, target, velocity, std::max(0.0001f, smoothTime), dt);
   // Reached or passed the target: stop there.
   if ((target - current > 0.0f) == (result > target)) {
     result = target;
@@ -35,13 +40,7 @@ float ChaseHeightLag::follow(float targetY, float dt) {
     return y;
   }
   // Critically damped, as the angles are.
-  float omega = 2.0f / lag;
-  float x = omega * dt;
-  float e = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
-  float change = y - targetY;
-  float temp = (velocity + omega * change) * dt;
-  velocity = (velocity - omega * temp) * e;
-  y = targetY + (change + temp) * e;
+  y = criticalDamp(y, targetY, velocity, lag, dt);
   if (std::abs(y - targetY) > maxOffset) {
     y = targetY + std::copysign(maxOffset, y - targetY);
     velocity = 0.0f;
