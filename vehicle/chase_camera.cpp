@@ -8,6 +8,7 @@
 #include "platform/physics/physics.h"
 
 namespace ape {
+namespace {
 
 // One step of a critically damped spring from current towards target (the usual cubic
 // stand-in for the exponential); updates velocity and returns the new value.
@@ -20,6 +21,8 @@ float criticalDamp(float current, float target, float& velocity, float smoothTim
   velocity = (velocity - omega * temp) * e;
   return target + (change + temp) * e;
 }
+
+}  // namespace
 
 float dampAngle(float current, float target, float& velocity, float smoothTime, float dt) {
   target = current + math::deltaAngle(current, target);
