@@ -74,7 +74,6 @@ class AutopilotCampaign : public Behaviour {
   std::vector<std::pair<int, int>> levels_;
   std::size_t next_ = 0;  // the level to play next
   std::optional<Played> played_;
-  bool inLevel_ = false;  // a level of the campaign is being played
   int gridMode_ = 0;      // the mode whose level grid was opened last
   int chosen_ = 0;        // the level button pressed last in that grid
   int cash_ = 0;          // shown by the menu before the level
