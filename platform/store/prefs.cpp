@@ -323,12 +323,15 @@ Prefs::Database::Opened Prefs::Database::open(const std::string& target, Mode mo
   }
   sqlite3_extended_result_codes(opener.db, 1);
   sqlite3_busy_timeout(opener.db, busyTimeoutMs);
-  if (mode == Mode::ReadWrite && sqlite3_db_readonly(opener.db, "main") == 1) {
-    // SQLite opens a file it may not write read-only without saying so; every commit
-    // would then fail.
-    opener.result.reason = "the file or its folder is read-only";
-    return std::move(opener.result);
-  }
+  // SQLite opens a file it may not write read-only without saying so; every commit would
+  // then fail. Permissions show at once, a file format newer than this SQLite writes only
+  // once the header has been read (by the integrity check).
+  const auto writable = [&opener] {
+    if (sqlite3_db_readonly(opener.db, "main") != 1) return true;
+    opener.result.reason = "the file or its folder is read-only, or its format is too new";
+    return false;
+  };
+  if (mode == Mode::ReadWrite && !writable()) return std::move(opener.result);
 
   if (mode != Mode::ReadWrite) {
     // Reading only: the checks and the rows, nothing that writes. The rows stay in the
@@ -349,7 +352,7 @@ Prefs::Database::Opened Prefs::Database::open(const std::string& target, Mode mo
   // commits, and even then the file stays consistent. synchronous=FULL would add an
   // fsync to every commit, costing milliseconds per frame.
   // (A memory database ignores the WAL request and keeps its own journal.)
-  const bool ready = opener.checkIntegrity() && opener.checkSchema() &&
+  const bool ready = opener.checkIntegrity() && opener.checkSchema() && writable() &&
                      opener.exec("PRAGMA journal_mode = WAL") &&
                      opener.exec("PRAGMA synchronous = NORMAL") && opener.ensureSchema() &&
                      opener.loadRows() && opener.prepare("BEGIN IMMEDIATE", &database->begin) &&
@@ -508,7 +511,7 @@ void Prefs::set(std::string_view key, Value value) {
   quitCommitFailed_ = false;
 }
 
-bool Prefs::writeDirty(std::string& failure) {
+bool Prefs::writeDirty(std::string& failure, bool& corrupt) {
   sqlite3* db = database_->db;
   sqlite3_stmt* upsert = database_->upsert;
   int rc = run(database_->begin);
@@ -541,6 +544,7 @@ bool Prefs::writeDirty(std::string& failure) {
   }
   if (rc == SQLITE_DONE) return true;
   failure = std::string(failedStep) + ": " + sqlite3_errmsg(db);
+  corrupt = isCorruption(rc);
   if (!sqlite3_get_autocommit(db)) run(database_->rollback);
   return false;
 }
@@ -556,6 +560,52 @@ void Prefs::markSaved() {
   }
 }
 
+// A file can pass the integrity check at open and still turn out damaged where a write
+// lands. Left as it is, every later commit would fail the same way and nothing the
+// player does would be saved again; instead the file is moved aside like one found
+// unreadable at open, and everything in memory (all of it, not only the changes) is
+// written to a fresh store.
+bool Prefs::replaceDamagedFile(const std::string& failure) {
+  database_.reset();
+  // Whatever fails from here on, the damaged file is not written again: the store then
+  // keeps this run's changes in memory, as for a file that cannot be written at open.
+  readOnly_ = true;
+  std::error_code ec;
+  const std::filesystem::path aside = moveAside(path_, ec);
+  if (ec) {
+    Log::error("prefs: ", path_, " is damaged (", failure, ") and could not be moved aside (",
+               ec.message(), "); progress made now will not be saved");
+    return false;
+  }
+  Database::Opened opened = Database::open(path_.string());
+  if (!opened.database) {
+    Log::error("prefs: ", path_, " is damaged (", failure, "); moved it to ", aside,
+               " but could not start a new store (", opened.reason,
+               "); progress made now will not be saved");
+    return false;
+  }
+  database_ = std::move(opened.database);
+  for (auto& item : entries_) {
+    if (!item.second.dirty) {
+      item.second.dirty = true;
+      dirtyKeys_.push_back(&item);
+    }
+  }
+  std::string again;
+  bool corrupt = false;
+  if (!writeDirty(again, corrupt)) {
+    database_.reset();
+    Log::error("prefs: ", path_, " is damaged (", failure, "); moved it to ", aside,
+               " but the new store refused the save too (", again,
+               "); progress made now will not be saved");
+    return false;
+  }
+  readOnly_ = false;
+  Log::warn("prefs: ", path_, " turned out to be damaged while saving (", failure,
+            "); moved it to ", aside, " and saved everything to a new store");
+  return true;
+}
+
 bool Prefs::commit() {
   if (dirtyKeys_.empty()) return true;
   if (!database_) {
@@ -567,29 +617,36 @@ bool Prefs::commit() {
   }
 
   std::string failure;
-  if (!writeDirty(failure)) {
-    // A store that stays unwritable fails every frame; report the first failure and
-    // keep the repeats out of the normal log.
-    const LogLevel level = failedCommits_ == 0 ? LogLevel::Error : LogLevel::Debug;
-    if (Log::enabled(level)) {
-      std::ostringstream line;
-      line << "prefs: could not save " << dirtyKeys_.size() << " changed entries to " << path_
-           << " (" << failure << "); will retry at the next save";
-      Log::write(level, line.str());
-    }
-    ++failedCommits_;
-    return false;
+  bool corrupt = false;
+  if (writeDirty(failure, corrupt) || (corrupt && replaceDamagedFile(failure))) {
+    markSaved();
+    return true;
   }
-  markSaved();
-  return true;
+  // A damaged file that could not be replaced has been reported; the store now keeps
+  // changes in memory.
+  if (!database_) return false;
+
+  // A store that stays unwritable fails every frame; report the first failure and keep
+  // the repeats out of the normal log.
+  const LogLevel level = failedCommits_ == 0 ? LogLevel::Error : LogLevel::Debug;
+  if (Log::enabled(level)) {
+    std::ostringstream line;
+    line << "prefs: could not save " << dirtyKeys_.size() << " changed entries to " << path_ << " ("
+         << failure << "); will retry at the next save";
+    Log::write(level, line.str());
+  }
+  ++failedCommits_;
+  return false;
 }
 
 bool Prefs::commitAtQuit() {
   if (dirtyKeys_.empty() || !database_) return commit();
   sqlite3_busy_timeout(database_->db, kQuitBusyTimeoutMs);
   std::string failure;
-  const bool saved = writeDirty(failure);
-  sqlite3_busy_timeout(database_->db, 0);
+  bool corrupt = false;
+  bool saved = writeDirty(failure, corrupt);
+  if (database_) sqlite3_busy_timeout(database_->db, 0);
+  if (!saved && corrupt) saved = replaceDamagedFile(failure);
   if (saved) {
     markSaved();
     return true;

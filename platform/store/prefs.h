@@ -74,8 +74,8 @@ class Prefs {
   // a file that could only be read.
   bool isPersistent() const { return !path_.empty() && !readOnly_; }
   // True when the file's saved values were read but nothing can be written to it (a
-  // read-only file or folder, or a file another process keeps locked); changes then last
-  // for this run only.
+  // read-only file or folder, or a file another process keeps locked), or when a file
+  // found damaged while saving could not be replaced; changes then last for this run only.
   bool isReadOnly() const { return readOnly_; }
   // The database file; empty for memory stores.
   const std::filesystem::path& path() const { return path_; }
@@ -114,8 +114,12 @@ class Prefs {
 
   const Entry* find(std::string_view key) const;
   void set(std::string_view key, Value value);
-  // Writes the dirty keys in one transaction; false with `failure` set when refused.
-  bool writeDirty(std::string& failure);
+  // Writes the dirty keys in one transaction; false with `failure` set when refused,
+  // and `corrupt` set when the refusal was the file's contents.
+  bool writeDirty(std::string& failure, bool& corrupt);
+  // After a write found the file damaged: moves it aside and writes every entry to a
+  // fresh store in its place. False (logged) when that fails too.
+  bool replaceDamagedFile(const std::string& failure);
   // Clears the dirty keys after a successful write.
   void markSaved();
 

@@ -536,6 +536,77 @@ TEST_F(PrefsFileTest, AReadOnlyFileIsReadSoProgressStillShows) {
   }
 }
 
+// Damages the index record of `key` so the file still passes SQLite's quick check but a
+// write that reaches that record reports the file as corrupt.
+void damageIndexRecordOf(const fs::path& path, const std::string& key) {
+  std::string bytes = readBytes(path);
+  const std::size_t pageSize =
+      256 * static_cast<unsigned char>(bytes[16]) + static_cast<unsigned char>(bytes[17]);
+  // The index is the last page of a small store; its record is: header size, the key's
+  // serial type, the row id's serial type, the key, the row id.
+  const std::size_t at = bytes.rfind(key);
+  ASSERT_NE(at, std::string::npos);
+  ASSERT_GE(at, bytes.size() - pageSize) << "the key's last copy is not in the index page";
+  ASSERT_EQ(static_cast<unsigned char>(bytes[at - 2]), 13 + 2 * key.size());
+  bytes[at - 2] = static_cast<char>(0xAF);  // a text far longer than the record
+  writeBytes(path, bytes);
+}
+
+TEST_F(PrefsFileTest, AFileFoundDamagedWhileSavingIsReplacedWithEverythingInIt) {
+  ManualClock clock(DateTime(2024, 3, 10, 9, 5, 7));
+  Clock::install(&clock);
+  for (bool atQuit : {false, true}) {
+    SCOPED_TRACE(atQuit ? "the quit commit" : "a commit during play");
+    fs::remove_all(dir_.path());
+    fs::create_directories(dir_.path());
+    {
+      auto prefs = Prefs::openFile(file_);
+      prefs->setInt("SelectedVehicle", 2);
+      prefs->setString("Name", "seed");
+    }
+    damageIndexRecordOf(file_, "Name");
+    const std::string damaged = readBytes(file_);
+
+    LogCapture log;
+    auto prefs = Prefs::openFile(file_);
+    ASSERT_EQ(countOf(log.text(), "warning: "), 0) << "the damage shows only when written";
+    prefs->setInt("Cash", 500);
+    EXPECT_TRUE(atQuit ? prefs->commitAtQuit() : prefs->commit()) << log.text();
+    EXPECT_TRUE(prefs->isPersistent());
+    EXPECT_EQ(countOf(log.text(), "warning: "), 1) << log.text();
+    EXPECT_EQ(countOf(log.text(), "error: "), 0) << log.text();
+    EXPECT_TRUE(readBytes(dir_.path() / "prefs.db.corrupt-20240310-090507") == damaged);
+
+    // Later commits go to the new store, and it holds the old values too.
+    prefs->setInt("Cash", 600);
+    EXPECT_TRUE(prefs->commit());
+    prefs.reset();
+    auto again = Prefs::openFile(file_);
+    EXPECT_EQ(again->getInt("SelectedVehicle"), 2);
+    EXPECT_EQ(again->getString("Name"), "seed");
+    EXPECT_EQ(again->getInt("Cash"), 600);
+  }
+}
+
+TEST_F(PrefsFileTest, AFileOfANewerFormatIsReadButNotWritten) {
+  Prefs::openFile(file_)->setInt("level reached", 7);
+  std::string bytes = readBytes(file_);
+  bytes[18] = 3;  // the file format's write version: newer than this SQLite writes
+  writeBytes(file_, bytes);
+
+  LogCapture log;
+  auto prefs = Prefs::openFile(file_);
+  EXPECT_EQ(prefs->getInt("level reached"), 7);
+  EXPECT_TRUE(prefs->isReadOnly());
+  EXPECT_TRUE(log.contains("cannot be written")) << log.text();
+  prefs->setInt("level reached", 8);
+  EXPECT_TRUE(prefs->commit());
+  prefs.reset();
+  EXPECT_EQ(countOf(log.text(), "warning: "), 1) << log.text();
+  EXPECT_EQ(countOf(log.text(), "error: "), 0) << log.text();
+  EXPECT_TRUE(readBytes(file_) == bytes) << "the file is left as it was";
+}
+
 TEST_F(PrefsFileTest, TheQuitCommitWaitsForALockAndNamesWhatIsLost) {
   auto prefs = Prefs::openFile(file_);
   prefs->setInt("coins", 10);
