@@ -67,6 +67,9 @@ void TownMeshBatch::box(const std::string& key, const Vec3& center, const Vec3& 
   quad(m, p(1, -1, -1), p(-1, -1, -1), p(-1, 1, -1), p(1, 1, -1));  // -Z
   quad(m, p(1, -1, 1), p(1, -1, -1), p(1, 1, -1), p(1, 1, 1));      // +X
   quad(m, p(-1, -1, -1), p(-1, -1, 1), p(-1, 1, 1), p(-1, 1, -1));  // -X
+  // Back faces are not drawn, so a box seen from below (a roof's overhang, a lamp's head)
+  // needs its bottom.
+  quad(m, p(-1, -1, -1), p(1, -1, -1), p(1, -1, 1), p(-1, -1, 1));  // bottom
 }
 
 void TownMeshBatch::flat(const std::string& key, Vec2 min, Vec2 max, float y) {
@@ -99,6 +102,9 @@ void TownMeshBatch::gable(const std::string& key, const Vec3& base, Vec2 size, f
     quad(m, base + Vec3(-hx, 0, hz), base + Vec3(hx, 0, hz), r1, r1);
     quad(m, base + Vec3(hx, 0, -hz), base + Vec3(-hx, 0, -hz), r0, r0);
   }
+  // The underside of the eaves, seen from the street.
+  quad(m, base + Vec3(-hx, 0, -hz), base + Vec3(hx, 0, -hz), base + Vec3(hx, 0, hz),
+       base + Vec3(-hx, 0, hz));
 }
 
 void TownMeshBatch::shape(const std::string& key, const Mesh& source, const Vec3& at, float yaw) {

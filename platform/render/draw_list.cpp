@@ -131,6 +131,7 @@ void DrawList::gatherMeshes(Runtime& runtime) {
       float tall = std::abs(cache.model[0].y) * half.x + std::abs(cache.model[1].y) * half.y +
                    std::abs(cache.model[2].y) * half.z;
       cache.flat = tall < 0.025f;
+      cache.mirrored = glm::determinant(glm::mat3(cache.model)) < 0.0f;
       cache.stamp = stamp;
       cache.parent = t.parent();
       cache.mesh = &mesh;
@@ -152,6 +153,7 @@ void DrawList::gatherMeshes(Runtime& runtime) {
     item.color = r.material ? r.material->color : Color::white();
     item.material = r.material.get();
     item.distance = glm::distance(cache.centre, cameraPosition);
+    item.mirrored = cache.mirrored;
     // The shader reads the map a little off the surface (well under a metre), so the
     // box is widened by that much before a mesh is taken to be outside it.
     item.shadowed =

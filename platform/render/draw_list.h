@@ -39,6 +39,7 @@ struct DrawItem {
   float distance = 0;                  // camera to bounds centre, metres
   bool pointLit = false;               // a lit point light reaches it
   bool shadowed = false;               // its bounds reach into the sun's shadow map
+  bool mirrored = false;               // its world matrix turns the faces' winding over
 };
 
 struct PointLightItem {

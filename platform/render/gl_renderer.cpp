@@ -543,7 +543,25 @@ struct GLRenderer::Impl {
     bool ready[8] = {};
     const MeshProgram* current = nullptr;
     const GpuTexture* bound = nullptr;
+    // Back faces are culled except for double-sided materials; a mirrored mesh has its
+    // front faces wound the other way.
+    bool culling = false;
+    bool mirrored = false;
+    glDisable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
     for (const DrawItem& item : items) {
+      const bool cull = item.material == nullptr || !item.material->doubleSided;
+      if (cull != culling) {
+        if (cull)
+          glEnable(GL_CULL_FACE);
+        else
+          glDisable(GL_CULL_FACE);
+        culling = cull;
+      }
+      if (item.mirrored != mirrored) {
+        glFrontFace(item.mirrored ? GL_CCW : GL_CW);
+        mirrored = item.mirrored;
+      }
       const GpuTexture* detail = detailOf(item.material);
       int slot = slotOf(item.pointLit, detail != nullptr, item.shadowed);
       MeshProgram& m = programs[slot];
@@ -565,6 +583,8 @@ struct GLRenderer::Impl {
       }
       drawMesh(m, *item.model, item.color, *prepare(*item.mesh, stats), stats);
     }
+    glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CW);
   }
 };
 

@@ -13,6 +13,10 @@ struct Material {
   std::string name;
   Color color = Color::white();
   std::string texture;  // procedural texture name; empty for a plain colour
+  // Opaque surfaces are drawn from the front only: the faces turned away from the camera
+  // of a closed mesh are hidden anyway, and a software rasteriser spends a fifth of the
+  // frame on them. A mesh that is a single sheet seen from both sides says so here.
+  bool doubleSided = false;
   // Sky materials: the colours of the vertical gradient, zenith and horizon.
   Color skyTop{0.35f, 0.55f, 0.9f, 1};
   Color skyHorizon{0.8f, 0.87f, 0.95f, 1};

@@ -44,6 +44,7 @@ class MeshRenderer : public Behaviour {
     Vec3 centre{0.0f};
     float radius = 0;
     bool flat = false;  // under 5 cm tall in the world (ground, road, markings): casts no shadow
+    bool mirrored = false;  // a negative scale: the faces' winding is turned over
   };
   DrawCache drawCache_;
 };

@@ -115,6 +115,49 @@ TEST_F(RendererTest, SeeThroughMeshesBlendOverOpaqueOnesAndTheSkyFillsOnlyWhatIs
   EXPECT_GT(glassOverSky[2], 90);
 }
 
+// Opaque meshes are drawn from the front only, unless their material is double-sided;
+// a mesh mirrored by a negative scale still shows its outside.
+TEST_F(RendererTest, OpaqueSheetsShowTheirFrontOnlyUnlessDoubleSided) {
+  GameObject* cam = GameObject::create("cam");
+  cam->addComponent<Camera>();
+  auto sky = makeMaterial("sky");
+  sky->skyTop = sky->skyHorizon = {0, 1, 0, 1};
+  RenderSettings::state().skybox = sky;
+  RenderSettings::state().fog = false;
+  RenderSettings::state().ambientLight = Color::white();
+  auto red = makeMaterial("red", Color::red());
+  auto sheet = makeMaterial("sheet", Color::red());
+  sheet->doubleSided = true;
+  auto place = [](const char* name, const MeshRef& mesh, const MaterialRef& material, Vec3 at) {
+    GameObject* o = GameObject::create(name);
+    o->addComponent<MeshFilter>(mesh);
+    o->addComponent<MeshRenderer>().material = material;
+    o->transform().setPosition(at);
+    return o;
+  };
+  // Planes face +Y; turned about X by -90 degrees they face the camera, by 90 away.
+  place("facing", Mesh::plane(2.5f, 2.5f), red, {-3, 0, 5})
+      ->transform()
+      .setEulerAngles({-90, 0, 0});
+  place("away", Mesh::plane(2.5f, 2.5f), red, {0, 0, 5})->transform().setEulerAngles({90, 0, 0});
+  place("away, double-sided", Mesh::plane(2.5f, 2.5f), sheet, {3, 0, 5})
+      ->transform()
+      .setEulerAngles({90, 0, 0});
+  place("mirrored", Mesh::box({1.5f, 1.5f, 1.5f}), red, {0, 2, 5})
+      ->transform()
+      .setLocalScale({-1, 1, 1});
+
+  GLRenderer renderer(*window);
+  Runtime::SubsystemScope drawing(rt, renderer);
+  rt.frame(1.0f / 60);
+  std::vector<std::uint8_t> rgb = window->readPixels();
+  auto isRed = [](std::array<std::uint8_t, 3> p) { return p[0] > 200 && p[1] < 40; };
+  EXPECT_TRUE(isRed(pixel(rgb, 33, 45))) << "a sheet facing the camera";
+  EXPECT_FALSE(isRed(pixel(rgb, 80, 45))) << "a sheet turned away is not drawn";
+  EXPECT_TRUE(isRed(pixel(rgb, 127, 45))) << "a double-sided sheet turned away";
+  EXPECT_TRUE(isRed(pixel(rgb, 80, 14))) << "a mirrored box";
+}
+
 TEST_F(RendererTest, DrawsTheInterfaceOverTheScene) {
   GameObject* canvas = GameObject::create("HUD");
   canvas->addComponent<Canvas>();
