@@ -70,6 +70,7 @@ GameObject* Cloner::clone(const GameObject& original, GameObject* parent, const 
       auto* parentClone = static_cast<Transform*>(parentAnchor->object);
       c->transform_.parent_ = parentClone;
       parentClone->children_.push_back(&c->transform_);
+      c->transform_.invalidateWorld();
     }
     rt.registerObject(std::move(owned));
     clones.push_back(c);
@@ -104,6 +105,7 @@ GameObject* Cloner::clone(const GameObject& original, GameObject* parent, const 
   if (parent != nullptr) {
     root->transform_.parent_ = &parent->transform();
     parent->transform().children_.push_back(&root->transform_);
+    root->transform_.invalidateWorld();
   }
   if (position != nullptr) root->transform_.setPosition(*position);
   if (rotation != nullptr) root->transform_.setRotation(*rotation);

@@ -466,6 +466,7 @@ void Runtime::destroyObjectNow(GameObject& object) {
   if (Transform* p = object.transform().parent()) {
     std::erase(p->children_, &object.transform());
     object.transform().parent_ = nullptr;
+    object.transform().invalidateWorld();
   }
   for (GameObject* o : subtree) {
     for (auto& c : o->components_) {

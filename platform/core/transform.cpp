@@ -79,6 +79,7 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
   if (parent_ != nullptr) std::erase(parent_->children_, this);
   parent_ = parent;
   if (parent_ != nullptr) parent_->children_.push_back(this);
+  invalidateWorld();
   if (worldPositionStays) {
     setPosition(worldPos);
     setRotation(worldRot);
@@ -106,16 +107,45 @@ void Transform::setLocalScale(const Vec3& s) {
   touch();
 }
 
+void Transform::invalidateWorld() {
+  if (worldStale_) return;
+  worldStale_ = true;
+  for (Transform* c : children_)
+    c->invalidateWorld();
+}
+
+void Transform::computeWorld() const {
+  Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+               glm::scale(Mat4(1.0f), localScale_);
+  if (parent_ != nullptr) {
+    parent_->refreshWorld();
+    worldMatrix_ = parent_->worldMatrix_ * local;
+    worldRotation_ = parent_->worldRotation_ * localRotation_;
+    worldScale_ = parent_->worldScale_ * localScale_;
+    chainStamp_ = stamp_ + parent_->chainStamp_;
+  } else {
+    worldMatrix_ = local;
+    worldRotation_ = localRotation_;
+    worldScale_ = localScale_;
+    chainStamp_ = stamp_;
+  }
+  worldStale_ = false;
+}
+
 Vec3 Transform::position() const {
   return parent_ != nullptr ? parent_->transformPoint(localPosition_) : localPosition_;
 }
 
 Quat Transform::rotation() const {
-  return parent_ != nullptr ? parent_->rotation() * localRotation_ : localRotation_;
+  if (parent_ == nullptr) return localRotation_;
+  refreshWorld();
+  return worldRotation_;
 }
 
 Vec3 Transform::lossyScale() const {
-  return parent_ != nullptr ? parent_->lossyScale() * localScale_ : localScale_;
+  if (parent_ == nullptr) return localScale_;
+  refreshWorld();
+  return worldScale_;
 }
 
 void Transform::setPosition(const Vec3& p) {
@@ -145,9 +175,8 @@ Vec3 Transform::right() const {
 }
 
 Mat4 Transform::localToWorldMatrix() const {
-  Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-               glm::scale(Mat4(1.0f), localScale_);
-  return parent_ != nullptr ? parent_->localToWorldMatrix() * local : local;
+  refreshWorld();
+  return worldMatrix_;
 }
 
 Mat4 Transform::worldToLocalMatrix() const {
@@ -196,10 +225,9 @@ void Transform::lookAt(const Vec3& worldTarget, const Vec3& worldUp) {
 }
 
 std::uint64_t Transform::changeStamp() const {
-  std::uint64_t sum = 0;
-  for (const Transform* t = this; t != nullptr; t = t->parent_)
-    sum += t->stamp_;
-  return sum;
+  if (parent_ == nullptr) return stamp_;
+  refreshWorld();
+  return chainStamp_;
 }
 
 void Transform::copyLocalFrom(const Transform& other) {

@@ -1,6 +1,7 @@
 #pragma once
 // Transform: position, rotation and scale of a game object relative to its parent,
-// and its place in the hierarchy. World values are computed from the parent chain.
+// and its place in the hierarchy. World values are computed from the parent chain and
+// kept until this transform or an ancestor changes.
 
 #include <cstdint>
 #include <vector>
@@ -77,8 +78,19 @@ class Transform : public Component {
   friend class GameObject;
   friend class Cloner;
   friend class Runtime;
-  void touch() { ++stamp_; }
+  void touch() {
+    ++stamp_;
+    invalidateWorld();
+  }
   void copyLocalFrom(const Transform& other);
+  // Marks the kept world values of this transform and of its whole subtree stale. A stale
+  // transform's descendants are all stale, so the walk stops at one already marked.
+  void invalidateWorld();
+  // Brings the kept world values up to date from the parent chain.
+  void refreshWorld() const {
+    if (worldStale_) computeWorld();
+  }
+  void computeWorld() const;
 
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
@@ -86,6 +98,13 @@ class Transform : public Component {
   Quat localRotation_{1, 0, 0, 0};
   Vec3 localScale_{1.0f};
   std::uint64_t stamp_ = 0;
+
+  // World values, each computed exactly as a walk up the parent chain would compute it.
+  mutable Mat4 worldMatrix_{1.0f};
+  mutable Quat worldRotation_{1, 0, 0, 0};
+  mutable Vec3 worldScale_{1.0f};
+  mutable std::uint64_t chainStamp_ = 0;  // the sum of stamp_ up the chain
+  mutable bool worldStale_ = true;
 };
 
 }  // namespace ape
