@@ -110,6 +110,22 @@ bool Animator::conditionsHold(const AnimatorTransition& t) {
   return true;
 }
 
+void Animator::restPose(Pose& pose) const {
+  pose.rotations.assign(skeleton ? static_cast<std::size_t>(skeleton->size()) : 0u,
+                        Quat(1, 0, 0, 0));
+  pose.rootOffset = Vec3(0.0f);
+}
+
+void Animator::blendInto(const Pose& from, Pose& to, float weight) {
+  if (from.rotations.size() != to.rotations.size()) {
+    to = blendPoses(from, to, weight);
+    return;
+  }
+  for (std::size_t i = 0; i < to.rotations.size(); ++i)
+    to.rotations[i] = math::nlerp(from.rotations[i], to.rotations[i], weight);
+  to.rootOffset = math::lerp(from.rootOffset, to.rootOffset, weight);
+}
+
 void Animator::Awake() {
   ensureParameters();
   if (controller && current_ < 0 && !controller->states().empty()) {
@@ -147,22 +163,23 @@ void Animator::advance(float dt) {
   const auto& states = controller->states();
   const AnimatorState& cur = states[static_cast<std::size_t>(current_)];
   time_ += dt;
-  Pose pose = skeleton ? skeleton->restPose() : Pose{};
-  if (cur.clip) cur.clip->sample(time_ * cur.speed, pose);
+  // The pose is built in place in pose_ (and the faded-from one in from_), so a frame
+  // allocates nothing once the arrays have their size.
+  restPose(pose_);
+  if (cur.clip) cur.clip->sample(time_ * cur.speed, pose_);
   Vec3 rootVelocity = cur.clip ? cur.clip->rootVelocity : Vec3(0.0f);
   if (previous_ >= 0) {
     previousTime_ += dt;
     fade_ += fadeDuration_ > 0 ? dt / fadeDuration_ : 1.0f;
     const AnimatorState& prev = states[static_cast<std::size_t>(previous_)];
-    Pose from = skeleton ? skeleton->restPose() : Pose{};
-    if (prev.clip) prev.clip->sample(previousTime_ * prev.speed, from);
+    restPose(from_);
+    if (prev.clip) prev.clip->sample(previousTime_ * prev.speed, from_);
     Vec3 prevVelocity = prev.clip ? prev.clip->rootVelocity : Vec3(0.0f);
     float w = math::clamp01(fade_);
-    pose = blendPoses(from, pose, w);
+    blendInto(from_, pose_, w);
     rootVelocity = math::lerp(prevVelocity, rootVelocity, w);
     if (fade_ >= 1.0f) previous_ = -1;
   }
-  pose_ = std::move(pose);
   if (applyRootMotion && dt > 0 && attached()) {
     transform().translate(rootVelocity * dt * cur.speed);
   }

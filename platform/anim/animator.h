@@ -60,6 +60,10 @@ class Animator : public Behaviour {
   bool conditionsHold(const AnimatorTransition& t);
   void start(int state, float duration);
   void ensureParameters();
+  // The skeleton's rest pose (no bones without a skeleton), written over `pose`.
+  void restPose(Pose& pose) const;
+  // `to` becomes the blend from `from` towards it by `weight`, as blendPoses gives.
+  static void blendInto(const Pose& from, Pose& to, float weight);
 
   std::vector<bool> values_;
   int current_ = -1;
@@ -67,6 +71,7 @@ class Animator : public Behaviour {
   float time_ = 0, previousTime_ = 0;
   float fade_ = 0, fadeDuration_ = 0;
   Pose pose_;
+  Pose from_;  // the pose faded from during a cross-fade
   std::vector<Mat4> matrices_;
 };
 

@@ -27,15 +27,17 @@ Pose Skeleton::restPose() const {
 
 void Skeleton::skinningMatrices(const Pose& pose, std::vector<Mat4>& out) const {
   out.resize(bones_.size());
-  std::vector<Mat4> world(bones_.size());
+  // First each bone's pose in model space (a parent comes before its children), then, in
+  // place, the offset from the rest pose: no scratch array per call.
   for (std::size_t i = 0; i < bones_.size(); ++i) {
     const Bone& b = bones_[i];
     Quat r = i < pose.rotations.size() ? pose.rotations[i] : Quat(1, 0, 0, 0);
     Vec3 t = b.offset + (b.parent < 0 ? pose.rootOffset : Vec3(0.0f));
     Mat4 local = glm::translate(Mat4(1.0f), t) * glm::mat4_cast(r);
-    world[i] = b.parent >= 0 ? world[static_cast<std::size_t>(b.parent)] * local : local;
-    out[i] = world[i] * glm::translate(Mat4(1.0f), -restPositions_[i]);
+    out[i] = b.parent >= 0 ? out[static_cast<std::size_t>(b.parent)] * local : local;
   }
+  for (std::size_t i = 0; i < bones_.size(); ++i)
+    out[i] = out[i] * glm::translate(Mat4(1.0f), -restPositions_[i]);
 }
 
 }  // namespace ape
