@@ -92,6 +92,15 @@ struct AudioMixer::Impl {
         alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
     if (open == nullptr || renderSamples == nullptr) return false;
     device = open(nullptr);
+    mode = Mode::Loopback;
+    return device != nullptr;
+  }
+
+  // The loopback device's context, made the first time samples are asked for: OpenAL Soft
+  // sets aside mixing state for every possible voice with it (about 8 MB), which a run that
+  // never records does not need.
+  bool loopbackContext() {
+    if (context != nullptr) return true;
     if (device == nullptr) return false;
     const ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT,
                             ALC_STEREO_SOFT,
@@ -103,8 +112,22 @@ struct AudioMixer::Impl {
                             ALC_FALSE,
                             0};
     context = alcCreateContext(device, attrs);
-    mode = Mode::Loopback;
-    return context != nullptr;
+    if (context == nullptr) {
+      Log::error("audio: the loopback device has no context; nothing is recorded");
+      return false;
+    }
+    setUpContext();
+    return true;
+  }
+
+  // The distance rules every source follows, set once on a new context.
+  void setUpContext() {
+    alcMakeContextCurrent(context);
+    alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
+    if (alIsExtensionPresent("AL_EXT_source_distance_model") == AL_TRUE) {
+      alEnable(AL_SOURCE_DISTANCE_MODEL);
+      perSourceModel = true;
+    }
   }
 
   bool openDevice() {
@@ -376,12 +399,7 @@ AudioMixer::AudioMixer(Mode mode) : impl_(std::make_unique<Impl>()) {
     Log::error("audio: OpenAL could not open even its loopback device; sounds are skipped");
     return;
   }
-  alcMakeContextCurrent(impl_->context);
-  alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
-  if (alIsExtensionPresent("AL_EXT_source_distance_model") == AL_TRUE) {
-    alEnable(AL_SOURCE_DISTANCE_MODEL);
-    impl_->perSourceModel = true;
-  }
+  if (impl_->context != nullptr) impl_->setUpContext();
 }
 
 AudioMixer::~AudioMixer() {
@@ -392,10 +410,11 @@ AudioMixer::Mode AudioMixer::mode() const {
   return impl_->mode;
 }
 bool AudioMixer::working() const {
-  return impl_->context != nullptr;
+  return impl_->device != nullptr;
 }
 
 void AudioMixer::setRecording(bool on) {
+  if (on && impl_->mode == Mode::Loopback && !impl_->loopbackContext()) on = false;
   impl_->recording = on;
   if (!on) impl_->rendered.clear();
 }

@@ -10,7 +10,9 @@
 //
 // Sound is produced on the real device (the desktop), or on the loopback device only while
 // something asks for the samples (setRecording, used by the tests that listen to the output).
-// Otherwise headless runs make no OpenAL calls at all and only advance the voices by time.
+// Otherwise headless runs make no OpenAL calls at all and only advance the voices by time;
+// the loopback device's context (OpenAL's mixing state, several MB) is made only once
+// samples are first asked for.
 // The desktop opens the real device and falls back to loopback (one log line) when none opens.
 
 #include <cstdint>
