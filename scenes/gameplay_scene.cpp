@@ -42,6 +42,7 @@
 #include "scenes/economy_panels.h"
 #include "scenes/minimap.h"
 #include "scenes/scene_kit.h"
+#include "scenes/shared_shapes.h"
 #include "scenes/town_builder.h"
 #include "scenes/truck_builder.h"
 #include "scenes/vehicle_data.h"
@@ -85,7 +86,7 @@ GameObject* squad(const std::string& name, GameObject* parent, const Vec3& at,
 GameObject* parkingRing(const std::string& name, GameObject* parent, const LevelObjectData& d,
                         Color color) {
   GameObject* o = makeObject(name, parent, d.at, {0, d.yaw, 0});
-  makeShape("Mark", o, Mesh::torus(3.6f, 0.25f), color, {0, 0.15f, 0}, {90, 0, 0});
+  makeShape("Mark", o, SharedShapes::torus(3.6f, 0.25f), color, {0, 0.15f, 0}, {90, 0, 0});
   return makeTrigger(o, {7, 4, 9}, {0, 2, 0});
 }
 
@@ -96,8 +97,8 @@ void gate(GameObject* parent, const LevelObjectData& d, const char* tag, const c
           Color color) {
   GameObject* o = makeObject(tag, parent, d.at, {0, d.yaw, 0});
   for (float x : {-4.5f, 4.5f})
-    makeShape("Post", o, Mesh::box({0.6f, 6, 0.6f}), color, {x, 3, 0});
-  makeShape("Beam", o, Mesh::box({9.6f, 0.8f, 0.8f}), color, {0, 6.2f, 0});
+    makeShape("Post", o, SharedShapes::box({0.6f, 6, 0.6f}), color, {x, 3, 0});
+  makeShape("Beam", o, SharedShapes::box({9.6f, 0.8f, 0.8f}), color, {0, 6.2f, 0});
   GameObject* entry =
       makeTrigger(makeObject(std::string(tag) + "Entry", o), {8, 5, 2}, {0, 2.5f, 0});
   entry->setTag(tag);
@@ -129,18 +130,19 @@ const std::map<std::string, KindBuilder, std::less<>>& kindTable() {
        [](const LevelObjectData& d, GameObject* p, Level&) {
          GameObject* ring = parkingRing("YellowRing_Lifter", p, d, Color{1, 0.6f, 0.1f, 1});
          GameObject* lift = makeObject("Lifter", p, d.at, {0, d.yaw, 0});
-         makeShape("Platform", lift, Mesh::box({4, 0.2f, 7}), Color{0.5f, 0.5f, 0.55f, 1},
+         makeShape("Platform", lift, SharedShapes::box({4, 0.2f, 7}), Color{0.5f, 0.5f, 0.55f, 1},
                    {0, 0.1f, 0});
          for (float x : {-2.6f, 2.6f})
-           makeShape("Column", lift, Mesh::box({0.4f, 3.5f, 0.4f}), Color{0.9f, 0.5f, 0.1f, 1},
-                     {x, 1.75f, 0});
+           makeShape("Column", lift, SharedShapes::box({0.4f, 3.5f, 0.4f}),
+                     Color{0.9f, 0.5f, 0.1f, 1}, {x, 1.75f, 0});
          (void)ring;
        }},
       {"oilRing",
        [](const LevelObjectData& d, GameObject* p, Level&) {
          parkingRing("YellowRing_Oil", p, d, Color{0.95f, 0.75f, 0.2f, 1});
          GameObject* pump = makeObject("OilPump", p, d.at + Vec3(4.5f, 0, 0), {0, d.yaw, 0});
-         makeShape("Pump", pump, Mesh::box({1, 2, 1}), Color{0.15f, 0.15f, 0.2f, 1}, {0, 1, 0});
+         makeShape("Pump", pump, SharedShapes::box({1, 2, 1}), Color{0.15f, 0.15f, 0.2f, 1},
+                   {0, 1, 0});
        }},
       {"paintGate",
        [](const LevelObjectData& d, GameObject* p, Level&) {
@@ -156,7 +158,7 @@ const std::map<std::string, KindBuilder, std::less<>>& kindTable() {
          if (p->name() == "Objects" && level.FinalDestinationPanel)
            p = level.FinalDestinationPanel.get();
          GameObject* o = makeObject("Circle", p, d.at);
-         makeShape("Mark", o, Mesh::cylinder(3.0f, 0.05f), Color{0.95f, 0.95f, 0.95f, 1},
+         makeShape("Mark", o, SharedShapes::cylinder(3.0f, 0.05f), Color{0.95f, 0.95f, 0.95f, 1},
                    {0, 0.05f, 0});
          makeTrigger(o, {4, 4, 4}, {0, 2, 0});
        }},
@@ -164,11 +166,11 @@ const std::map<std::string, KindBuilder, std::less<>>& kindTable() {
        [](const LevelObjectData& d, GameObject* p, Level&) {
          GameObject* o = makeObject("TargetMarker", p, d.at);
          o->setTag("TargetTask");
-         makeShape("Cone", o, Mesh::cone(0.8f, 1.6f), kYellow, {0, 7, 0}, {180, 0, 0});
+         makeShape("Cone", o, SharedShapes::cone(0.8f, 1.6f), kYellow, {0, 7, 0}, {180, 0, 0});
        }},
       {"greenRing",
        [](const LevelObjectData& d, GameObject* p, Level&) {
-         GameObject* o = makeShape("GreenRing", p, Mesh::torus(3.0f, 0.3f), kGreen,
+         GameObject* o = makeShape("GreenRing", p, SharedShapes::torus(3.0f, 0.3f), kGreen,
                                    d.at + Vec3(0, 3.2f, 0), {0, d.yaw, 0});
          o->setTag("GreenPointer");
          makeTrigger(o, {5, 5, 1});
@@ -177,7 +179,7 @@ const std::map<std::string, KindBuilder, std::less<>>& kindTable() {
        [](const LevelObjectData& d, GameObject* p, Level&) {
          GameObject* pickUp = makeObject("StarPickUp", p, d.at + Vec3(0, 1.5f, 0));
          GameObject* star =
-             makeShape("Star", pickUp, Mesh::sphere(0.6f, 6, 5), Color{1, 0.9f, 0.2f, 1});
+             makeShape("Star", pickUp, SharedShapes::sphere(0.6f, 6, 5), Color{1, 0.9f, 0.2f, 1});
          star->setTag("Star");
          makeTrigger(star, {2, 3, 2});
        }},
@@ -192,8 +194,9 @@ const std::map<std::string, KindBuilder, std::less<>>& kindTable() {
          withObjective(panel, d.text.empty() ? "Drive to the green destination" : d.text);
          GameObject* o = makeObject("FinalDestination", panel, d.at);
          o->setTag("FinalDestination");
-         makeShape("Pad", o, Mesh::cylinder(5.0f, 0.06f), kGreen, {0, 0.05f, 0});
-         makeShape("Beacon", o, Mesh::cylinder(0.3f, 8), Color{0.3f, 1, 0.4f, 1}, {0, 4, 0});
+         makeShape("Pad", o, SharedShapes::cylinder(5.0f, 0.06f), kGreen, {0, 0.05f, 0});
+         makeShape("Beacon", o, SharedShapes::cylinder(0.3f, 8), Color{0.3f, 1, 0.4f, 1},
+                   {0, 4, 0});
          makeTrigger(o, {8, 4, 8}, {0, 2, 0});
          level.FinalDestinationPanel = panel;
        }},
@@ -201,9 +204,9 @@ const std::map<std::string, KindBuilder, std::less<>>& kindTable() {
        [](const LevelObjectData& d, GameObject* p, Level& level) {
          GameObject* o = hidden("FinalDestinationLast", p);
          o->transform().setPosition(d.at);
-         makeShape("Flag", o, Mesh::box({0.15f, 5, 0.15f}), Color{0.9f, 0.9f, 0.9f, 1},
+         makeShape("Flag", o, SharedShapes::box({0.15f, 5, 0.15f}), Color{0.9f, 0.9f, 0.9f, 1},
                    {0, 2.5f, 0});
-         makeShape("Cloth", o, Mesh::box({2, 1.2f, 0.05f}), Color{0.9f, 0.1f, 0.1f, 1},
+         makeShape("Cloth", o, SharedShapes::box({2, 1.2f, 0.05f}), Color{0.9f, 0.1f, 0.1f, 1},
                    {1, 4.4f, 0});
          level.FinalDestinationLast = o;
        }},
@@ -240,7 +243,7 @@ const std::map<std::string, KindBuilder, std::less<>>& kindTable() {
 void buildRoute(const LevelData& data, GameObject* levelObject, Level& level) {
   GameObject* route = makeObject("Route", levelObject);
   GameObject* points = makeObject("Points", route);
-  MeshRef chevron = Mesh::cone(0.6f, 1.2f, 4);
+  MeshRef chevron = SharedShapes::cone(0.6f, 1.2f, 4);
   for (std::size_t i = 0; i < data.route.size(); ++i) {
     GameObject* point = makeObject("Point" + std::to_string(i), points, data.route[i]);
     point->setTag("Direction");
@@ -328,9 +331,10 @@ std::vector<VehicleData> vehicles() {
 GameObject* arrowPointer(GameObject* truck) {
   // Flat, so the chase camera above and behind sees its shape rather than its base.
   GameObject* o = makeObject("ArrowPointer", truck, {0, 3.1f, 0});
-  makeShape("Shaft", o, Mesh::box({0.45f, 0.12f, 1.6f}), Color{1, 0.8f, 0.1f, 1}, {0, 0, -0.5f});
-  GameObject* head = makeShape("Head", o, Mesh::cone(0.6f, 1.1f, 16), Color{1, 0.55f, 0.05f, 1},
-                               {0, 0, 0.8f}, {90, 0, 0});
+  makeShape("Shaft", o, SharedShapes::box({0.45f, 0.12f, 1.6f}), Color{1, 0.8f, 0.1f, 1},
+            {0, 0, -0.5f});
+  GameObject* head = makeShape("Head", o, SharedShapes::cone(0.6f, 1.1f, 16),
+                               Color{1, 0.55f, 0.05f, 1}, {0, 0, 0.8f}, {90, 0, 0});
   head->transform().setLocalScale({2.0f, 1.0f, 0.45f});
   return o;
 }
@@ -718,7 +722,8 @@ GamePlayScene buildGamePlayScene(const std::filesystem::path& levelFolder) {
       o->transform().setEulerAngles({0, d.yaw, 0});
     } else if (d.kind.ends_with("Taxi")) {
       o = makeObject(d.kind, introPanel, d.at, {0, d.yaw, 0});
-      makeShape("Body", o, Mesh::box({2, 1.4f, 4.4f}), Color{1, 0.8f, 0.05f, 1}, {0, 0.9f, 0});
+      makeShape("Body", o, SharedShapes::box({2, 1.4f, 4.4f}), Color{1, 0.8f, 0.05f, 1},
+                {0, 0.9f, 0});
       if (d.kind == "secondTaxi") o->setActive(false);
     } else if (d.kind == "endPoint") {
       o = hidden("Femeale_EndPoint", introPanel);

@@ -18,6 +18,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "scenes/content.h"
+#include "scenes/shared_shapes.h"
 #include "shell/sound_controller.h"
 
 namespace ape::kit {
@@ -49,7 +50,7 @@ GameObject* makeShape(const std::string& name, GameObject* parent, MeshRef mesh,
 
 GameObject* makeSolid(const std::string& name, GameObject* parent, const Vec3& size, const Vec3& at,
                       Color color, const Vec3& euler, const char* tag) {
-  GameObject* o = makeShape(name, parent, Mesh::box(size), color, at, euler);
+  GameObject* o = makeShape(name, parent, SharedShapes::box(size), color, at, euler);
   o->addComponent<BoxCollider>(size);
   if (tag != nullptr) o->setTag(tag);
   return o;
