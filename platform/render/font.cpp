@@ -20,9 +20,8 @@ constexpr std::array<Range, 4> kRanges = {{{32, 95}, {160, 96}, {0x2018, 6}, {0x
 
 }  // namespace
 
+// What layout needs once the atlas is baked: the font file itself is not kept.
 struct Font::Impl {
-  std::vector<unsigned char> file;
-  stbtt_fontinfo info{};
   std::array<std::vector<stbtt_packedchar>, kRanges.size()> packed;
   float ascent = 0, descent = 0, lineGap = 0;  // in baked pixels
 
@@ -47,27 +46,34 @@ std::unique_ptr<Font> Font::load(const std::string& path) {
   std::unique_ptr<Font> font(new Font());
   font->impl_ = std::make_unique<Impl>();
   Impl& f = *font->impl_;
-  f.file.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (stbtt_InitFont(&f.info, f.file.data(), stbtt_GetFontOffsetForIndex(f.file.data(), 0)) == 0) {
+  std::vector<unsigned char> file{std::istreambuf_iterator<char>(in),
+                                  std::istreambuf_iterator<char>()};
+  stbtt_fontinfo info{};
+  if (file.empty() ||
+      stbtt_InitFont(&info, file.data(), stbtt_GetFontOffsetForIndex(file.data(), 0)) == 0) {
     Log::error("font: ", path, " is not a TrueType font");
     return nullptr;
   }
-  font->atlas_.assign(static_cast<std::size_t>(kAtlasSize) * kAtlasSize, 0);
+  font->atlas_.assign(static_cast<std::size_t>(kAtlasWidth) * kAtlasHeight, 0);
   stbtt_pack_context pc;
-  if (stbtt_PackBegin(&pc, font->atlas_.data(), kAtlasSize, kAtlasSize, 0, 2, nullptr) == 0) {
+  if (stbtt_PackBegin(&pc, font->atlas_.data(), kAtlasWidth, kAtlasHeight, 0, 2, nullptr) == 0) {
     Log::error("font: cannot start packing the atlas");
     return nullptr;
   }
   stbtt_PackSetOversampling(&pc, 1, 1);
+  bool packed = true;
   for (std::size_t r = 0; r < kRanges.size(); ++r) {
     f.packed[r].resize(static_cast<std::size_t>(kRanges[r].count));
-    stbtt_PackFontRange(&pc, f.file.data(), 0, kBakedPixelHeight,
-                        static_cast<int>(kRanges[r].first), kRanges[r].count, f.packed[r].data());
+    packed = stbtt_PackFontRange(&pc, file.data(), 0, kBakedPixelHeight,
+                                 static_cast<int>(kRanges[r].first), kRanges[r].count,
+                                 f.packed[r].data()) != 0 &&
+             packed;
   }
   stbtt_PackEnd(&pc);
+  if (!packed) Log::error("font: the atlas has no room for every glyph of ", path);
   int ascent = 0, descent = 0, gap = 0;
-  stbtt_GetFontVMetrics(&f.info, &ascent, &descent, &gap);
-  float scale = stbtt_ScaleForPixelHeight(&f.info, kBakedPixelHeight);
+  stbtt_GetFontVMetrics(&info, &ascent, &descent, &gap);
+  float scale = stbtt_ScaleForPixelHeight(&info, kBakedPixelHeight);
   f.ascent = static_cast<float>(ascent) * scale;
   f.descent = static_cast<float>(descent) * scale;
   f.lineGap = static_cast<float>(gap) * scale;
@@ -82,6 +88,10 @@ std::unique_ptr<Font> Font::loadDefault() {
   }
   Log::error("font: DejaVu Sans is not installed (package fonts-dejavu-core); texts stay hidden");
   return nullptr;
+}
+
+void Font::releaseAtlas() {
+  std::vector<std::uint8_t>().swap(atlas_);
 }
 
 bool Font::hasGlyph(char32_t c) const {
@@ -154,8 +164,8 @@ std::vector<GlyphQuad> Font::layout(std::string_view text, float size) const {
     GlyphQuad q;
     q.min = {x + g->xoff * k, baseline - g->yoff2 * k};
     q.max = {x + g->xoff2 * k, baseline - g->yoff * k};
-    q.uvMin = {g->x0 / static_cast<float>(kAtlasSize), g->y0 / static_cast<float>(kAtlasSize)};
-    q.uvMax = {g->x1 / static_cast<float>(kAtlasSize), g->y1 / static_cast<float>(kAtlasSize)};
+    q.uvMin = {g->x0 / static_cast<float>(kAtlasWidth), g->y0 / static_cast<float>(kAtlasHeight)};
+    q.uvMax = {g->x1 / static_cast<float>(kAtlasWidth), g->y1 / static_cast<float>(kAtlasHeight)};
     if (c != U' ') quads.push_back(q);
     x += g->xadvance * k;
   }

@@ -20,7 +20,10 @@ struct GlyphQuad {
 
 class Font {
  public:
-  static constexpr int kAtlasSize = 1024;
+  // Every glyph at the baked height fills about 250 rows of the width; the rest is room
+  // for more.
+  static constexpr int kAtlasWidth = 1024;
+  static constexpr int kAtlasHeight = 512;
   static constexpr float kBakedPixelHeight = 64.0f;
 
   // Loads and bakes the font file; nullptr (with a log line) when it cannot.
@@ -37,8 +40,11 @@ class Font {
   float lineHeight(float size) const;
   float ascent(float size) const;
 
-  // Single-channel coverage, kAtlasSize x kAtlasSize, top row first.
+  // Single-channel coverage, kAtlasWidth x kAtlasHeight, top row first; empty after
+  // releaseAtlas().
   const std::vector<std::uint8_t>& atlas() const { return atlas_; }
+  // Frees the atlas once it has been copied where it is drawn from; the layout still works.
+  void releaseAtlas();
   bool hasGlyph(char32_t codepoint) const;
 
   // Decodes UTF-8; malformed bytes become U+FFFD.
