@@ -1,7 +1,9 @@
 #include "vehicle/vehicle_camera.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "platform/core/time.h"
 #include "platform/input/input.h"
@@ -119,10 +121,20 @@ void VehicleCamera::ShowCarUI() {
   }
   thisAngle = needleAngle(car.motorRPM);
   if (Image* needle = CarUI.tachometerNeedle.get()) {
-    needle->transform().setLocalEulerAngles({0, 0, -thisAngle});
+    Transform& t = needle->transform();
+    if (!needleShown_ ||
+        std::bit_cast<std::uint32_t>(thisAngle) !=
+            std::bit_cast<std::uint32_t>(needleShownAngle_) ||
+        t.localRotation() != needleShownRotation_) {
+      t.setLocalEulerAngles({0, 0, -thisAngle});
+      needleShown_ = true;
+      needleShownAngle_ = thisAngle;
+      needleShownRotation_ = t.localRotation();
+    }
   }
   if (Image* bar = CarUI.barShiftGUI.get()) {
-    bar->transform().setLocalScale({car.powerShift / 100.0f, 1, 1});
+    Vec3 scale(car.powerShift / 100.0f, 1, 1);
+    if (bar->transform().localScale() != scale) bar->transform().setLocalScale(scale);
   }
 }
 

@@ -90,6 +90,11 @@ class VehicleCamera : public Behaviour {
 
  private:
   const Transform* toggleShownFor_ = nullptr;  // the target the toggle was last set for
+  // The needle angle its rotation was last built from, and the rotation the needle took:
+  // a needle whose angle did not change keeps it.
+  bool needleShown_ = false;
+  float needleShownAngle_ = 0.0f;
+  Quat needleShownRotation_{1, 0, 0, 0};
 };
 
 }  // namespace ape

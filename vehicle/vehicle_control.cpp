@@ -1,6 +1,7 @@
 #include "vehicle/vehicle_control.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <string>
 
@@ -320,15 +321,31 @@ void VehicleControl::firstWheelPass(float dt, float& rateSum, int& driven) {
     // Wheel model spin and steer.
     w.rotation = math::repeat(w.rotation + dt * c->rpm() * 360.0f / 60.0f, 360.0f);
     w.rotation2 = lerp(w.rotation2, c->steerAngle, 0.1f);
-    if (Transform* model = w.wheel.get()) {
-      model->setLocalRotation(math::fromEuler(w.rotation, w.rotation2, 0));
-    }
+    if (Transform* model = w.wheel.get()) showWheel(i, *model);
 
     WheelHit hit;
     bool grounded = c->getGroundHit(hit);
     if (grounded && carParticles.brakeParticlePerfab) wheelEffects(i, hit, dt);
     wheelHeight(i, *c, grounded, hit, frame);
   }
+}
+
+void VehicleControl::showWheel(int i, Transform& model) {
+  const WheelComponent& w = wheels[static_cast<std::size_t>(i)];
+  ShownWheel& shown = shownWheels_[static_cast<std::size_t>(i)];
+  // Compared bit for bit: the same two angles build the same quaternion, so a model that
+  // still holds it needs nothing.
+  auto spin = std::bit_cast<std::uint32_t>(w.rotation);
+  auto steer = std::bit_cast<std::uint32_t>(w.rotation2);
+  if (shown.valid && spin == shown.spinBits && steer == shown.steerBits &&
+      model.localRotation() == shown.rotation) {
+    return;
+  }
+  shown.valid = true;
+  shown.spinBits = spin;
+  shown.steerBits = steer;
+  model.setLocalRotation(math::fromEuler(w.rotation, w.rotation2, 0));
+  shown.rotation = model.localRotation();
 }
 
 void VehicleControl::nitro(float dt) {

@@ -7,6 +7,7 @@
 // Units: speeds in speed units (|body velocity| x 2.7), angles in degrees, rates in RPM.
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/behaviour.h"
@@ -107,6 +108,18 @@ class VehicleControl : public Behaviour {
     Ref<AudioSource> sound;
   };
   std::array<ParticleCache, 4> particleCache_;
+
+  // The angles a wheel model's rotation was last built from, and the rotation the model
+  // took: a model whose wheel neither turned nor steered keeps it instead of building it
+  // again.
+  struct ShownWheel {
+    bool valid = false;
+    std::uint32_t spinBits = 0;
+    std::uint32_t steerBits = 0;
+    Quat rotation{1, 0, 0, 0};
+  };
+  std::array<ShownWheel, 4> shownWheels_;
+  void showWheel(int i, Transform& model);
 };
 
 }  // namespace ape

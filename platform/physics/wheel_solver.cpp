@@ -104,7 +104,8 @@ struct BodyVelocity {
         invMass(b.getInvMass()) {}
 
   btVector3 at(const btVector3& rel) const { return linear + angular.cross(rel); }
-  void push(const btVector3& impulse, const btVector3& rel) {
+  // Inlined into the passes: called out of line, the call costs as much as the arithmetic.
+  [[gnu::always_inline]] void push(const btVector3& impulse, const btVector3& rel) {
     if (invMass == btScalar(0)) return;
     linear += impulse * linearFactor * invMass;
     angular += invInertia * rel.cross(impulse * linearFactor) * angularFactor;

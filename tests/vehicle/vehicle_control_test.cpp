@@ -329,6 +329,36 @@ TEST(VehicleRules, SetUpBuildsOneNamedColliderPerWheelAtItsModel) {
   EXPECT_EQ(VehicleControl::instance.get(), rig.vc) << "the first controller";
 }
 
+TEST(VehicleRules, WheelModelsShowTheSpinAndSteerOfEachStep) {
+  // The model's rotation is rebuilt only when the angles change: it must still follow a
+  // wheel that stood still and starts again, and win over a rotation set by other code.
+  Rig rig;
+  auto shown = [&](int i) {
+    const WheelComponent& w = rig.vc->wheels[static_cast<std::size_t>(i)];
+    return math::fromEuler(w.rotation, w.rotation2, 0);
+  };
+  auto expectShown = [&](const char* when) {
+    for (int i = 0; i < 4; ++i) {
+      Quat q = glm::normalize(shown(i));
+      Quat m = rig.truck.models[static_cast<std::size_t>(i)]->localRotation();
+      EXPECT_EQ(m, q) << when << ", wheel " << i;
+    }
+  };
+  rig.step();
+  rig.step();
+  expectShown("standing");
+  rig.truck.models[0]->setLocalRotation(math::fromEuler(0, 90, 0));
+  rig.step();
+  expectShown("after other code turned a model");
+  for (int i = 0; i < 4; ++i) {
+    rig.vc->wheels[static_cast<std::size_t>(i)].rotation = 10.0f * static_cast<float>(i + 1);
+    rig.truck.wheel(i).steerAngle = 20.0f;
+  }
+  rig.step();
+  expectShown("spun and steered");
+  EXPECT_NE(rig.truck.models[1]->localRotation(), Quat(1, 0, 0, 0));
+}
+
 TEST(VehicleRules, GroundEffectsFollowTheGroundTag) {
   // Rolling on dirt throws dust; skidding on the street makes skid smoke behind.
   struct Case {
