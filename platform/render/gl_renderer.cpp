@@ -30,10 +30,14 @@
 namespace ape {
 namespace {
 
-// Mesh pass. The sun and the ambient light are worked out per vertex for both faces (on
-// the flat faces that make up most of the scene that is exact, and diffuse light on the
-// curved ones barely differs); point lights and fog stay per pixel. The point-light loop is
-// compiled only into the variant used for meshes a lit point light reaches.
+// Mesh pass. The sun's angle is worked out per vertex (on the flat faces that make up most
+// of the scene that is exact, and diffuse light on the curved ones barely differs); point
+// lights, the shadow and fog are per pixel. A software rasteriser pays for every value
+// handed from the vertex to the pixel stage and every texture tap, so the pixel stage
+// gets as few as each variant needs: the world position only where point lights are
+// lit, the distance to the camera as a vector (interpolated exactly) for the fog.
+// The point-light loop is compiled only into the variant used for meshes a lit point
+// light reaches.
 const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -41,16 +45,16 @@ uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform mat3 uNormalMat;
 uniform vec3 uSunDir;
-uniform vec3 uSunColor;
-out vec3 vWorld;
-out vec3 vSunFront;
-out vec3 vSunBack;
+uniform vec3 uCamPos;
+out vec3 vEye;
+out float vSunDot;
 #ifdef SHADOWS
 uniform mat4 uShadowMat;
 uniform float uShadowOffset;
 out vec3 vShadow;
 #endif
 #ifdef POINT_LIGHTS
+out vec3 vWorld;
 out vec3 vNormal;
 #endif
 #ifdef DETAIL
@@ -59,11 +63,10 @@ out vec2 vUv;
 #endif
 void main() {
   vec4 w = uModel * vec4(aPos, 1.0);
-  vWorld = w.xyz;
+  vEye = w.xyz - uCamPos;
   vec3 n = normalize(uNormalMat * aNormal);
   float d = dot(n, -uSunDir);
-  vSunFront = uSunColor * max(d, 0.0);
-  vSunBack = uSunColor * max(-d, 0.0);
+  vSunDot = d;
 #ifdef SHADOWS
   // The shadow map is read a little off the surface, along the normal of its sunlit
   // side and more so the more it slants from the sun: no self-shadowing stripes, and
@@ -73,6 +76,7 @@ void main() {
   vShadow = (uShadowMat * vec4(w.xyz + towardSun * (uShadowOffset * (0.3 + slant)), 1.0)).xyz;
 #endif
 #ifdef POINT_LIGHTS
+  vWorld = w.xyz;
   vNormal = n;
 #endif
 #ifdef DETAIL
@@ -84,17 +88,17 @@ void main() {
 )";
 
 const char* kMeshFragment = R"(
-in vec3 vWorld;
-in vec3 vSunFront;
-in vec3 vSunBack;
+in vec3 vEye;
+in float vSunDot;
 out vec4 fragColor;
 uniform vec4 uColor;
 uniform vec3 uAmbient;
-uniform vec3 uCamPos;
+uniform vec3 uSunColor;
 uniform vec3 uFogColor;
-uniform vec2 uFogRange;
+uniform vec2 uFogRamp;  // fog share = distance * x + y, before clamping
 uniform int uFogOn;
 #ifdef POINT_LIGHTS
+in vec3 vWorld;
 in vec3 vNormal;
 uniform int uPointCount;
 uniform vec3 uPointPos[8];
@@ -123,11 +127,12 @@ float sunShare() {
 }
 #endif
 void main() {
-  vec3 sun = gl_FrontFacing ? vSunFront : vSunBack;
+  // The side facing the camera is the one lit (double-sided sheets show both).
+  float facing = max(gl_FrontFacing ? vSunDot : -vSunDot, 0.0);
 #ifdef SHADOWS
-  if (sun.r + sun.g + sun.b > 0.0) sun *= sunShare();
+  if (facing > 0.0) facing *= sunShare();
 #endif
-  vec3 light = uAmbient + sun;
+  vec3 light = uAmbient + uSunColor * facing;
 #ifdef POINT_LIGHTS
   vec3 n = normalize(vNormal);
   if (!gl_FrontFacing) n = -n;
@@ -142,10 +147,7 @@ void main() {
 #ifdef DETAIL
   c *= 0.6 + 0.8 * texture(uDetail, vUv).r;  // mid-grey leaves the colour as it is
 #endif
-  if (uFogOn == 1) {
-    float f = clamp((length(vWorld - uCamPos) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-3), 0.0, 1.0);
-    c = mix(c, uFogColor, f);
-  }
+  if (uFogOn == 1) c = mix(c, uFogColor, clamp(length(vEye) * uFogRamp.x + uFogRamp.y, 0.0, 1.0));
   fragColor = vec4(c, uColor.a);
 }
 )";
@@ -205,7 +207,7 @@ struct GpuMesh {
 struct MeshProgram {
   GLuint id = 0;
   GLint model = -1, normal = -1, color = -1, viewProj = -1, sunDir = -1, sunColor = -1;
-  GLint ambient = -1, camPos = -1, fogColor = -1, fogRange = -1, fogOn = -1, pointCount = -1;
+  GLint ambient = -1, camPos = -1, fogColor = -1, fogRamp = -1, fogOn = -1, pointCount = -1;
   GLint shadowMat = -1, shadowOffset = -1, shadowOn = -1, shadowTexel = -1, shadowMap = -1;
   GLint detailScale = -1, detail = -1;
   GLint pointPos[DrawList::kMaxPointLights]{}, pointColor[DrawList::kMaxPointLights]{};
@@ -229,7 +231,7 @@ struct MeshProgram {
     ambient = at("uAmbient");
     camPos = at("uCamPos");
     fogColor = at("uFogColor");
-    fogRange = at("uFogRange");
+    fogRamp = at("uFogRamp");
     fogOn = at("uFogOn");
     pointCount = at("uPointCount");
     shadowMat = at("uShadowMat");
@@ -464,7 +466,9 @@ struct GLRenderer::Impl {
     glUniform3f(m.ambient, amb.r, amb.g, amb.b);
     glUniform3fv(m.camPos, 1, glm::value_ptr(l.cameraPosition));
     glUniform3f(m.fogColor, settings.fogColor.r, settings.fogColor.g, settings.fogColor.b);
-    glUniform2f(m.fogRange, settings.fogStart, settings.fogEnd);
+    // Fog grows from nothing at fogStart to full at fogEnd.
+    float fogSpan = std::max(settings.fogEnd - settings.fogStart, 1e-3f);
+    glUniform2f(m.fogRamp, 1.0f / fogSpan, -settings.fogStart / fogSpan);
     glUniform1i(m.fogOn, settings.fog ? 1 : 0);
     bool shadows = l.shadows && shadow.ready;
     glUniform1i(m.shadowOn, shadows ? 1 : 0);
@@ -516,7 +520,9 @@ struct GLRenderer::Impl {
       glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, t.size, t.size, 0, GL_RED, GL_UNSIGNED_BYTE,
                    t.texels.data());
       glGenerateMipmap(GL_TEXTURE_2D);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+      // One mip level per pixel: blending two levels doubles the taps of a software
+      // rasteriser, and on a fine grain the step between levels does not show.
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
