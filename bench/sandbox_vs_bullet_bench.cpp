@@ -9,6 +9,7 @@
 // town's static boxes, the level's triggers and bodies, the truck held up by rays cast as
 // its four wheels cast them), whose moving colliders replay the poses they had in the game.
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -220,6 +221,9 @@ struct BareWorld {
       btVector3 from = centre - down * kRadius;
       btVector3 to = centre + down * (kTravel + kRadius);
       NotSelf ray(from, to, truck);
+      // The game's wheel rays use Bullet's GJK ray-against-convex test, not the default
+      // sub-simplex one: cast with the same test, so both sides do the same work.
+      ray.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
       world.rayTest(from, to, ray);
       if (!ray.hasHit()) continue;
       const float length = kTravel + 2 * kRadius;
