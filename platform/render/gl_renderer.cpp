@@ -687,7 +687,26 @@ void GLRenderer::drawShadowMap() {
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 2.0f);
   glUseProgram(shadow.program);
+  // Only faces turned to the sun: of a closed mesh they are the ones nearest the sun, so
+  // the map is the same at half the pixels. (The sun's view is not mirrored like the
+  // camera's, so its front faces wind counter-clockwise.)
+  bool culling = false;
+  bool mirrored = false;
+  glFrontFace(GL_CCW);
+  glCullFace(GL_BACK);
   for (const DrawItem& item : l.shadowCasters) {
+    const bool cull = item.material == nullptr || !item.material->doubleSided;
+    if (cull != culling) {
+      if (cull)
+        glEnable(GL_CULL_FACE);
+      else
+        glDisable(GL_CULL_FACE);
+      culling = cull;
+    }
+    if (item.mirrored != mirrored) {
+      glFrontFace(item.mirrored ? GL_CW : GL_CCW);
+      mirrored = item.mirrored;
+    }
     Mat4 m = l.shadowViewProjection * *item.model;
     glUniformMatrix4fv(shadow.modelLight, 1, GL_FALSE, glm::value_ptr(m));
     GpuMesh& g = *impl_->prepare(*item.mesh, stats_);
@@ -695,6 +714,7 @@ void GLRenderer::drawShadowMap() {
     glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
     ++stats_.shadowDrawCalls;
   }
+  glDisable(GL_CULL_FACE);
   glDisable(GL_POLYGON_OFFSET_FILL);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glActiveTexture(GL_TEXTURE1);
