@@ -39,7 +39,13 @@ class GameObject : public Object {
   void setTag(std::string tag);
   bool compareTag(std::string_view tag) const { return tag_ == tag; }
   int layer() const { return layer_; }
-  void setLayer(int layer) { layer_ = layer; }
+  void setLayer(int layer) {
+    layer_ = layer;
+    ++layerChanges_;
+  }
+  // Grows with every setLayer of any object: a module that mirrors layers re-reads them
+  // only when it changed.
+  static std::uint64_t layerChanges() { return layerChanges_; }
 
   bool activeSelf() const { return activeSelf_; }
   bool activeInHierarchy() const;
@@ -87,6 +93,7 @@ class GameObject : public Object {
   std::string tag_ = "Untagged";
   std::uint64_t order_ = 0;  // creation order in its runtime, from 1 once registered
   int layer_ = 0;
+  static inline std::uint64_t layerChanges_ = 0;
   bool activeSelf_ = true;
   bool survivesLoad_ = false;
   bool destroyed_ = false;

@@ -473,6 +473,7 @@ void Runtime::destroyObjectNow(GameObject& object) {
       if (Behaviour* b = asBehaviour(c.get())) stopRoutines(*b);
       c->detachAnchor();
     }
+    if (o->transform().moveReported()) std::erase(movedTransforms_, &o->transform());
     o->transform().detachAnchor();
     o->detachAnchor();
   }

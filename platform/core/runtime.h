@@ -35,6 +35,7 @@ class Behaviour;
 class Component;
 class GameObject;
 class Subsystem;
+class Transform;
 struct Anchor;
 
 class Runtime {
@@ -154,6 +155,10 @@ class Runtime {
   // Internal: addComponent reports each new component here (wake now or at build end).
   void componentAdded(GameObject& object, Component& component);
 
+  // Watched transforms that moved since their watcher last took their report (see
+  // Transform::watchMoves), in the order they moved; a destroyed one leaves the list.
+  std::vector<Transform*>& movedTransforms() { return movedTransforms_; }
+
  private:
   friend class GameObject;
   friend class Transform;
@@ -258,6 +263,7 @@ class Runtime {
   std::unordered_map<std::type_index, void*> services_;
   std::vector<std::pair<std::type_index, std::shared_ptr<void>>> ownedServices_;
   std::unordered_map<std::type_index, std::shared_ptr<void>> states_;
+  std::vector<Transform*> movedTransforms_;
 };
 
 }  // namespace ape

@@ -110,6 +110,12 @@ void Transform::setLocalScale(const Vec3& s) {
 void Transform::invalidateWorld() {
   if (worldStale_) return;
   worldStale_ = true;
+  // A watched transform is kept fresh while no report is out, so every move of it or of
+  // an ancestor passes here.
+  if (moveWatchers_ != 0 && !moveReported_) {
+    moveReported_ = true;
+    gameObject().runtime().movedTransforms_.push_back(this);
+  }
   for (Transform* c : children_)
     c->invalidateWorld();
 }
@@ -228,6 +234,22 @@ std::uint64_t Transform::changeStamp() const {
   if (parent_ == nullptr) return stamp_;
   refreshWorld();
   return chainStamp_;
+}
+
+void Transform::watchMoves() {
+  ++moveWatchers_;
+  // A report already out stays on the list; otherwise start fresh, so the next move
+  // passes invalidateWorld.
+  if (!moveReported_) refreshWorld();
+}
+
+void Transform::unwatchMoves() {
+  if (moveWatchers_ > 0) --moveWatchers_;
+}
+
+void Transform::takeMoveReport() {
+  moveReported_ = false;
+  refreshWorld();
 }
 
 void Transform::copyLocalFrom(const Transform& other) {

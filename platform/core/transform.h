@@ -74,6 +74,17 @@ class Transform : public Component {
   // notice that an object was moved by game code.
   std::uint64_t changeStamp() const;
 
+  // Move reports, for a module that mirrors some transforms and would otherwise compare
+  // all their stamps every step (physics: static colliders and triggers). While watched,
+  // the first change of this transform or of an ancestor after watchMoves() or
+  // takeMoveReport() puts it on its runtime's movedTransforms() list, once until the
+  // report is taken. Watches are counted: each watchMoves() is matched by unwatchMoves().
+  void watchMoves();
+  void unwatchMoves();
+  bool moveReported() const { return moveReported_; }
+  // Re-arms the report: the watcher calls it for each transform it takes off the list.
+  void takeMoveReport();
+
  private:
   friend class GameObject;
   friend class Cloner;
@@ -105,6 +116,8 @@ class Transform : public Component {
   mutable Vec3 worldScale_{1.0f};
   mutable std::uint64_t chainStamp_ = 0;  // the sum of stamp_ up the chain
   mutable bool worldStale_ = true;
+  std::uint32_t moveWatchers_ = 0;
+  bool moveReported_ = false;
 };
 
 }  // namespace ape

@@ -308,7 +308,29 @@ void PhysicsWorld::Impl::attach(ColliderRecord& rec) {
   rec.object->setActivationState(ISLAND_SLEEPING);
   rec.stamp = c.transform().changeStamp();
   world.addCollisionObject(rec.object.get(), groupOf(rec.layer), -1);
+  addLoose(rec);
+}
+
+void PhysicsWorld::Impl::addLoose(ColliderRecord& rec) {
+  Transform& t = rec.collider->transform();
+  if (runtime == nullptr) {
+    runtime = &t.gameObject().runtime();
+    seenLayerChanges = GameObject::layerChanges();
+  }
+  rec.serial = ++looseSerial;
   looseOrder.push_back(&rec);
+  looseOn[&t].push_back(&rec);
+  t.watchMoves();
+}
+
+void PhysicsWorld::Impl::removeLoose(ColliderRecord& rec) {
+  std::erase(looseOrder, &rec);
+  Transform& t = rec.collider->transform();
+  auto it = looseOn.find(&t);
+  if (it == looseOn.end()) return;
+  std::erase(it->second, &rec);
+  if (it->second.empty()) looseOn.erase(it);
+  t.unwatchMoves();
 }
 
 void PhysicsWorld::Impl::detach(ColliderRecord& rec) {
@@ -320,7 +342,7 @@ void PhysicsWorld::Impl::detach(ColliderRecord& rec) {
   } else {
     world.removeCollisionObject(rec.object.get());
     rec.object.reset();
-    std::erase(looseOrder, &rec);
+    removeLoose(rec);
   }
   rec.body = nullptr;
 }
@@ -436,7 +458,7 @@ void PhysicsWorld::Impl::addBody(BodyRecord& rec) {
     } else if (!cr.part()) {
       world.removeCollisionObject(cr.object.get());
       cr.object.reset();
-      std::erase(looseOrder, &cr);
+      removeLoose(cr);
     }
     cr.body = nullptr;
     moved.push_back(&cr);
@@ -472,7 +494,7 @@ void PhysicsWorld::Impl::removeBody(BodyRecord& rec) {
     if (!c->part()) {
       world.removeCollisionObject(c->object.get());
       c->object.reset();
-      std::erase(looseOrder, c);
+      removeLoose(*c);
     }
     c->body = nullptr;
     attach(*c);
@@ -512,7 +534,50 @@ void PhysicsWorld::Impl::syncFromTransforms(bool forQueries) {
     }
     if (forQueries) world.updateSingleAabb(&body);
   }
-  for (ColliderRecord* rec : looseOrder)
+  syncMovedLoose(false);
+}
+
+void PhysicsWorld::Impl::syncMovedLoose(bool carriedOnly) {
+  if (runtime == nullptr) return;
+  std::vector<Transform*>& moved = runtime->movedTransforms();
+  if (!carriedOnly && GameObject::layerChanges() != seenLayerChanges) {
+    // A layer was set somewhere: every record checks its layer, and its stamp, as a
+    // full walk always did.
+    seenLayerChanges = GameObject::layerChanges();
+    for (Transform* t : moved)
+      t->takeMoveReport();
+    moved.clear();
+    for (ColliderRecord* rec : looseOrder)
+      syncLoose(*rec, false);
+    return;
+  }
+  if (moved.empty()) return;
+  movedLoose.clear();
+  std::size_t kept = 0;
+  for (Transform* t : moved) {
+    auto it = looseOn.find(t);
+    bool keep = false;
+    if (it != looseOn.end()) {
+      for (ColliderRecord* rec : it->second) {
+        if (!carriedOnly || rec->body != nullptr) {
+          movedLoose.push_back(rec);
+        } else {
+          keep = true;
+        }
+      }
+    }
+    if (keep) {
+      moved[kept++] = t;
+    } else {
+      t->takeMoveReport();
+    }
+  }
+  moved.resize(kept);
+  // The same records, in the same order, that a walk of looseOrder would find moved.
+  std::sort(movedLoose.begin(), movedLoose.end(),
+            [](const ColliderRecord* a, const ColliderRecord* b) { return a->serial < b->serial; });
+  movedLoose.erase(std::unique(movedLoose.begin(), movedLoose.end()), movedLoose.end());
+  for (ColliderRecord* rec : movedLoose)
     syncLoose(*rec, false);
 }
 
@@ -719,9 +784,7 @@ void stepBodies(Impl& w, float dt) {
   }
   w.world.stepSimulation(dt, 0, dt);
   w.writeBack();
-  for (ColliderRecord* rec : w.looseOrder) {
-    if (rec->body != nullptr) w.syncLoose(*rec, false);
-  }
+  w.syncMovedLoose(true);
   for (BodyRecord* b : w.bodyOrder) {
     if (b->rigidbody->isKinematic()) b->preVelocity = b->body->getLinearVelocity();
   }

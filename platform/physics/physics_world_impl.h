@@ -17,6 +17,8 @@ namespace ape {
 
 class Collider;
 class Rigidbody;
+class Runtime;
+class Transform;
 class WheelCollider;
 
 namespace physics_detail {
@@ -35,6 +37,7 @@ struct ColliderRecord {
   std::unique_ptr<btCollisionObject> object;
   std::uint64_t stamp = ~std::uint64_t{0};  // transform stamp the Bullet pose was taken at
   int layer = 0;
+  std::uint64_t serial = 0;  // when it joined looseOrder: sorts moved ones into its order
   bool part() const { return object == nullptr; }
 };
 
@@ -133,6 +136,13 @@ struct PhysicsWorld::Impl {
   std::unordered_map<const Rigidbody*, std::unique_ptr<physics_detail::BodyRecord>> bodies;
   std::vector<physics_detail::BodyRecord*> bodyOrder;       // deterministic iteration
   std::vector<physics_detail::ColliderRecord*> looseOrder;  // static colliders and triggers
+  // The loose records by the transform they stand on, which is watched for moves, so a
+  // sync visits only those that moved; layers are re-read when any layer was set.
+  std::unordered_map<const Transform*, std::vector<physics_detail::ColliderRecord*>> looseOn;
+  Runtime* runtime = nullptr;  // whose movedTransforms() report the watched transforms
+  std::uint64_t looseSerial = 0;
+  std::uint64_t seenLayerChanges = 0;
+  std::vector<physics_detail::ColliderRecord*> movedLoose;  // scratch of syncMovedLoose
   // Enabled wheels, with the body each belongs to as of `bodiesVersion`.
   struct Wheel {
     WheelCollider* wheel;
@@ -170,6 +180,12 @@ struct PhysicsWorld::Impl {
   // bodies, which the step does by itself.
   void syncFromTransforms(bool forQueries);
   void syncLoose(physics_detail::ColliderRecord& rec, bool force);
+  void addLoose(physics_detail::ColliderRecord& rec);
+  void removeLoose(physics_detail::ColliderRecord& rec);
+  // syncLoose for every loose record that may have moved or changed layer, in
+  // looseOrder's order; with `carriedOnly`, only triggers carried by a body, the others'
+  // reports staying for the next call.
+  void syncMovedLoose(bool carriedOnly);
   void writeBack();
   void solveWheels(physics_detail::BodyRecord& rec, float dt);
   int groupOf(int layer) const { return static_cast<int>(1u << (layer & 31)); }

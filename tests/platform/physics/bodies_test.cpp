@@ -132,6 +132,62 @@ TEST_F(BodiesTest, MovedStaticCollidersAreFoundWhereTheyNowAre) {
   EXPECT_NEAR(hit.distance, 8.75f, 0.01f);
 }
 
+// A static collider is synced only when its transform reports a move: every way of
+// moving it, or an ancestor, must reach Bullet, before a query and across steps.
+TEST_F(BodiesTest, StaticCollidersFollowEveryKindOfMoveAcrossQueriesAndSteps) {
+  GameObject* base = nullptr;
+  GameObject* holder = nullptr;
+  GameObject* wall = nullptr;
+  GameObject* other = nullptr;
+  world.build([&] {
+    base = GameObject::create("Base");
+    holder = GameObject::create("Holder", base);
+    wall = makeBox("Wall", Vec3(0, 0, 5), Vec3(2, 2, 0.5f), 0.0f);
+    wall->transform().setParent(&holder->transform());
+    other = GameObject::create("Other");
+  });
+  world.frame();
+  Collider* collider = wall->getComponent<Collider>();
+  Transform& t = wall->transform();
+  struct Step {
+    const char* name;
+    std::function<void()> move;
+    float wallZ;
+  };
+  const Step steps[] = {
+      {"the wall itself", [&] { t.setPosition(Vec3(0, 0, 9)); }, 9},
+      {"again", [&] { t.setPosition(Vec3(0, 0, 7)); }, 7},
+      {"its parent", [&] { holder->transform().setLocalPosition(Vec3(0, 0, 2)); }, 9},
+      {"its grandparent", [&] { base->transform().setPosition(Vec3(0, 0, -3)); }, 6},
+      {"to another parent, world kept", [&] { t.setParent(&other->transform()); }, 6},
+      {"the new parent", [&] { other->transform().setPosition(Vec3(0, 0, 4)); }, 10},
+      {"the old parent (no longer its)",
+       [&] { holder->transform().setLocalPosition(Vec3(0, 0, 30)); }, 10},
+      {"a layer set elsewhere the same frame",
+       [&] {
+         base->setLayer(5);
+         t.setPosition(Vec3(0, 0, 12));
+       },
+       12},
+      {"while its collider is off",
+       [&] {
+         collider->setEnabled(false);
+         t.setPosition(Vec3(0, 0, 8));
+         collider->setEnabled(true);
+       },
+       8},
+  };
+  for (const Step& step : steps) {
+    step.move();
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::raycast(Vec3(0, 0, 0), Vec3(0, 0, 1), hit)) << step.name;
+    EXPECT_NEAR(hit.distance, step.wallZ - 0.25f, 0.01f) << step.name << ", at once";
+    world.frame();
+    ASSERT_TRUE(Physics::raycast(Vec3(0, 0, 0), Vec3(0, 0, 1), hit)) << step.name;
+    EXPECT_NEAR(hit.distance, step.wallZ - 0.25f, 0.01f) << step.name << ", a frame on";
+  }
+}
+
 TEST_F(BodiesTest, IgnoredLayerPairsPassThroughEachOther) {
   GameObject* crate = nullptr;
   world.build([&] {
