@@ -76,10 +76,16 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
   Vec3 worldPos = position();
   Quat worldRot = rotation();
   Vec3 worldScale = lossyScale();
+  std::uint64_t stampBefore = changeStamp();
   if (parent_ != nullptr) std::erase(parent_->children_, this);
   parent_ = parent;
   if (parent_ != nullptr) parent_->children_.push_back(this);
   invalidateWorld();
+  // The change stamp sums the chain's own stamps, so a new chain with a smaller sum could
+  // give back the stamp read before the move and hide it: raise our own part so the sum
+  // grows (the touch below adds one more).
+  std::uint64_t newChain = parent_ != nullptr ? parent_->changeStamp() : 0;
+  if (stamp_ + newChain < stampBefore) stamp_ = stampBefore - newChain;
   if (worldPositionStays) {
     setPosition(worldPos);
     setRotation(worldRot);

@@ -149,7 +149,7 @@ TEST(TransformWorldTest, ChangeStampFollowsTheCurrentChain) {
 
   stamp = t.changeStamp();
   t.setParent(&other->transform());
-  EXPECT_NE(t.changeStamp(), stamp) << "re-parented";
+  EXPECT_GT(t.changeStamp(), stamp) << "re-parented under a chain whose stamps sum to less";
   stamp = t.changeStamp();
   parent->transform().setPosition({0, 0, 1});
   EXPECT_EQ(t.changeStamp(), stamp) << "the old parent is no ancestor any more";

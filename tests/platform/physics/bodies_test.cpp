@@ -176,6 +176,7 @@ TEST_F(BodiesTest, StaticCollidersFollowEveryKindOfMoveAcrossQueriesAndSteps) {
          collider->setEnabled(true);
        },
        8},
+      {"detached, local kept", [&] { t.setParent(nullptr, false); }, 4},
   };
   for (const Step& step : steps) {
     step.move();
