@@ -6,6 +6,7 @@
 #include "platform/core/game_object.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/physics/wheel_ray_memo.h"
 
 namespace ape {
 
@@ -25,6 +26,8 @@ float WheelFrictionCurve::evaluate(float slip) const {
   }
   return std::copysign(f, slip) * stiffness;
 }
+
+WheelCollider::WheelCollider() = default;
 
 WheelCollider::WheelCollider(const WheelCollider& other)
     : Behaviour(other),

@@ -6,6 +6,8 @@
 //
 // Units: metres, kilograms, newtons, newton-metres; slips in metres per second.
 
+#include <memory>
+
 #include "platform/core/behaviour.h"
 #include "platform/core/math.h"
 
@@ -13,6 +15,9 @@ namespace ape {
 
 class Collider;
 class Rigidbody;
+namespace physics_detail {
+struct WheelRayMemo;
+}
 
 // Tyre force against slip: rises from 0 to (extremumSlip, extremumValue), then eases to
 // (asymptoteSlip, asymptoteValue) and stays there; odd in the slip. Values are newtons of
@@ -61,7 +66,7 @@ class WheelCollider : public Behaviour {
   float brakeTorque = 0.0f;  // newton-metres, never negative
   float steerAngle = 0.0f;   // degrees about the body's up axis, positive turns right
 
-  WheelCollider() = default;
+  WheelCollider();
   WheelCollider(const WheelCollider& other);
   WheelCollider& operator=(const WheelCollider&) = delete;
   ~WheelCollider() override;
@@ -91,6 +96,7 @@ class WheelCollider : public Behaviour {
   bool grounded_ = false;
   WheelHit hit_;
   bool registered_ = false;
+  std::unique_ptr<physics_detail::WheelRayMemo> rayMemo_;  // the last suspension ray
 };
 
 }  // namespace ape

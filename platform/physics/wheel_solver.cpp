@@ -3,18 +3,23 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
 
 #include "platform/core/game_object.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world_impl.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/wheel_collider.h"
+#include "platform/physics/wheel_ray_memo.h"
 
 namespace ape {
 
 using physics_detail::BodyRecord;
 using physics_detail::bt;
 using physics_detail::vec;
+using physics_detail::WheelRayMemo;
 
 namespace {
 
@@ -154,6 +159,110 @@ void slideLocked(TyreContact& t, BodyVelocity& body) {
   t.accForward = forward;
 }
 
+bool sameBits(const btVector3& a, const btVector3& b) {
+  return std::memcmp(a.m_floats, b.m_floats, 3 * sizeof(btScalar)) == 0;
+}
+
+bool sameBits(const btTransform& a, const btTransform& b) {
+  for (int row = 0; row < 3; ++row) {
+    if (!sameBits(a.getBasis()[row], b.getBasis()[row])) return false;
+  }
+  return sameBits(a.getOrigin(), b.getOrigin());
+}
+
+// Lists the objects a ray's filter lets through, in the order the broadphase finds them,
+// and tests none of them.
+struct CandidateList : btCollisionWorld::RayResultCallback {
+  const RayQuery& filter;
+  std::vector<const btCollisionObject*>& found;
+
+  CandidateList(const RayQuery& query, std::vector<const btCollisionObject*>& out)
+      : filter(query), found(out) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    if (filter.needsCollision(proxy)) {
+      found.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    }
+    return false;
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& /*r*/, bool /*inWorld*/) override {
+    return 1;
+  }
+};
+
+bool sameCandidates(const std::vector<WheelRayMemo::Candidate>& kept,
+                    const std::vector<const btCollisionObject*>& found) {
+  if (kept.size() != found.size()) return false;
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    const WheelRayMemo::Candidate& k = kept[i];
+    const btCollisionObject* o = found[i];
+    const btCollisionShape* shape = o->getCollisionShape();
+    if (k.object != o || k.shape != shape || shape->getShapeType() != BOX_SHAPE_PROXYTYPE) {
+      return false;
+    }
+    const auto* box = static_cast<const btBoxShape*>(shape);
+    btScalar margin = box->getMargin();
+    if (!sameBits(k.pose, o->getWorldTransform()) ||
+        !sameBits(k.halfExtents, box->getHalfExtentsWithoutMargin()) ||
+        std::memcmp(&k.margin, &margin, sizeof margin) != 0) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// A wheel's suspension ray: Bullet's ray test, or its last answer when the ray and every
+// object it meets are exactly as they were (wheel_ray_memo.h says why that answer is the
+// same). The objects are found by Bullet's broadphase either way, and then tested one by
+// one as Bullet's own ray test does: in that order, none after a hit at the ray's start.
+void castWheelRay(const btCollisionWorld& world, const btVector3& from, const btVector3& to,
+                  RayQuery& ray, std::unique_ptr<WheelRayMemo>& memo) {
+  static thread_local std::vector<const btCollisionObject*> found;
+  found.clear();
+  CandidateList list(ray, found);
+  world.rayTest(from, to, list);
+
+  if (!memo) memo = std::make_unique<WheelRayMemo>();
+  WheelRayMemo& m = *memo;
+  if (m.valid && m.mask == ray.m_collisionFilterMask && sameBits(m.from, from) &&
+      sameBits(m.to, to) && sameCandidates(m.candidates, found)) {
+    ray.m_closestHitFraction = m.fraction;
+    ray.m_collisionObject = m.hitObject;
+    ray.m_hitNormalWorld = m.hitNormal;
+    ray.m_hitPointWorld = m.hitPoint;
+    ray.childIndex = m.childIndex;
+    return;
+  }
+
+  btTransform fromPose(btMatrix3x3::getIdentity(), from);
+  btTransform toPose(btMatrix3x3::getIdentity(), to);
+  for (const btCollisionObject* o : found) {
+    if (ray.m_closestHitFraction == btScalar(0)) break;
+    btCollisionWorld::rayTestSingle(fromPose, toPose, const_cast<btCollisionObject*>(o),
+                                    o->getCollisionShape(), o->getWorldTransform(), ray);
+  }
+
+  m.valid = true;
+  m.candidates.clear();
+  for (const btCollisionObject* o : found) {
+    const btCollisionShape* shape = o->getCollisionShape();
+    if (shape->getShapeType() != BOX_SHAPE_PROXYTYPE) {
+      m.valid = false;
+      break;
+    }
+    const auto* box = static_cast<const btBoxShape*>(shape);
+    m.candidates.push_back(
+        {o, shape, o->getWorldTransform(), box->getHalfExtentsWithoutMargin(), box->getMargin()});
+  }
+  m.from = from;
+  m.to = to;
+  m.mask = ray.m_collisionFilterMask;
+  m.fraction = ray.m_closestHitFraction;
+  m.hitObject = ray.m_collisionObject;
+  m.hitNormal = ray.m_hitNormalWorld;
+  m.hitPoint = ray.m_hitPointWorld;
+  m.childIndex = ray.childIndex;
+}
+
 }  // namespace
 
 void PhysicsWorld::Impl::solveWheels(BodyRecord& rec, float dt) {
@@ -184,7 +293,7 @@ void PhysicsWorld::Impl::solveWheels(BodyRecord& rec, float dt) {
     btVector3 from = bt(c + up * r);
     btVector3 to = bt(c - up * (travel + r));
     RayQuery ray(from, to, static_cast<std::uint32_t>(maskOf(rec.layer)), false, &body);
-    world.rayTest(from, to, ray);
+    castWheelRay(world, from, to, ray, w->rayMemo_);
     if (!ray.hasHit()) {
       // In the air the wheel spins from its torques alone, but no further than its
       // extremum slip from the road speed it left: it does not land as a flywheel.

@@ -208,6 +208,52 @@ TEST_F(ChassisDrive, UnbrakedOnTenDegreesRollsAway) {
   EXPECT_LT(car.wheels[2]->rpm(), -10.0f) << "wheels roll backwards with it";
 }
 
+TEST_F(ChassisDrive, AStillWheelSeesItsGroundMoveResizeAppearAndGo) {
+  // A kinematic chassis held still casts the very same rays every step, so its wheels may
+  // take their last answers again: each change of what lies under them must still show.
+  GameObject* ground = nullptr;
+  world.build([&] {
+    ground = makeGround();
+    car = TestChassis::create(Vec3(0, 1.0f, 0));
+  });
+  car.body->setKinematic(true);
+  world.seconds(0.2f);
+  WheelCollider& w = *car.wheels[0];
+  ASSERT_TRUE(w.isGrounded());
+  const float rest = w.compression();
+  auto expectCompression = [&](float want, const char* when) {
+    world.frame();
+    world.frame();
+    ASSERT_TRUE(w.isGrounded()) << when;
+    EXPECT_NEAR(w.compression(), want, 1e-4f) << when;
+  };
+
+  Vec3 at = ground->transform().position();
+  ground->transform().setPosition(at - Vec3(0, 0.05f, 0));
+  expectCompression(rest - 0.05f, "ground lowered");
+  ground->transform().setPosition(at);
+  expectCompression(rest, "ground back");
+
+  auto& box = *ground->getComponent<BoxCollider>();
+  Vec3 size = box.size();
+  box.setSize(size + Vec3(0, 0.06f, 0));  // the top rises by half of it
+  expectCompression(rest + 0.03f, "ground resized");
+  box.setSize(size);
+  expectCompression(rest, "ground size back");
+
+  // A plank under the front right wheel only, its top 4 cm above the ground.
+  Vec3 wheelAt = w.transform().position();
+  GameObject* plank =
+      makeBox("Plank", Vec3(wheelAt.x, 0.02f, wheelAt.z), Vec3(0.4f, 0.04f, 0.4f), 0.0f);
+  expectCompression(rest + 0.04f, "plank put under it");
+  WheelHit hit;
+  ASSERT_TRUE(w.getGroundHit(hit));
+  EXPECT_EQ(hit.collider, plank->getComponent<BoxCollider>());
+  EXPECT_NEAR(car.wheels[1]->compression(), rest, 1e-4f) << "the other front wheel";
+  destroy(plank);
+  expectCompression(rest, "plank gone");
+}
+
 TEST_F(ChassisDrive, KinematicBodysWheelsMoveNothingAndLettingGoDoesNotJump) {
   place();
   car.setBrakeTorque(8000.0f);
