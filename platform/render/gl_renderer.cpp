@@ -617,9 +617,88 @@ GLRenderer::GLRenderer(Window& window) : impl_(std::make_unique<Impl>()), window
   impl_->billboard->normals.assign(4, Vec3(0, 0, -1));
   impl_->billboard->indices = {0, 2, 1, 0, 3, 2};
   impl_->billboard->recalculateBounds();
+  warmUp();
 }
 
 GLRenderer::~GLRenderer() = default;
+
+// A software rasteriser compiles each program anew for each pipeline state the first time
+// a draw uses it, tens of milliseconds apiece; left to the first frame that needs them
+// (the gameplay scene's), they would double that scene's load. A quad drawn by every
+// program in every state of the passes, into the window before the first frame clears
+// it, compiles them at start-up instead.
+void GLRenderer::warmUp() {
+  Impl& p = *impl_;
+  GpuMesh& quad = *p.prepare(p.billboard, stats_);
+  glBindVertexArray(quad.vao);
+  // A detail map of the kind the procedural textures are (one channel, mipmapped,
+  // repeating), and the shadow map, where the programs read them.
+  GLuint detail = 0;
+  const std::uint8_t texels[16] = {};
+  glGenTextures(1, &detail);
+  glActiveTexture(GL_TEXTURE2);
+  glBindTexture(GL_TEXTURE_2D, detail);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, 4, 4, 0, GL_RED, GL_UNSIGNED_BYTE, texels);
+  glGenerateMipmap(GL_TEXTURE_2D);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, p.shadow.depth);
+  glActiveTexture(GL_TEXTURE0);
+
+  const Mat4 model(1.0f);
+  const Color colour = Color::white();
+  auto drawWith = [&](int slot) {
+    MeshProgram& m = p.programs[slot];
+    p.useMeshProgram(m);
+    glUniform1i(m.detail, 2);
+    p.drawMesh(m, model, colour, quad, stats_);
+  };
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  // Opaque meshes: depth written, no blending; every variant.
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  for (int slot = 0; slot < 8; ++slot)
+    drawWith(slot);
+  // See-through meshes (no detail maps) blend; particles blend without writing depth.
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  for (int slot : {0, 1, 4, 5})
+    drawWith(slot);
+  glDepthMask(GL_FALSE);
+  drawWith(Impl::slotOf(false, false, true));
+  glDisable(GL_BLEND);
+  // The sky, behind everything.
+  glDepthFunc(GL_LEQUAL);
+  glUseProgram(p.skyProgram);
+  glBindVertexArray(p.emptyVao);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDepthFunc(GL_LESS);
+  glDepthMask(GL_TRUE);
+  // The shadow pass, into its own target.
+  if (p.shadow.ready) {
+    glBindFramebuffer(GL_FRAMEBUFFER, p.shadow.fbo);
+    glUseProgram(p.shadow.program);
+    glUniformMatrix4fv(p.shadow.modelLight, 1, GL_FALSE, glm::value_ptr(model));
+    glBindVertexArray(quad.vao);
+    glDrawElements(GL_TRIANGLES, quad.count, GL_UNSIGNED_INT, nullptr);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+  glBindVertexArray(0);
+  glUseProgram(0);
+  glDisable(GL_DEPTH_TEST);
+  glActiveTexture(GL_TEXTURE2);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glActiveTexture(GL_TEXTURE0);
+  glDeleteTextures(1, &detail);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  stats_ = {};
+}
 
 // A software rasteriser multisamples every pixel at several times the cost of the frame
 // itself (over 100 ms a frame at 1280x720 on two cores), so by default only a GPU does.

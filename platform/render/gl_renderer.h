@@ -45,6 +45,8 @@ class GLRenderer : public Subsystem {
   void setOverlay(std::string text) { overlay_ = std::move(text); }
 
  private:
+  // Compiles every program in every state the passes use, once, at start-up.
+  void warmUp();
   // The steps of render(), in order.
   void drawShadowMap();
   void clearToBackground();
