@@ -163,30 +163,58 @@ void Animator::advance(float dt) {
   const auto& states = controller->states();
   const AnimatorState& cur = states[static_cast<std::size_t>(current_)];
   time_ += dt;
-  // The pose is built in place in pose_ (and the faded-from one in from_), so a frame
-  // allocates nothing once the arrays have their size.
-  restPose(pose_);
-  if (cur.clip) cur.clip->sample(time_ * cur.speed, pose_);
+  inputs_ = {current_, time_, -1, 0.0f, 1.0f};
   Vec3 rootVelocity = cur.clip ? cur.clip->rootVelocity : Vec3(0.0f);
   if (previous_ >= 0) {
     previousTime_ += dt;
     fade_ += fadeDuration_ > 0 ? dt / fadeDuration_ : 1.0f;
     const AnimatorState& prev = states[static_cast<std::size_t>(previous_)];
-    restPose(from_);
-    if (prev.clip) prev.clip->sample(previousTime_ * prev.speed, from_);
     Vec3 prevVelocity = prev.clip ? prev.clip->rootVelocity : Vec3(0.0f);
     float w = math::clamp01(fade_);
-    blendInto(from_, pose_, w);
+    inputs_.from = previous_;
+    inputs_.fromTime = previousTime_;
+    inputs_.weight = w;
     rootVelocity = math::lerp(prevVelocity, rootVelocity, w);
     if (fade_ >= 1.0f) previous_ = -1;
   }
   if (applyRootMotion && dt > 0 && attached()) {
     transform().translate(rootVelocity * dt * cur.speed);
   }
-  if (skeleton && target) {
-    skeleton->skinningMatrices(pose_, matrices_);
-    target->setBoneMatrices(matrices_);
+  poseStale_ = true;
+  if (posed_ && posed_ != target) posed_->forgetSource(this);
+  posed_ = skeleton ? target : Ref<SkinnedMeshRenderer>();
+  if (posed_) posed_->bonesChangedIn(this);
+}
+
+// The pose is built in place in pose_ (and the faded-from one in from_), so a frame
+// allocates nothing once the arrays have their size.
+void Animator::buildPose() {
+  poseStale_ = false;
+  restPose(pose_);
+  if (!controller || inputs_.state < 0) return;
+  const auto& states = controller->states();
+  const AnimatorState& cur = states[static_cast<std::size_t>(inputs_.state)];
+  if (cur.clip) cur.clip->sample(inputs_.time * cur.speed, pose_);
+  if (inputs_.from >= 0) {
+    const AnimatorState& prev = states[static_cast<std::size_t>(inputs_.from)];
+    restPose(from_);
+    if (prev.clip) prev.clip->sample(inputs_.fromTime * prev.speed, from_);
+    blendInto(from_, pose_, inputs_.weight);
   }
+}
+
+const Pose& Animator::pose() {
+  if (poseStale_) buildPose();
+  return pose_;
+}
+
+void Animator::writeBones(std::vector<Mat4>& bones) {
+  if (poseStale_) buildPose();
+  if (skeleton) skeleton->skinningMatrices(pose_, bones);
+}
+
+Animator::~Animator() {
+  if (posed_) posed_->forgetSource(this);
 }
 
 }  // namespace ape

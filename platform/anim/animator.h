@@ -15,12 +15,14 @@
 #include "platform/anim/skeleton.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/ref.h"
+#include "platform/render/skinned_mesh_renderer.h"
 
 namespace ape {
 
-class SkinnedMeshRenderer;
-
-class Animator : public Behaviour {
+// The pose is worked out from the clips only when something reads it: the skinned pass
+// through its renderer's bone matrices, or pose(). Clip times, transitions and root motion
+// advance every frame either way, so a run that draws nothing keeps the same state.
+class Animator : public Behaviour, public BoneSource {
  public:
   AnimatorControllerRef controller;
   SkeletonRef skeleton;
@@ -30,6 +32,7 @@ class Animator : public Behaviour {
   Animator() = default;
   Animator(const Animator& other);
   Animator& operator=(const Animator&) = delete;
+  ~Animator() override;
 
   // Parameters by name; unknown names are logged and ignored (read as false).
   void setBool(std::string_view name, bool value);
@@ -46,7 +49,7 @@ class Animator : public Behaviour {
   bool isInTransition() const { return previous_ >= 0; }
   // Seconds the current state has played.
   float stateTime() const { return time_; }
-  const Pose& pose() const { return pose_; }
+  const Pose& pose();
 
   void Awake() override;
   void Update() override;
@@ -55,7 +58,21 @@ class Animator : public Behaviour {
   // it with the frame's scaled time.
   void advance(float dt);
 
+  // The current pose's skinning matrices (what the renderer reads).
+  void writeBones(std::vector<Mat4>& bones) override;
+
  private:
+  // What the pose of the last advance is sampled from: the state and its time, and during
+  // a cross-fade the state faded from, its time and the weight of the new one.
+  struct PoseInputs {
+    int state = -1;
+    float time = 0;
+    int from = -1;
+    float fromTime = 0;
+    float weight = 1;
+  };
+  void buildPose();
+
   int parameterIndex(std::string_view name, AnimatorParameter::Kind kind) const;
   bool conditionsHold(const AnimatorTransition& t);
   void start(int state, float duration);
@@ -70,9 +87,11 @@ class Animator : public Behaviour {
   int previous_ = -1;
   float time_ = 0, previousTime_ = 0;
   float fade_ = 0, fadeDuration_ = 0;
+  PoseInputs inputs_;
+  bool poseStale_ = false;
   Pose pose_;
-  Pose from_;  // the pose faded from during a cross-fade
-  std::vector<Mat4> matrices_;
+  Pose from_;                       // the pose faded from during a cross-fade
+  Ref<SkinnedMeshRenderer> posed_;  // the renderer last told of a new pose
 };
 
 }  // namespace ape

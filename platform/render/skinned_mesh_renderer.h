@@ -10,6 +10,16 @@
 
 namespace ape {
 
+// What poses a skinned renderer on demand (an animator): it writes the bone matrices of
+// its latest pose when they are read.
+class BoneSource {
+ public:
+  virtual void writeBones(std::vector<Mat4>& bones) = 0;
+
+ protected:
+  ~BoneSource() = default;
+};
+
 class SkinnedMeshRenderer : public Behaviour {
  public:
   SkinnedMeshRef mesh;
@@ -20,8 +30,24 @@ class SkinnedMeshRenderer : public Behaviour {
       : Behaviour(other), mesh(other.mesh), material(other.material), bones_(other.bones_) {}
   SkinnedMeshRenderer& operator=(const SkinnedMeshRenderer&) = delete;
 
-  void setBoneMatrices(const std::vector<Mat4>& bones) { bones_ = bones; }
-  const std::vector<Mat4>& boneMatrices() const { return bones_; }
+  void setBoneMatrices(const std::vector<Mat4>& bones) {
+    bones_ = bones;
+    source_ = nullptr;
+  }
+  // A source's pose changed: its matrices are worked out when next read, so a pose that
+  // nothing draws (a run without a window) costs nothing.
+  void bonesChangedIn(BoneSource* source) { source_ = source; }
+  // The source is going away; the matrices stay as they were last read.
+  void forgetSource(const BoneSource* source) {
+    if (source_ == source) source_ = nullptr;
+  }
+  const std::vector<Mat4>& boneMatrices() {
+    if (source_ != nullptr) {
+      source_->writeBones(bones_);
+      source_ = nullptr;
+    }
+    return bones_;
+  }
 
  protected:
   // Joins the runtime's live list of this type, which the skinned pass walks.
@@ -29,6 +55,7 @@ class SkinnedMeshRenderer : public Behaviour {
 
  private:
   std::vector<Mat4> bones_;
+  BoneSource* source_ = nullptr;  // set while bones_ lags behind its pose
 };
 
 }  // namespace ape

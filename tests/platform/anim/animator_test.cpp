@@ -105,6 +105,26 @@ TEST(AnimatorTest, ABoolHeldKeepsTheStateAndCrossFadesBetween) {
   ASSERT_EQ(r->boneMatrices().size(), 1u);
 }
 
+// The renderer's matrices are worked out when read, from the latest frame's pose, however
+// many frames went by unread; an animator that is gone leaves the last matrices read.
+TEST(AnimatorTest, TheRendererReadsTheLatestPoseAndOutlivesItsAnimator) {
+  Fixture f(triggerMachine());
+  auto* r = f.animator->getComponent<SkinnedMeshRenderer>();
+  f.animator->setBool("Run", true);
+  f.world.frames(7);  // half way through the fade to Jump, nothing read meanwhile
+  std::vector<Mat4> expected;
+  f.animator->skeleton->skinningMatrices(f.animator->pose(), expected);
+  ASSERT_EQ(r->boneMatrices().size(), 1u);
+  EXPECT_EQ(r->boneMatrices()[0], expected[0]);
+  EXPECT_NE(r->boneMatrices()[0], Mat4(1.0f)) << "posed away from the rest pose";
+
+  const Mat4 last = r->boneMatrices()[0];
+  f.world.frames(3);
+  destroy(f.animator);
+  f.world.frame();  // gone at the end of the frame
+  EXPECT_EQ(r->boneMatrices()[0], last);
+}
+
 TEST(AnimatorTest, DisabledOrAtTimeScaleZeroItHolds) {
   Fixture f(triggerMachine());
   f.animator->setEnabled(false);
