@@ -569,6 +569,7 @@ struct TownWorld {
       btVector3 from = centre + up * w.radius;
       btVector3 to = centre - up * (w.travel + w.radius);
       SolidNotSelf ray(from, to, body);
+      ray.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;  // as the game casts
       world.rayTest(from, to, ray);
       if (!ray.hasHit()) continue;
       const float length = w.travel + 2 * w.radius;
