@@ -721,9 +721,19 @@ GamePlayScene buildGamePlayScene(const std::filesystem::path& levelFolder) {
       o->setName("Customer");
       o->transform().setEulerAngles({0, d.yaw, 0});
     } else if (d.kind.ends_with("Taxi")) {
+      // A yellow cab: body, dark glass cabin, roof sign and four wheels.
       o = makeObject(d.kind, introPanel, d.at, {0, d.yaw, 0});
-      makeShape("Body", o, SharedShapes::box({2, 1.4f, 4.4f}), Color{1, 0.8f, 0.05f, 1},
-                {0, 0.9f, 0});
+      makeShape("Body", o, SharedShapes::box({1.8f, 0.75f, 4.3f}), Color{1, 0.8f, 0.05f, 1},
+                {0, 0.7f, 0});
+      makeShape("Cabin", o, SharedShapes::box({1.6f, 0.6f, 2.2f}), Color{0.15f, 0.2f, 0.28f, 1},
+                {0, 1.37f, -0.2f});
+      makeShape("Sign", o, SharedShapes::box({0.7f, 0.22f, 0.3f}), Color{0.95f, 0.95f, 0.9f, 1},
+                {0, 1.78f, -0.2f});
+      for (float z : {1.35f, -1.35f}) {
+        for (float x : {0.85f, -0.85f})
+          makeShape("Wheel", o, SharedShapes::cylinder(0.34f, 0.28f, 16),
+                    Color{0.06f, 0.06f, 0.06f, 1}, {x, 0.34f, z}, {0, 0, 90});
+      }
       if (d.kind == "secondTaxi") o->setActive(false);
     } else if (d.kind == "endPoint") {
       o = hidden("Femeale_EndPoint", introPanel);
