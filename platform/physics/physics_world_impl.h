@@ -123,9 +123,19 @@ struct RayQuery : btCollisionWorld::ClosestRayResultCallback {
 };
 
 struct PhysicsWorld::Impl {
+  // Bullet keeps a pool of 4096 contact manifolds and 4096 collision algorithms up front,
+  // over 4 MB; a level touches a few dozen pairs at once. Past the pool Bullet allocates
+  // from the heap, so a smaller pool changes nothing but the memory held.
+  static btDefaultCollisionConstructionInfo poolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+  }
+
   // Declared in destruction order's reverse: the filter outlives the world that calls it.
   PairFilter filter;
-  btDefaultCollisionConfiguration configuration;
+  btDefaultCollisionConfiguration configuration{poolSizes()};
   btCollisionDispatcher dispatcher{&configuration};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
