@@ -15,9 +15,11 @@ namespace ape {
 
 FrameStats::FrameStats(Runtime& runtime) : runtime_(runtime) {
   runtime_.addSubsystem(&watch_);
+  runtime_.setSubsystemTiming(true);  // the split between physics, audio and render
 }
 
 FrameStats::~FrameStats() {
+  runtime_.setSubsystemTiming(false);
   runtime_.removeSubsystem(&watch_);
 }
 

@@ -23,18 +23,20 @@ int runHeadless(const AppOptions& options) {
   }
   GameHost host(options);
   Runtime& rt = host.runtime();
-  FrameStats stats(rt);
-  stats.beginBootLoad();
+  // Frame times only when asked for: measuring them costs clock reads in every frame.
+  std::optional<FrameStats> stats;
+  if (options.frameStats) stats.emplace(rt);
+  if (stats) stats->beginBootLoad();
   if (!host.start()) return 2;
   // The game's own exit (Device::quit) ends the run too.
   for (long long i = 0; i < options.frames && !rt.hasQuit() && !Device::quitRequested(); ++i) {
     if (script && !script->runDue(rt.time().unscaledTime, nullptr)) break;
-    stats.beginFrame();
+    if (stats) stats->beginFrame();
     rt.frame(kFixedFrameTime);
-    stats.endFrame();
+    if (stats) stats->endFrame();
   }
   host.printSummary();
-  if (options.frameStats) std::printf("apetruck: %s\n", stats.summary().c_str());
+  if (stats) std::printf("apetruck: %s\n", stats->summary().c_str());
   return 0;
 }
 

@@ -14,14 +14,15 @@
 namespace ape {
 namespace {
 
-// A copy of the subsystem list to walk (a call may add or remove subsystems) that adds the
-// time of each call to that subsystem's busySeconds: `for (Subsystem* s : TimedWalk(list))`.
-// The copy sits in a fixed buffer unless the list is long, so a walk does not allocate, and
-// one clock read both ends one call and starts the next.
+// A copy of the subsystem list to walk (a call may add or remove subsystems) that, when
+// `timed`, adds the time of each call to that subsystem's busySeconds:
+// `for (Subsystem* s : TimedWalk(list, timed))`. The copy sits in a fixed buffer unless the
+// list is long, so a walk does not allocate, and one clock read both ends one call and
+// starts the next.
 class TimedWalk {
  public:
   using Clock = std::chrono::steady_clock;
-  explicit TimedWalk(const std::vector<Subsystem*>& list) : size_(list.size()) {
+  TimedWalk(const std::vector<Subsystem*>& list, bool timed) : size_(list.size()), timed_(timed) {
     if (size_ > kInline) {
       spill_.assign(list.begin(), list.end());
       data_ = spill_.data();
@@ -33,14 +34,16 @@ class TimedWalk {
   TimedWalk& operator=(const TimedWalk&) = delete;
   class Iterator {
    public:
-    Iterator(Subsystem* const* at, bool timed) : at_(at) {
+    Iterator(Subsystem* const* at, bool timed) : at_(at), timed_(timed) {
       if (timed) started_ = Clock::now();
     }
     Subsystem* operator*() const { return *at_; }
     Iterator& operator++() {
-      Clock::time_point now = Clock::now();
-      (*at_)->busySeconds += std::chrono::duration<double>(now - started_).count();
-      started_ = now;
+      if (timed_) {
+        Clock::time_point now = Clock::now();
+        (*at_)->busySeconds += std::chrono::duration<double>(now - started_).count();
+        started_ = now;
+      }
       ++at_;
       return *this;
     }
@@ -48,9 +51,10 @@ class TimedWalk {
 
    private:
     Subsystem* const* at_;
+    bool timed_;
     Clock::time_point started_{};
   };
-  Iterator begin() const { return Iterator(data_, true); }
+  Iterator begin() const { return Iterator(data_, timed_); }
   Iterator end() const { return Iterator(data_ + size_, false); }
 
  private:
@@ -59,6 +63,7 @@ class TimedWalk {
   std::vector<Subsystem*> spill_;
   Subsystem* const* data_ = inline_.data();
   std::size_t size_;
+  bool timed_;
 };
 
 // Live runtimes, oldest first; the last one is current. A runtime leaves the list when it
@@ -158,7 +163,7 @@ void Runtime::frame(float unscaledDelta) {
   time_.timeSinceLevelLoad += time_.deltaTime;
 
   // (1) input
-  for (Subsystem* s : TimedWalk(subsystems_))
+  for (Subsystem* s : TimedWalk(subsystems_, timesSubsystems_))
     s->beginFrame();
 
   // (2) fixed steps on scaled time
@@ -176,12 +181,12 @@ void Runtime::frame(float unscaledDelta) {
       Behaviour* b = behaviours_[i];
       if (b->live_ && b->started_) b->FixedUpdate();
     }
-    for (Subsystem* s : TimedWalk(subsystems_))
+    for (Subsystem* s : TimedWalk(subsystems_, timesSubsystems_))
       s->fixedStep(time_.fixedDeltaTime);
     time_.inFixedStep = false;
   }
   float fraction = static_cast<float>(fixedAccumulator_ / time_.fixedDeltaTime);
-  for (Subsystem* s : TimedWalk(subsystems_))
+  for (Subsystem* s : TimedWalk(subsystems_, timesSubsystems_))
     s->fixedStepsDone(std::clamp(fraction, 0.0f, 1.0f));
 
   // (3) Start, then Update
@@ -200,17 +205,17 @@ void Runtime::frame(float unscaledDelta) {
     Behaviour* b = behaviours_[i];
     if (b->live_ && b->started_) b->LateUpdate();
   }
-  for (Subsystem* s : TimedWalk(subsystems_))
+  for (Subsystem* s : TimedWalk(subsystems_, timesSubsystems_))
     s->lateFrame();
 
   // (7) destroys, scene load, commit
   flushDestroys();
   if (pendingLoad_ >= 0) performLoad(pendingLoad_);
-  for (Subsystem* s : TimedWalk(subsystems_))
+  for (Subsystem* s : TimedWalk(subsystems_, timesSubsystems_))
     s->endFrame();
 
   // (8) render
-  for (Subsystem* s : TimedWalk(subsystems_))
+  for (Subsystem* s : TimedWalk(subsystems_, timesSubsystems_))
     s->render();
   inFrame_ = false;
 }

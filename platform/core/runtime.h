@@ -64,6 +64,10 @@ class Runtime {
   void addSubsystem(Subsystem* subsystem);
   void removeSubsystem(Subsystem* subsystem);
   const std::vector<Subsystem*>& subsystems() const { return subsystems_; }
+  // Whether each subsystem call adds its time to the subsystem's busySeconds (off unless
+  // something reads them: two clock reads a call are a measurable share of a light frame).
+  void setSubsystemTiming(bool on) { timesSubsystems_ = on; }
+  bool timesSubsystems() const { return timesSubsystems_; }
   // Adds a subsystem for the lifetime of this guard, so one that dies before the runtime
   // is never called afterwards.
   class SubsystemScope {
@@ -232,6 +236,7 @@ class Runtime {
   double fixedAccumulator_ = 0;
   bool quit_ = false;
   bool inFrame_ = false;
+  bool timesSubsystems_ = false;
 
   std::vector<std::unique_ptr<GameObject>> owned_;
   std::vector<GameObject*> objectOrder_;
