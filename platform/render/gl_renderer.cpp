@@ -196,6 +196,44 @@ void main() {
 }
 )";
 
+// Which faces a pass draws, item by item: back faces are culled except for double-sided
+// materials, and a mirrored mesh has its front faces wound the other way. Culling is off
+// again, and the pass's winding set, when the pass ends.
+class FaceCulling {
+ public:
+  explicit FaceCulling(GLenum frontFace) : front_(frontFace) {
+    glDisable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(front_);
+  }
+  ~FaceCulling() {
+    glDisable(GL_CULL_FACE);
+    glFrontFace(front_);
+  }
+  FaceCulling(const FaceCulling&) = delete;
+  FaceCulling& operator=(const FaceCulling&) = delete;
+
+  void set(const DrawItem& item) {
+    const bool cull = item.material == nullptr || !item.material->doubleSided;
+    if (cull != culling_) {
+      if (cull)
+        glEnable(GL_CULL_FACE);
+      else
+        glDisable(GL_CULL_FACE);
+      culling_ = cull;
+    }
+    if (item.mirrored != mirrored_) {
+      glFrontFace(item.mirrored ? (front_ == GL_CW ? GL_CCW : GL_CW) : front_);
+      mirrored_ = item.mirrored;
+    }
+  }
+
+ private:
+  GLenum front_;
+  bool culling_ = false;
+  bool mirrored_ = false;
+};
+
 struct GpuMesh {
   std::weak_ptr<Mesh> owner;
   GLuint vao = 0, vbo = 0, ibo = 0;
@@ -549,25 +587,9 @@ struct GLRenderer::Impl {
     bool ready[8] = {};
     const MeshProgram* current = nullptr;
     const GpuTexture* bound = nullptr;
-    // Back faces are culled except for double-sided materials; a mirrored mesh has its
-    // front faces wound the other way.
-    bool culling = false;
-    bool mirrored = false;
-    glDisable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
+    FaceCulling faces(GL_CW);  // the view's Z flip mirrors the winding
     for (const DrawItem& item : items) {
-      const bool cull = item.material == nullptr || !item.material->doubleSided;
-      if (cull != culling) {
-        if (cull)
-          glEnable(GL_CULL_FACE);
-        else
-          glDisable(GL_CULL_FACE);
-        culling = cull;
-      }
-      if (item.mirrored != mirrored) {
-        glFrontFace(item.mirrored ? GL_CCW : GL_CW);
-        mirrored = item.mirrored;
-      }
+      faces.set(item);
       const GpuTexture* detail = detailOf(item.material);
       int slot = slotOf(item.pointLit, detail != nullptr, item.shadowed);
       MeshProgram& m = programs[slot];
@@ -589,8 +611,6 @@ struct GLRenderer::Impl {
       }
       drawMesh(m, *item.model, item.color, *prepare(*item.mesh, stats), stats);
     }
-    glDisable(GL_CULL_FACE);
-    glFrontFace(GL_CW);
   }
 };
 
@@ -769,23 +789,9 @@ void GLRenderer::drawShadowMap() {
   // Only faces turned to the sun: of a closed mesh they are the ones nearest the sun, so
   // the map is the same at half the pixels. (The sun's view is not mirrored like the
   // camera's, so its front faces wind counter-clockwise.)
-  bool culling = false;
-  bool mirrored = false;
-  glFrontFace(GL_CCW);
-  glCullFace(GL_BACK);
+  FaceCulling faces(GL_CCW);
   for (const DrawItem& item : l.shadowCasters) {
-    const bool cull = item.material == nullptr || !item.material->doubleSided;
-    if (cull != culling) {
-      if (cull)
-        glEnable(GL_CULL_FACE);
-      else
-        glDisable(GL_CULL_FACE);
-      culling = cull;
-    }
-    if (item.mirrored != mirrored) {
-      glFrontFace(item.mirrored ? GL_CW : GL_CCW);
-      mirrored = item.mirrored;
-    }
+    faces.set(item);
     Mat4 m = l.shadowViewProjection * *item.model;
     glUniformMatrix4fv(shadow.modelLight, 1, GL_FALSE, glm::value_ptr(m));
     GpuMesh& g = *impl_->prepare(*item.mesh, stats_);
@@ -793,7 +799,6 @@ void GLRenderer::drawShadowMap() {
     glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
     ++stats_.shadowDrawCalls;
   }
-  glDisable(GL_CULL_FACE);
   glDisable(GL_POLYGON_OFFSET_FILL);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glActiveTexture(GL_TEXTURE1);
