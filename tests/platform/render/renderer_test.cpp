@@ -37,6 +37,18 @@ struct RendererTest : ::testing::Test {
     ASSERT_TRUE(window) << error;
   }
 
+  // A camera at the origin looking along +Z at a plain green sky, without fog or sun, so
+  // every mesh shows its flat colour.
+  void flatScene() {
+    GameObject* cam = GameObject::create("cam");
+    cam->addComponent<Camera>();
+    auto sky = makeMaterial("sky");
+    sky->skyTop = sky->skyHorizon = {0, 1, 0, 1};
+    RenderSettings::state().skybox = sky;
+    RenderSettings::state().fog = false;
+    RenderSettings::state().ambientLight = Color::white();
+  }
+
   std::array<std::uint8_t, 3> pixel(const std::vector<std::uint8_t>& rgb, int x, int y) {
     std::size_t i = (static_cast<std::size_t>(y) * 160 + static_cast<std::size_t>(x)) * 3;
     return {rgb[i], rgb[i + 1], rgb[i + 2]};
@@ -82,13 +94,7 @@ TEST_F(RendererTest, DrawsSkyAndALitBoxInFrontOfTheCamera) {
 }
 
 TEST_F(RendererTest, SeeThroughMeshesBlendOverOpaqueOnesAndTheSkyFillsOnlyWhatIsLeft) {
-  GameObject* cam = GameObject::create("cam");
-  cam->addComponent<Camera>();
-  auto sky = makeMaterial("sky");
-  sky->skyTop = sky->skyHorizon = {0, 1, 0, 1};
-  RenderSettings::state().skybox = sky;
-  RenderSettings::state().fog = false;
-  RenderSettings::state().ambientLight = Color::white();  // flat colours, no sun
+  flatScene();
   GameObject* wall = GameObject::create("wall");
   wall->addComponent<MeshFilter>(Mesh::box({10, 20, 1}));
   wall->addComponent<MeshRenderer>().material = makeMaterial("red", Color::red());
@@ -118,13 +124,7 @@ TEST_F(RendererTest, SeeThroughMeshesBlendOverOpaqueOnesAndTheSkyFillsOnlyWhatIs
 // Opaque meshes are drawn from the front only, unless their material is double-sided;
 // a mesh mirrored by a negative scale still shows its outside.
 TEST_F(RendererTest, OpaqueSheetsShowTheirFrontOnlyUnlessDoubleSided) {
-  GameObject* cam = GameObject::create("cam");
-  cam->addComponent<Camera>();
-  auto sky = makeMaterial("sky");
-  sky->skyTop = sky->skyHorizon = {0, 1, 0, 1};
-  RenderSettings::state().skybox = sky;
-  RenderSettings::state().fog = false;
-  RenderSettings::state().ambientLight = Color::white();
+  flatScene();
   auto red = makeMaterial("red", Color::red());
   auto sheet = makeMaterial("sheet", Color::red());
   sheet->doubleSided = true;
