@@ -1,6 +1,8 @@
 #include "platform/render/gl_renderer.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <string>
@@ -39,6 +41,7 @@ namespace {
 // The point-light loop is compiled only into the variant used for meshes a lit point
 // light reaches.
 const char* kMeshVertex = R"(
+invariant gl_Position;  // a lamp-lit mesh is drawn twice and must land on the same depths
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 uniform mat4 uModel;
@@ -195,6 +198,39 @@ void main() {
   fragColor = vec4(c, 1.0);
 }
 )";
+
+// A rectangle of the view in pixels, from its lower left corner as glScissor takes it.
+struct PixelRect {
+  int x = 0, y = 0, w = 0, h = 0;
+  bool empty() const { return w <= 0 || h <= 0; }
+};
+
+// The pixels of a w x h view that the lit point lights can reach: the screen bounds of the
+// cubes around their range spheres, a pixel wider on every side (a light adds nothing
+// beyond its range). The whole view when a cube reaches behind the camera; empty when no
+// light is lit or none is in view.
+PixelRect pointLightReach(const DrawList& l, int w, int h) {
+  float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+  for (const PointLightItem& p : l.pointLights) {
+    for (int corner = 0; corner < 8; ++corner) {
+      Vec3 at = p.position + p.range * Vec3(corner & 1 ? 1 : -1, corner & 2 ? 1 : -1,
+                                            corner & 4 ? 1 : -1);
+      Vec4 clip = l.viewProjection * Vec4(at, 1.0f);
+      if (clip.w <= 1e-4f) return {0, 0, w, h};
+      float px = (clip.x / clip.w * 0.5f + 0.5f) * static_cast<float>(w);
+      float py = (clip.y / clip.w * 0.5f + 0.5f) * static_cast<float>(h);
+      x0 = std::min(x0, px), x1 = std::max(x1, px);
+      y0 = std::min(y0, py), y1 = std::max(y1, py);
+    }
+  }
+  if (x0 > x1) return {};
+  int left = std::max(0, static_cast<int>(std::floor(std::max(x0, -1.0f))) - 1);
+  int bottom = std::max(0, static_cast<int>(std::floor(std::max(y0, -1.0f))) - 1);
+  int right = std::min(w, static_cast<int>(std::ceil(std::min(x1, w + 1.0f))) + 1);
+  int top = std::min(h, static_cast<int>(std::ceil(std::min(y1, h + 1.0f))) + 1);
+  if (right <= left || top <= bottom) return {};
+  return {left, bottom, right - left, top - bottom};
+}
 
 // Which faces a pass draws, item by item: back faces are culled except for double-sided
 // materials, and a mirrored mesh has its front faces wound the other way. Culling is off
@@ -582,16 +618,14 @@ struct GLRenderer::Impl {
 
   // Draws `items` in their order (nearest first, so the depth test rejects what is hidden),
   // switching to the variant each one needs; a program gets the frame's uniforms the first
-  // time it is used.
-  void drawItems(const std::vector<DrawItem>& items, RenderStats& stats) {
+  // time it is used. `lit` is what the point lights reach of the w x h view.
+  void drawItems(const std::vector<DrawItem>& items, const PixelRect& lit, int w, int h,
+                 RenderStats& stats) {
     bool ready[8] = {};
     const MeshProgram* current = nullptr;
     const GpuTexture* bound = nullptr;
-    FaceCulling faces(GL_CW);  // the view's Z flip mirrors the winding
-    for (const DrawItem& item : items) {
-      faces.set(item);
-      const GpuTexture* detail = detailOf(item.material);
-      int slot = slotOf(item.pointLit, detail != nullptr, item.shadowed);
+    auto draw = [&](const DrawItem& item, const GpuTexture* detail, bool pointLit) {
+      int slot = slotOf(pointLit, detail != nullptr, item.shadowed);
       MeshProgram& m = programs[slot];
       if (!ready[slot]) {
         useMeshProgram(m);
@@ -610,6 +644,30 @@ struct GLRenderer::Impl {
         bound = detail;
       }
       drawMesh(m, *item.model, item.color, *prepare(*item.mesh, stats), stats);
+    };
+    const bool wholeView = lit.x <= 0 && lit.y <= 0 && lit.w >= w && lit.h >= h;
+    FaceCulling faces(GL_CW);  // the view's Z flip mirrors the winding
+    for (const DrawItem& item : items) {
+      faces.set(item);
+      const GpuTexture* detail = detailOf(item.material);
+      if (!item.pointLit || wholeView) {
+        draw(item, detail, item.pointLit);
+        continue;
+      }
+      // A lamp lights a few pixels of a large mesh such as the ground: the whole mesh is
+      // drawn with the plain program, which gives every pixel the loop would add nothing to
+      // its colour, and then again with the loop only inside the lamps' rectangle, over the
+      // pixels the first draw left in front (the position is invariant, so the depths match).
+      draw(item, detail, false);
+      if (lit.empty()) continue;
+      glEnable(GL_SCISSOR_TEST);
+      glScissor(lit.x, lit.y, lit.w, lit.h);
+      glDepthFunc(GL_LEQUAL);
+      glDepthMask(GL_FALSE);
+      draw(item, detail, true);
+      glDepthMask(GL_TRUE);
+      glDepthFunc(GL_LESS);
+      glDisable(GL_SCISSOR_TEST);
     }
   }
 };
@@ -684,6 +742,13 @@ void GLRenderer::warmUp() {
   glDisable(GL_BLEND);
   for (int slot = 0; slot < 8; ++slot)
     drawWith(slot);
+  // The lamp-lit second draw of a large mesh: over equal depths, without writing them.
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_FALSE);
+  for (int slot = 4; slot < 8; ++slot)
+    drawWith(slot);
+  glDepthFunc(GL_LESS);
+  glDepthMask(GL_TRUE);
   // See-through meshes (no detail maps) blend; particles blend without writing depth.
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -822,7 +887,8 @@ void GLRenderer::drawOpaque() {
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glFrontFace(GL_CW);  // the view's Z flip mirrors the winding (see Camera::viewMatrix)
-  impl_->drawItems(impl_->list.opaque, stats_);
+  int w = window_.width(), h = window_.height();
+  impl_->drawItems(impl_->list.opaque, pointLightReach(impl_->list, w, h), w, h, stats_);
 }
 
 // The sky fills only the pixels no opaque mesh covered: it sits on the far plane and

@@ -280,6 +280,46 @@ TEST_F(RendererTest, SunShadowsDarkenTheGroundUnderAndBesideWhatCastsThem) {
   }
 }
 
+// A lamp's light shows on the part of a large mesh it reaches, and not over a nearer mesh
+// that hides that part.
+TEST_F(RendererTest, ALampLightsWhatItReachesOfALargeMeshBehindWhatHidesIt) {
+  flatScene();
+  RenderSettings::state().ambientLight = Color{0.3f, 0.3f, 0.3f, 1};
+  GameObject* wall = GameObject::create("wall");
+  wall->addComponent<MeshFilter>(Mesh::box({40, 40, 1}));
+  wall->addComponent<MeshRenderer>().material = makeMaterial("grey", Color{0.5f, 0.5f, 0.5f, 1});
+  wall->transform().setPosition({0, 0, 10});  // fills the view; its face at z = 9.5
+  GameObject* lamp = GameObject::create("lamp");
+  Light& light = lamp->addComponent<Light>();
+  light.type = Light::Type::Point;
+  light.color = Color::red();
+  light.intensity = 10;
+  light.range = 2.5f;
+  lamp->transform().setPosition({2, 0, 9});
+  // A small box on the line of sight to the lamp's brightest spot, too far from it to be lit.
+  GameObject* box = GameObject::create("box");
+  box->addComponent<MeshFilter>(Mesh::box({0.5f, 0.5f, 0.2f}));
+  box->addComponent<MeshRenderer>().material = makeMaterial("blue", Color{0, 0, 1, 1});
+  box->transform().setPosition({2 * 4.0f / 9.5f, 0, 4});
+
+  GLRenderer renderer(*window);
+  Runtime::SubsystemScope drawing(rt, renderer);
+  rt.frame(1.0f / 60);
+  auto rgb = window->readPixels();
+  const DrawList& list = renderer.drawList();
+  ASSERT_EQ(list.pointLights.size(), 1u);
+  auto at = [&](Vec3 world) {
+    auto p = ShadowScene::onScreen(list.viewProjection, world);
+    return pixel(rgb, p[0], p[1]);
+  };
+  auto spot = at({3, 0, 9.5f}), far = at({-6, 0, 9.5f}), hidden = at({2, 0, 9.5f});
+  EXPECT_GT(spot[0], spot[1] + 60) << "the wall turns red near the lamp";
+  EXPECT_NEAR(far[0], far[1], 2) << "grey beyond the lamp's range";
+  EXPECT_NEAR(far[0], 38, 3);
+  EXPECT_GT(hidden[2], 60) << "the nearer box stays in front";
+  EXPECT_LT(hidden[0], 10);
+}
+
 TEST_F(RendererTest, AMultisampledFrameIsResolvedBeforeItIsRead) {
   ShadowScene scene;
   GLRenderer renderer(*window);
