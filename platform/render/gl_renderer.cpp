@@ -213,8 +213,8 @@ PixelRect pointLightReach(const DrawList& l, int w, int h) {
   float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
   for (const PointLightItem& p : l.pointLights) {
     for (int corner = 0; corner < 8; ++corner) {
-      Vec3 at = p.position + p.range * Vec3(corner & 1 ? 1 : -1, corner & 2 ? 1 : -1,
-                                            corner & 4 ? 1 : -1);
+      Vec3 at = p.position +
+                p.range * Vec3(corner & 1 ? 1 : -1, corner & 2 ? 1 : -1, corner & 4 ? 1 : -1);
       Vec4 clip = l.viewProjection * Vec4(at, 1.0f);
       if (clip.w <= 1e-4f) return {0, 0, w, h};
       float px = (clip.x / clip.w * 0.5f + 0.5f) * static_cast<float>(w);
