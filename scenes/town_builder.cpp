@@ -210,6 +210,7 @@ void dressTown(const Town& town, LevelManager& manager, const std::vector<Ref<Ga
     manager.envMat.push_back(foliage);
     MaterialRef ground = makeMaterial("Ground" + look.name, look.ground);
     ground->texture = textureOf(town.data, "Ground", look.groundTexture);
+    ground->underlay = true;
     manager.envBaseMat.push_back(ground);
   }
   manager.fogDesertColor = modeOf(town.data, 2).fog;

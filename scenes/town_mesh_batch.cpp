@@ -18,12 +18,13 @@ Vec3 turned(const Vec3& v, float yaw) {
 
 }  // namespace
 
-void TownMeshBatch::material(const std::string& key, Color color, bool whole,
-                             const std::string& texture) {
+MaterialRef TownMeshBatch::material(const std::string& key, Color color, bool whole,
+                                    const std::string& texture) {
   Entry& e = entries_[key];
   e.material = makeMaterial(key, color);
   e.material->texture = texture;
   e.whole = whole;
+  return e.material;
 }
 
 Mesh& TownMeshBatch::mesh(const std::string& key, const Vec3& at) {

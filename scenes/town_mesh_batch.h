@@ -26,9 +26,10 @@ class TownMeshBatch {
 
   // Declares a material; shapes may only go to declared ones. A `whole` material is never
   // split into regions (the ground, which spans everything). `texture` names a procedural
-  // detail map laid over the colour ("" for none).
-  void material(const std::string& key, Color color, bool whole = false,
-                const std::string& texture = "");
+  // detail map laid over the colour ("" for none). Returns the material, shared by every
+  // mesh made of it.
+  MaterialRef material(const std::string& key, Color color, bool whole = false,
+                       const std::string& texture = "");
 
   // A box centred on `center`, turned `yaw` degrees about +Y; no bottom face.
   void box(const std::string& key, const Vec3& center, const Vec3& size, float yaw = 0);

@@ -87,7 +87,9 @@ void addTownMaterials(TownMeshBatch& batch, const TownData& town, const TownMode
     }
     if (key == "Ground" && !mode.groundTexture.empty()) texture = mode.groundTexture;
     if (key == "Foliage" && !mode.foliageTexture.empty()) texture = mode.foliageTexture;
-    batch.material(e.key, color, key == "Ground", townTexture(texture));
+    // The ground lies under the streets, pavements and yards: it is drawn after them.
+    MaterialRef made = batch.material(e.key, color, key == "Ground", townTexture(texture));
+    made->underlay = key == "Ground";
   }
 }
 

@@ -226,8 +226,13 @@ void DrawList::sortFrontToBack(float farDistance) {
   for (std::uint32_t i = 0; i < scratch_.size(); ++i)
     order_[bucketCounts_[bucket(scratch_[i])]++] = i;
   opaque.reserve(scratch_.size());
+  auto underlay = [&](std::uint32_t i) {
+    return scratch_[i].material != nullptr && scratch_[i].material->underlay;
+  };
   for (std::uint32_t i : order_)
-    opaque.push_back(scratch_[i]);
+    if (!underlay(i)) opaque.push_back(scratch_[i]);
+  for (std::uint32_t i : order_)
+    if (underlay(i)) opaque.push_back(scratch_[i]);
 }
 
 }  // namespace ape

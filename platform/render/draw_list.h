@@ -7,7 +7,8 @@
 //   lights      the sun (first live directional light) and the lit point lights nearest
 //               the camera, at most kMaxPointLights
 //   opaque      meshes of opaque materials inside the view, nearest first, so the depth
-//               test rejects hidden pixels before they are shaded
+//               test rejects hidden pixels before they are shaded; underlay materials
+//               (the ground) after all the others
 //   transparent meshes whose material colour has alpha below 1, farthest first
 //   shadow      the sun's shadow map: an orthographic view along the sun over a square
 //               around what the camera looks at, and the opaque meshes inside it (in

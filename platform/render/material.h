@@ -17,6 +17,10 @@ struct Material {
   // of a closed mesh are hidden anyway, and a software rasteriser spends a fifth of the
   // frame on them. A mesh that is a single sheet seen from both sides says so here.
   bool doubleSided = false;
+  // A surface most of which lies under others, such as the ground beneath the streets: it
+  // is drawn after the other opaque meshes, so the depth test turns away the parts they
+  // cover before any of it is shaded.
+  bool underlay = false;
   // Sky materials: the colours of the vertical gradient, zenith and horizon.
   Color skyTop{0.35f, 0.55f, 0.9f, 1};
   Color skyHorizon{0.8f, 0.87f, 0.95f, 1};

@@ -112,18 +112,24 @@ TEST_F(DrawListTest, ADisabledRendererComesBackWhenReEnabled) {
   EXPECT_EQ(drawnAfterFrame(), 1u);
 }
 
-TEST_F(DrawListTest, OpaqueNearestFirstTransparentFarthestFirstAndOutOfViewCulled) {
+TEST_F(DrawListTest, OpaqueNearestFirstUnderlaysLastTransparentFarthestFirstAndOutOfViewCulled) {
+  auto underlay = [](GameObject* o) {
+    o->getComponent<MeshRenderer>()->material->underlay = true;
+    return o;
+  };
+  GameObject* groundFar = underlay(boxAt({0, -1, 30}));
   GameObject* far = boxAt({0, 0, 40});
+  GameObject* groundNear = underlay(boxAt({0, -1, 3}));
   GameObject* near = boxAt({0, 0, 4});
   GameObject* mid = boxAt({0, 0, 15});
   boxAt({0, 0, -10});  // behind the camera
   GameObject* glassFar = boxAt({1, 0, 30}, Color{1, 1, 1, 0.5f});
   GameObject* glassNear = boxAt({1, 0, 8}, Color{1, 1, 1, 0.5f});
   drawnAfterFrame();
-  ASSERT_EQ(list.opaque.size(), 3u);
-  EXPECT_EQ(&list.opaque[0].renderer->gameObject(), near);
-  EXPECT_EQ(&list.opaque[1].renderer->gameObject(), mid);
-  EXPECT_EQ(&list.opaque[2].renderer->gameObject(), far);
+  std::vector<GameObject*> opaque;
+  for (const DrawItem& item : list.opaque)
+    opaque.push_back(&item.renderer->gameObject());
+  EXPECT_EQ(opaque, (std::vector<GameObject*>{near, mid, far, groundNear, groundFar}));
   ASSERT_EQ(list.transparent.size(), 2u);
   EXPECT_EQ(&list.transparent[0].renderer->gameObject(), glassFar);
   EXPECT_EQ(&list.transparent[1].renderer->gameObject(), glassNear);
