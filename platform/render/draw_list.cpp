@@ -71,6 +71,7 @@ void DrawList::gatherCamera(Runtime& runtime, float aspect) {
   projection = camera->projectionMatrix(aspect);
   view = camera->viewMatrix();
   viewProjection = projection * view;
+  viewPlanes_ = frustumPlanes(viewProjection);
   cameraPosition = camera->transform().position();
   // The camera's own sky material, else the scene's.
   sky = RenderSettings::state().skybox;
@@ -105,7 +106,7 @@ void DrawList::gatherLights(Runtime& runtime) {
 }
 
 void DrawList::gatherMeshes(Runtime& runtime) {
-  std::array<Vec4, 6> planes = frustumPlanes(viewProjection);
+  const std::array<Vec4, 6>& planes = viewPlanes_;
   std::array<Vec4, 6> shadowPlanes = frustumPlanes(shadowViewProjection);
   scratch_.clear();
   LiveList<MeshRenderer>::of(runtime).forEach([&](MeshRenderer& r) {
@@ -206,6 +207,10 @@ void DrawList::fitShadow() {
   Mat4 proj =
       glm::ortho(-kShadowRadius, kShadowRadius, -kShadowRadius, kShadowRadius, 0.0f, kDepth);
   shadowViewProjection = proj * lightView;
+}
+
+bool DrawList::inView(const Vec3& centre, float radius) const {
+  return camera != nullptr && sphereInside(viewPlanes_, centre, radius);
 }
 
 void DrawList::sortFrontToBack(float farDistance) {

@@ -16,6 +16,7 @@
 //               a drawn mesh wholly outside that box is marked as receiving no shadow,
 //               so its pixels skip the shadow-map lookup
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -79,6 +80,8 @@ class DrawList {
   static constexpr int kShadowMapSize = 1024;
 
   std::size_t size() const { return opaque.size() + transparent.size(); }
+  // Whether a sphere reaches into the camera's view.
+  bool inView(const Vec3& centre, float radius) const;
 
  private:
   void gatherCamera(Runtime& runtime, float aspect);
@@ -87,6 +90,7 @@ class DrawList {
   void sortFrontToBack(float farDistance);
   void fitShadow();
 
+  std::array<Vec4, 6> viewPlanes_{};
   std::vector<DrawItem> scratch_;
   std::vector<std::uint32_t> bucketCounts_;
   std::vector<std::uint32_t> order_;

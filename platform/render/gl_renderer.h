@@ -20,7 +20,8 @@ class Window;
 struct RenderStats {
   int drawCalls = 0;
   int meshesUploaded = 0;
-  int shadowDrawCalls = 0;  // meshes drawn into the sun's shadow map
+  int shadowDrawCalls = 0;   // meshes drawn into the sun's shadow map
+  int charactersCulled = 0;  // skinned meshes outside the view, neither posed nor drawn
 };
 
 class GLRenderer : public Subsystem {

@@ -1,5 +1,6 @@
 #include "platform/render/gl_skinned_pass.h"
 
+#include <algorithm>
 #include <glm/gtc/type_ptr.hpp>
 #include <unordered_map>
 #include <vector>
@@ -65,6 +66,8 @@ struct GpuSkinned {
   std::weak_ptr<const SkinnedMesh> owner;
   GLuint vao = 0, vbo = 0, ibo = 0;
   GLsizei count = 0;
+  Vec3 centre{0.0f};  // of the bind pose's bounds, in the mesh's space
+  float radius = 0;
 };
 
 }  // namespace
@@ -124,6 +127,9 @@ struct GLSkinnedPass::Impl {
       offset += static_cast<std::size_t>(sizes[a]);
     }
     g.count = static_cast<GLsizei>(mesh->indices.size());
+    const Bounds b = mesh->bounds();
+    g.centre = b.center();
+    g.radius = glm::length(b.max - b.min) * 0.5f;
     ++stats.meshesUploaded;
     return g;
   }
@@ -186,6 +192,15 @@ void GLSkinnedPass::draw(const DrawList& frame, RenderStats& stats) {
     if (!r.mesh || r.mesh->indices.empty()) return;
     GpuSkinned& g = i.prepare(r.mesh, stats);
     Mat4 model = r.transform().localToWorldMatrix();
+    // A pose reaches past the bind pose's bounds (a raised arm, a long stride), so the
+    // sphere is twice their size and a metre more before a figure counts as out of view;
+    // one that is out of view is not posed either.
+    float scale = std::max(
+        {glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
+    if (!frame.inView(Vec3(model * Vec4(g.centre, 1.0f)), (g.radius * 2.0f + 1.0f) * scale)) {
+      ++stats.charactersCulled;
+      return;
+    }
     glUniformMatrix4fv(i.model, 1, GL_FALSE, glm::value_ptr(model));
     const std::vector<Mat4>& bones = r.boneMatrices().empty() ? i.identity : r.boneMatrices();
     auto count = static_cast<GLsizei>(std::min<std::size_t>(bones.size(), SkinnedMesh::kMaxBones));

@@ -112,5 +112,20 @@ TEST_F(CharactersRenderTest, KindsShowTheirColoursAndAnimationMovesThem) {
   writePng(std::string(APETRUCK_TEST_OUTPUT) + "/characters_close.png", kW, kH, draw(renderer));
 }
 
+// Figures behind the camera are neither posed nor drawn; those in view, walking or not, are.
+TEST_F(CharactersRenderTest, FiguresOutOfViewAreSkipped) {
+  GLRenderer renderer(*window);
+  Runtime::SubsystemScope drawing(rt, renderer);
+  for (GameObject* f : figures)
+    f->getComponent<CharacterAnimation>()->setState(CharacterAnimation::State::Walking);
+  draw(renderer);
+  EXPECT_EQ(renderer.stats().charactersCulled, 0);
+  // Turned round, the camera looks away from the row.
+  GameObject* cam = GameObject::find("cam");
+  cam->transform().lookAt({0, 0.9f, -30});
+  draw(renderer);
+  EXPECT_EQ(renderer.stats().charactersCulled, 6);
+}
+
 }  // namespace
 }  // namespace ape
