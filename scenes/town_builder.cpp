@@ -177,7 +177,11 @@ Town buildTown(const TownData& data, int mode) {
   auto& collider = ground->addComponent<BoxCollider>(Vec3(size.x + 4, 2, size.y + 4));
   collider.setCenter({mid.x, -1, mid.y});
   ground->setTag("street");
-  if (auto it = objects.find("Ground"); it != objects.end()) town.envBase = it->second;
+  // The hills take the mode's ground material with the ground.
+  for (const char* key : {"Ground", "Hills"}) {
+    if (auto it = objects.find(key); it != objects.end())
+      town.envBase.insert(town.envBase.end(), it->second.begin(), it->second.end());
+  }
   if (auto it = objects.find("Foliage"); it != objects.end()) town.env = it->second;
 
   if (!data.walkers.empty()) {

@@ -21,7 +21,7 @@ class LevelManager;
 struct Town {
   GameObject* root = nullptr;
   std::vector<GameObject*> env;      // the foliage (park grass, tree crowns): mode material
-  std::vector<GameObject*> envBase;  // the ground: mode material
+  std::vector<GameObject*> envBase;  // the ground and the hills: mode material
   TownData data;
 };
 

@@ -23,6 +23,7 @@ struct MaterialEntry {
 std::vector<MaterialEntry> materialTable(const TownMode& mode) {
   return {
       {"Ground", mode.ground},
+      {"Hills", mode.ground},
       {"Foliage", mode.foliage},
       {"Asphalt", {0.2f, 0.2f, 0.22f, 1}},
       {"Marking", {0.93f, 0.93f, 0.9f, 1}},
@@ -77,10 +78,12 @@ bool isTownMaterial(const std::string& name) {
 
 void addTownMaterials(TownMeshBatch& batch, const TownData& town, const TownMode& mode) {
   for (const MaterialEntry& e : materialTable(mode)) {
-    std::string_view key = e.key;
+    // The hills beyond the wall are of the ground's stuff, in a mesh of their own: the
+    // flat ground then casts no shadow, while the hills still may.
+    std::string_view key = std::string_view(e.key) == "Hills" ? "Ground" : e.key;
     Color color = e.color;
     std::string texture;
-    if (auto it = town.materials.find(e.key); it != town.materials.end()) {
+    if (auto it = town.materials.find(std::string(key)); it != town.materials.end()) {
       // The mode's own colours of the ground and the foliage stay.
       if (it->second.color && key != "Ground" && key != "Foliage") color = *it->second.color;
       texture = it->second.texture;

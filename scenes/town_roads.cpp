@@ -171,7 +171,7 @@ void buildTownEdge(const TownData& town, TownMeshBatch& batch, GameObject* root)
     for (Vec3& v : scaled.vertices)
       v *= Vec3(radius, height, radius);
     scaled.recalculateNormals();
-    batch.shape("Ground", scaled, {mid.x + std::cos(a) * r, -0.5f, mid.y + std::sin(a) * r});
+    batch.shape("Hills", scaled, {mid.x + std::cos(a) * r, -0.5f, mid.y + std::sin(a) * r});
   }
 }
 

@@ -15,6 +15,7 @@
 #include "platform/core/game_object.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/render/mesh_filter.h"
 #include "platform/render/mesh_renderer.h"
 #include "scenes/content.h"
 #include "scenes/level_data.h"
@@ -150,7 +151,13 @@ TEST_F(BuiltTownTest, DrawsInFewMeshesAndStandsOnColliders) {
   EXPECT_GT(materials.size(), 20u) << "roads, pavements, walls, windows, roofs, trees, cars...";
   EXPECT_LE(materials.size(), 48u);
   EXPECT_LE(renderers, 160) << "one mesh per material and region";
-  ASSERT_EQ(town.envBase.size(), 1u) << "the ground is one mesh";
+  ASSERT_EQ(town.envBase.size(), 2u) << "the ground is one mesh, the hills another";
+  for (GameObject* o : town.envBase) {
+    const MeshRenderer* r = o->getComponent<MeshRenderer>();
+    EXPECT_TRUE(r->material->underlay) << "drawn after what lies on it";
+    float tall = r->getComponent<MeshFilter>()->sharedMesh->bounds().size().y;
+    EXPECT_EQ(tall == 0.0f, o == town.envBase.front()) << "the ground is flat, casting no shadow";
+  }
   ASSERT_GE(town.env.size(), 1u);
   for (GameObject* o : town.env)
     EXPECT_EQ(o->getComponent<MeshRenderer>()->material->name, "Foliage");
