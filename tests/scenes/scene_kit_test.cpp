@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 #include "platform/core/log.h"
 #include "platform/physics/collider.h"
 #include "platform/ui/button.h"
@@ -18,9 +20,11 @@ namespace {
 
 struct SceneKitTest : ::testing::Test {
   TestWorld world;
-  std::filesystem::path dir =
-      std::filesystem::temp_directory_path() /
-      ("scene-kit-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  // A folder of this process's own: the tests run as parallel processes, and one's clean-up
+  // must not take another's file.
+  std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                              ("scene-kit-" + std::to_string(::getpid()) + "-" +
+                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
   SceneKitTest() { std::filesystem::create_directories(dir); }
   ~SceneKitTest() override {
     SoundController::objCreated = false;
