@@ -32,6 +32,15 @@
 namespace ape {
 namespace {
 
+bool softwareRasteriser() {
+  const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  if (name == nullptr) return false;
+  std::string renderer = name;
+  for (const char* soft : {"llvmpipe", "softpipe", "swrast", "Software"})
+    if (renderer.find(soft) != std::string::npos) return true;
+  return false;
+}
+
 // Mesh pass. The sun's angle is worked out per vertex (on the flat faces that make up most
 // of the scene that is exact, and diffuse light on the curved ones barely differs); point
 // lights, the shadow and fog are per pixel. A software rasteriser pays for every value
@@ -268,6 +277,26 @@ class FaceCulling {
   GLenum front_;
   bool culling_ = false;
   bool mirrored_ = false;
+};
+
+// Hands the commands of a pass to the driver every so many draw calls. A software
+// rasteriser's threads fill only what has been flushed to them, and otherwise start on a
+// frame when it is swapped: in parts, they fill the first meshes while this thread still
+// works out and sends the rest. 0 flushes nothing.
+class HandOff {
+ public:
+  HandOff(int every, RenderStats& stats) : every_(every), stats_(stats) {}
+  void drew() {
+    if (every_ <= 0 || ++count_ < every_) return;
+    glFlush();
+    ++stats_.flushes;
+    count_ = 0;
+  }
+
+ private:
+  int every_;
+  RenderStats& stats_;
+  int count_ = 0;
 };
 
 struct GpuMesh {
@@ -620,7 +649,7 @@ struct GLRenderer::Impl {
   // switching to the variant each one needs; a program gets the frame's uniforms the first
   // time it is used. `lit` is what the point lights reach of the w x h view.
   void drawItems(const std::vector<DrawItem>& items, const PixelRect& lit, int w, int h,
-                 RenderStats& stats) {
+                 HandOff& handOff, RenderStats& stats) {
     bool ready[8] = {};
     const MeshProgram* current = nullptr;
     const GpuTexture* bound = nullptr;
@@ -644,6 +673,7 @@ struct GLRenderer::Impl {
         bound = detail;
       }
       drawMesh(m, *item.model, item.color, *prepare(*item.mesh, stats), stats);
+      handOff.drew();
     };
     const bool wholeView = lit.x <= 0 && lit.y <= 0 && lit.w >= w && lit.h >= h;
     FaceCulling faces(GL_CW);  // the view's Z flip mirrors the winding
@@ -677,6 +707,7 @@ GLRenderer::GLRenderer(Window& window) : impl_(std::make_unique<Impl>()), window
     impl_->programs[slot].link((slot & 4) != 0, (slot & 2) != 0, (slot & 1) != 0);
   impl_->shadow.create();
   setMultisampling(Multisampling::Automatic);
+  setFlushEvery(kAutomatic);
   GLuint sky = linkProgram(kSkyVertex, kSkyFragment, "sky pass");
   impl_->skyProgram = sky;
   impl_->skyInvViewProj = glGetUniformLocation(sky, "uInvViewProj");
@@ -788,15 +819,15 @@ void GLRenderer::warmUp() {
 // A software rasteriser multisamples every pixel at several times the cost of the frame
 // itself (over 100 ms a frame at 1280x720 on two cores), so by default only a GPU does.
 void GLRenderer::setMultisampling(Multisampling mode) {
-  bool software = false;
-  if (const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER))) {
-    std::string renderer = name;
-    for (const char* soft : {"llvmpipe", "softpipe", "swrast", "Software"})
-      software = software || renderer.find(soft) != std::string::npos;
-  }
   impl_->target.wanted =
-      mode == Multisampling::On || (mode == Multisampling::Automatic && !software);
+      mode == Multisampling::On || (mode == Multisampling::Automatic && !softwareRasteriser());
   if (!impl_->target.wanted) impl_->target.release();
+}
+
+// On a software rasteriser at 1280x720 on two cores, handing over every 24 draws took
+// the frame from about 34 to 29 ms; a GPU driver submits its work by itself.
+void GLRenderer::setFlushEvery(int draws) {
+  flushEvery_ = draws >= 0 ? draws : (softwareRasteriser() ? 24 : 0);
 }
 
 bool GLRenderer::multisampled() const {
@@ -855,6 +886,7 @@ void GLRenderer::drawShadowMap() {
   // the map is the same at half the pixels. (The sun's view is not mirrored like the
   // camera's, so its front faces wind counter-clockwise.)
   FaceCulling faces(GL_CCW);
+  HandOff handOff(flushEvery_, stats_);
   for (const DrawItem& item : l.shadowCasters) {
     faces.set(item);
     Mat4 m = l.shadowViewProjection * *item.model;
@@ -863,6 +895,7 @@ void GLRenderer::drawShadowMap() {
     glBindVertexArray(g.vao);
     glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
     ++stats_.shadowDrawCalls;
+    handOff.drew();
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -888,7 +921,8 @@ void GLRenderer::drawOpaque() {
   glDisable(GL_BLEND);
   glFrontFace(GL_CW);  // the view's Z flip mirrors the winding (see Camera::viewMatrix)
   int w = window_.width(), h = window_.height();
-  impl_->drawItems(impl_->list.opaque, pointLightReach(impl_->list, w, h), w, h, stats_);
+  HandOff handOff(flushEvery_, stats_);
+  impl_->drawItems(impl_->list.opaque, pointLightReach(impl_->list, w, h), w, h, handOff, stats_);
 }
 
 // The sky fills only the pixels no opaque mesh covered: it sits on the far plane and

@@ -22,6 +22,7 @@ struct RenderStats {
   int meshesUploaded = 0;
   int shadowDrawCalls = 0;   // meshes drawn into the sun's shadow map
   int charactersCulled = 0;  // skinned meshes outside the view, neither posed nor drawn
+  int flushes = 0;           // times the frame's commands were handed over before its end
 };
 
 class GLRenderer : public Subsystem {
@@ -39,6 +40,11 @@ class GLRenderer : public Subsystem {
   void setMultisampling(Multisampling mode);
   // Whether the last frame was drawn multisampled.
   bool multisampled() const;
+  // Hands the shadow and opaque passes to the driver every `draws` draw calls, so a
+  // software rasteriser's threads start on the first meshes while the rest are still sent
+  // (0: all at the end of the frame). kAutomatic does so on a software rasteriser only.
+  static constexpr int kAutomatic = -1;
+  void setFlushEvery(int draws);
   const RenderStats& stats() const { return stats_; }
   // What the last frame drew.
   const DrawList& drawList() const;
@@ -60,6 +66,7 @@ class GLRenderer : public Subsystem {
   std::unique_ptr<Impl> impl_;
   Window& window_;
   RenderStats stats_;
+  int flushEvery_ = 0;
   std::string overlay_;
 };
 

@@ -320,6 +320,22 @@ TEST_F(RendererTest, ALampLightsWhatItReachesOfALargeMeshBehindWhatHidesIt) {
   EXPECT_LT(hidden[0], 10);
 }
 
+// Handing the passes over in parts changes nothing in the picture.
+TEST_F(RendererTest, AFrameHandedOverInPartsIsTheSamePicture) {
+  ShadowScene scene;
+  GLRenderer renderer(*window);
+  Runtime::SubsystemScope drawing(rt, renderer);
+  renderer.setFlushEvery(0);
+  rt.frame(1.0f / 60);
+  EXPECT_EQ(renderer.stats().flushes, 0);
+  auto whole = window->readPixels();
+  renderer.setFlushEvery(1);
+  rt.frame(1.0f / 60);
+  const RenderStats& stats = renderer.stats();
+  EXPECT_EQ(stats.flushes, stats.shadowDrawCalls + stats.drawCalls) << "one after each draw";
+  EXPECT_EQ(window->readPixels(), whole);
+}
+
 TEST_F(RendererTest, AMultisampledFrameIsResolvedBeforeItIsRead) {
   ShadowScene scene;
   GLRenderer renderer(*window);
