@@ -37,7 +37,7 @@ void windows(TownMeshBatch& batch, const Vec3& faceCenter, const Vec3& normal, f
   for (int f = 0; f < static_cast<int>(floors); ++f) {
     float y = floorHeight * (static_cast<float>(f) + 0.55f);
     if (f == 0 && shopFront) {
-      batch.panel("Glass", faceCenter + normal * 0.03f + Vec3(0, floorHeight * 0.45f, 0), normal,
+      batch.panel("Windows", faceCenter + normal * 0.03f + Vec3(0, floorHeight * 0.45f, 0), normal,
                   width * 0.8f, floorHeight * 0.6f);
       batch.panel("Awning", faceCenter + normal * 0.05f + Vec3(0, floorHeight * 0.88f, 0), normal,
                   width * 0.85f, 0.5f);
@@ -45,7 +45,7 @@ void windows(TownMeshBatch& batch, const Vec3& faceCenter, const Vec3& normal, f
     }
     for (int c = 0; c < columns; ++c) {
       float x = -width * 0.5f + pitch * (static_cast<float>(c) + 0.5f);
-      batch.panel("Glass", faceCenter + side * x + normal * 0.03f + Vec3(0, y, 0), normal,
+      batch.panel("Windows", faceCenter + side * x + normal * 0.03f + Vec3(0, y, 0), normal,
                   std::min(1.4f, pitch * 0.6f), floorHeight * 0.5f);
     }
   }
@@ -72,7 +72,7 @@ void building(TownMeshBatch& batch, GameObject* root, const std::string& kind, V
       if (isFront)
         batch.panel("Door", face + Vec3(n.x, 0, n.y) * 0.03f + Vec3(0, 2.5f, 0), {n.x, 0, n.y},
                     std::min(6.0f, width * 0.4f), 5.0f);
-      batch.panel("Glass", face + Vec3(n.x, 0, n.y) * 0.03f + Vec3(0, h - 1.2f, 0), {n.x, 0, n.y},
+      batch.panel("Windows", face + Vec3(n.x, 0, n.y) * 0.03f + Vec3(0, h - 1.2f, 0), {n.x, 0, n.y},
                   width * 0.7f, 0.8f);
       continue;
     }

@@ -38,6 +38,7 @@ std::vector<MaterialEntry> materialTable(const TownMode& mode) {
       {"LampHead", {1.0f, 0.95f, 0.72f, 1}},
       {"Fence", {0.46f, 0.33f, 0.2f, 1}},
       {"Glass", {0.17f, 0.24f, 0.34f, 1}},
+      {"Windows", {0.17f, 0.24f, 0.34f, 1}},
       {"Door", {0.22f, 0.18f, 0.15f, 1}},
       {"Awning", {0.75f, 0.2f, 0.18f, 1}},
       {"RoofTile", {0.56f, 0.24f, 0.18f, 1}},
@@ -93,6 +94,9 @@ void addTownMaterials(TownMeshBatch& batch, const TownData& town, const TownMode
     // The ground lies under the streets, pavements and yards: it is drawn after them.
     MaterialRef made = batch.material(e.key, color, key == "Ground", townTexture(texture));
     made->underlay = key == "Ground";
+    // The buildings' windows are panels a few centimetres off their walls: the walls
+    // cast the shadow (the parked cars' cabins, of "Glass", still cast theirs).
+    made->castsShadows = key != "Windows";
   }
 }
 

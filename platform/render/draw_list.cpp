@@ -142,7 +142,8 @@ void DrawList::gatherMeshes(Runtime& runtime) {
     bool inView = sphereInside(planes, cache.centre, cache.radius);
     bool inShadowBox = shadows && sphereInside(shadowPlanes, cache.centre, cache.radius);
     // A flat horizontal mesh could only shade what lies under it, which nobody sees.
-    bool casts = inShadowBox && !cache.flat && (!r.material || r.material->color.a >= 1.0f);
+    bool casts = inShadowBox && !cache.flat &&
+                 (!r.material || (r.material->color.a >= 1.0f && r.material->castsShadows));
     if (!inView && !casts) {
       ++culled;
       return;

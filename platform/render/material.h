@@ -21,6 +21,9 @@ struct Material {
   // is drawn after the other opaque meshes, so the depth test turns away the parts they
   // cover before any of it is shaded.
   bool underlay = false;
+  // A surface that lies on another, such as a window a few centimetres off its wall,
+  // casts no shadow of its own worth drawing into the sun's shadow map.
+  bool castsShadows = true;
   // Sky materials: the colours of the vertical gradient, zenith and horizon.
   Color skyTop{0.35f, 0.55f, 0.9f, 1};
   Color skyHorizon{0.8f, 0.87f, 0.95f, 1};

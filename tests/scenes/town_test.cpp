@@ -178,6 +178,19 @@ TEST_F(BuiltTownTest, DrawsInFewMeshesAndStandsOnColliders) {
   EXPECT_LT(hit.point.x, -12.0f);
 }
 
+TEST_F(BuiltTownTest, TheBuildingsWindowsCastNoShadowWhileTheParkedCarsCabinsDo) {
+  std::map<std::string, const Material*> materials;
+  for (const auto& child : GameObject::find("Meshes")->transform().children()) {
+    if (auto* r = child->gameObject().getComponent<MeshRenderer>())
+      materials[r->material->name] = r->material.get();
+  }
+  ASSERT_TRUE(materials.contains("Windows"));
+  ASSERT_TRUE(materials.contains("Glass"));
+  EXPECT_FALSE(materials["Windows"]->castsShadows);
+  EXPECT_TRUE(materials["Glass"]->castsShadows) << "the parked cars' cabins";
+  EXPECT_TRUE(materials["Wall_houses0"]->castsShadows);
+}
+
 TEST_F(BuiltTownTest, RoadsPavementsAndGroundCarryDetailWhileMarkingsStayPlain) {
   std::map<std::string, std::string> textures;
   for (const auto& child : GameObject::find("Meshes")->transform().children()) {

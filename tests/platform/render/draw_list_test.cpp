@@ -172,6 +172,7 @@ TEST_F(DrawListTest, TheSunsShadowMapTakesOpaqueCastersAroundTheViewInViewOrNot)
   GameObject* behind = boxAt({0, 0, -6});  // out of view, yet its shadow may reach the view
   boxAt({0, 0, 200});                      // in view, far beyond the shadow map
   boxAt({2, 0, 6}, Color{1, 1, 1, 0.5f});  // see-through: casts nothing
+  boxAt({-2, 0, 6})->getComponent<MeshRenderer>()->material->castsShadows = false;
   GameObject* ground = GameObject::create("ground");
   ground->addComponent<MeshFilter>(Mesh::plane(40, 40));
   ground->addComponent<MeshRenderer>().material = makeMaterial("g");
@@ -187,7 +188,7 @@ TEST_F(DrawListTest, TheSunsShadowMapTakesOpaqueCastersAroundTheViewInViewOrNot)
   ASSERT_TRUE(list.shadows);
   ASSERT_EQ(list.shadowCasters.size(), 2u) << "the near box and the one behind the camera";
   EXPECT_EQ(&list.shadowCasters[1].renderer->gameObject(), behind);
-  EXPECT_EQ(list.opaque.size(), 3u) << "the view itself is unchanged";
+  EXPECT_EQ(list.opaque.size(), 4u) << "the view itself is unchanged";
   for (const DrawItem& item : list.opaque) {
     bool beyond = item.renderer->transform().position().z > 100;
     EXPECT_EQ(item.shadowed, !beyond) << "only meshes reaching into the map read it";
