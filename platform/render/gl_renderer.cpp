@@ -279,24 +279,53 @@ class FaceCulling {
   bool mirrored_ = false;
 };
 
-// Hands the commands of a pass to the driver every so many draw calls. A software
-// rasteriser's threads fill only what has been flushed to them, and otherwise start on a
-// frame when it is swapped: in parts, they fill the first meshes while this thread still
-// works out and sends the rest. 0 flushes nothing.
+// Hands the frame's commands to the driver in parts. A software rasteriser's threads fill
+// only what has been flushed to them, and otherwise start on a frame when it is swapped:
+// in parts, they fill the first meshes while this thread still works out and sends the
+// rest. A part is handed over once it holds `every` draws and fewer than kInFlight parts
+// are still being filled (a fence marks the end of each), so the threads always have the
+// next part queued while few are held at once: each part in flight holds about a megabyte
+// of the driver's binning memory. 0 flushes nothing.
 class HandOff {
  public:
-  HandOff(int every, RenderStats& stats) : every_(every), stats_(stats) {}
-  void drew() {
-    if (every_ <= 0 || ++count_ < every_) return;
-    glFlush();
-    ++stats_.flushes;
+  static constexpr int kInFlight = 3;
+
+  HandOff() = default;
+  HandOff(const HandOff&) = delete;
+  HandOff& operator=(const HandOff&) = delete;
+  ~HandOff() { finish(); }
+
+  void start(int every) {
+    finish();
+    every_ = every;
     count_ = 0;
+  }
+  void drew(RenderStats& stats) {
+    if (every_ <= 0 || ++count_ < every_) return;
+    while (pending_ > 0 && glClientWaitSync(parts_[0], 0, 0) != GL_TIMEOUT_EXPIRED) {
+      glDeleteSync(parts_[0]);  // filled: the oldest part is done with
+      std::copy(parts_.begin() + 1, parts_.end(), parts_.begin());
+      --pending_;
+    }
+    if (pending_ >= kInFlight) return;  // go on adding to this part
+    parts_[pending_++] = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    glFlush();
+    ++stats.flushes;
+    count_ = 0;
+  }
+  // At the end of the frame: the swap hands over the rest.
+  void finish() {
+    for (int i = 0; i < pending_; ++i)
+      glDeleteSync(parts_[i]);
+    pending_ = 0;
+    every_ = 0;
   }
 
  private:
-  int every_;
-  RenderStats& stats_;
+  int every_ = 0;
   int count_ = 0;
+  std::array<GLsync, kInFlight> parts_{};
+  int pending_ = 0;
 };
 
 struct GpuMesh {
@@ -485,6 +514,7 @@ struct GLRenderer::Impl {
   std::unique_ptr<GLSkinnedPass> skinned;  // characters, posed on the GPU
   MeshRef billboard;
   DrawList list;
+  HandOff handOff;
 
   ~Impl() {
     for (auto& [key, m] : meshes)
@@ -649,7 +679,7 @@ struct GLRenderer::Impl {
   // switching to the variant each one needs; a program gets the frame's uniforms the first
   // time it is used. `lit` is what the point lights reach of the w x h view.
   void drawItems(const std::vector<DrawItem>& items, const PixelRect& lit, int w, int h,
-                 HandOff& handOff, RenderStats& stats) {
+                 RenderStats& stats) {
     bool ready[8] = {};
     const MeshProgram* current = nullptr;
     const GpuTexture* bound = nullptr;
@@ -673,7 +703,7 @@ struct GLRenderer::Impl {
         bound = detail;
       }
       drawMesh(m, *item.model, item.color, *prepare(*item.mesh, stats), stats);
-      handOff.drew();
+      handOff.drew(stats);
     };
     const bool wholeView = lit.x <= 0 && lit.y <= 0 && lit.w >= w && lit.h >= h;
     FaceCulling faces(GL_CW);  // the view's Z flip mirrors the winding
@@ -824,10 +854,10 @@ void GLRenderer::setMultisampling(Multisampling mode) {
   if (!impl_->target.wanted) impl_->target.release();
 }
 
-// On a software rasteriser at 1280x720 on two cores, handing over every 24 draws took
-// the frame from about 34 to 29 ms; a GPU driver submits its work by itself.
+// A GPU driver submits its work by itself; a software rasteriser gets parts of at least
+// 12 draws (see HandOff).
 void GLRenderer::setFlushEvery(int draws) {
-  flushEvery_ = draws >= 0 ? draws : (softwareRasteriser() ? 24 : 0);
+  flushEvery_ = draws >= 0 ? draws : (softwareRasteriser() ? 12 : 0);
 }
 
 bool GLRenderer::multisampled() const {
@@ -850,6 +880,7 @@ void GLRenderer::render() {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   } else {
+    impl_->handOff.start(flushEvery_);
     drawShadowMap();
     bool multisampled = impl_->target.bind(w, h);
     glViewport(0, 0, w, h);
@@ -862,6 +893,7 @@ void GLRenderer::render() {
     glBindVertexArray(0);
     glFrontFace(GL_CCW);
     if (multisampled) impl_->target.resolve();
+    impl_->handOff.finish();
   }
   impl_->collectGarbage();
   impl_->ui->draw(w, h, overlay_);
@@ -886,7 +918,6 @@ void GLRenderer::drawShadowMap() {
   // the map is the same at half the pixels. (The sun's view is not mirrored like the
   // camera's, so its front faces wind counter-clockwise.)
   FaceCulling faces(GL_CCW);
-  HandOff handOff(flushEvery_, stats_);
   for (const DrawItem& item : l.shadowCasters) {
     faces.set(item);
     Mat4 m = l.shadowViewProjection * *item.model;
@@ -895,7 +926,7 @@ void GLRenderer::drawShadowMap() {
     glBindVertexArray(g.vao);
     glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
     ++stats_.shadowDrawCalls;
-    handOff.drew();
+    impl_->handOff.drew(stats_);
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -921,8 +952,7 @@ void GLRenderer::drawOpaque() {
   glDisable(GL_BLEND);
   glFrontFace(GL_CW);  // the view's Z flip mirrors the winding (see Camera::viewMatrix)
   int w = window_.width(), h = window_.height();
-  HandOff handOff(flushEvery_, stats_);
-  impl_->drawItems(impl_->list.opaque, pointLightReach(impl_->list, w, h), w, h, handOff, stats_);
+  impl_->drawItems(impl_->list.opaque, pointLightReach(impl_->list, w, h), w, h, stats_);
 }
 
 // The sky fills only the pixels no opaque mesh covered: it sits on the far plane and

@@ -40,9 +40,10 @@ class GLRenderer : public Subsystem {
   void setMultisampling(Multisampling mode);
   // Whether the last frame was drawn multisampled.
   bool multisampled() const;
-  // Hands the shadow and opaque passes to the driver every `draws` draw calls, so a
-  // software rasteriser's threads start on the first meshes while the rest are still sent
-  // (0: all at the end of the frame). kAutomatic does so on a software rasteriser only.
+  // Hands the shadow and opaque passes to the driver in parts of at least `draws` draw
+  // calls, so a software rasteriser's threads start on the first meshes while the rest
+  // are still sent (0: all at the end of the frame). kAutomatic does so on a software
+  // rasteriser only.
   static constexpr int kAutomatic = -1;
   void setFlushEvery(int draws);
   const RenderStats& stats() const { return stats_; }

@@ -332,7 +332,9 @@ TEST_F(RendererTest, AFrameHandedOverInPartsIsTheSamePicture) {
   renderer.setFlushEvery(1);
   rt.frame(1.0f / 60);
   const RenderStats& stats = renderer.stats();
-  EXPECT_EQ(stats.flushes, stats.shadowDrawCalls + stats.drawCalls) << "one after each draw";
+  // The first part goes at the first draw; later ones only while few are being filled.
+  EXPECT_GE(stats.flushes, 1);
+  EXPECT_LE(stats.flushes, stats.shadowDrawCalls + stats.drawCalls);
   EXPECT_EQ(window->readPixels(), whole);
 }
 
