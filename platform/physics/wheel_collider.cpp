@@ -6,7 +6,6 @@
 #include "platform/core/game_object.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
-#include "platform/physics/wheel_ray_memo.h"
 
 namespace ape {
 

@@ -6,8 +6,6 @@
 //
 // Units: metres, kilograms, newtons, newton-metres; slips in metres per second.
 
-#include <memory>
-
 #include "platform/core/behaviour.h"
 #include "platform/core/math.h"
 
@@ -15,9 +13,6 @@ namespace ape {
 
 class Collider;
 class Rigidbody;
-namespace physics_detail {
-struct WheelRayMemo;
-}
 
 // Tyre force against slip: rises from 0 to (extremumSlip, extremumValue), then eases to
 // (asymptoteSlip, asymptoteValue) and stays there; odd in the slip. Values are newtons of
@@ -96,7 +91,6 @@ class WheelCollider : public Behaviour {
   bool grounded_ = false;
   WheelHit hit_;
   bool registered_ = false;
-  std::unique_ptr<physics_detail::WheelRayMemo> rayMemo_;  // the last suspension ray
 };
 
 }  // namespace ape

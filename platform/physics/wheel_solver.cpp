@@ -3,23 +3,23 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <memory>
 #include <vector>
 
 #include "platform/core/game_object.h"
+#include "platform/physics/box_ray.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world_impl.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/wheel_collider.h"
-#include "platform/physics/wheel_ray_memo.h"
 
 namespace ape {
 
 using physics_detail::BodyRecord;
+using physics_detail::BoxRayAnswer;
+using physics_detail::BoxRayHit;
 using physics_detail::bt;
+using physics_detail::rayAgainstBox;
 using physics_detail::vec;
-using physics_detail::WheelRayMemo;
 
 namespace {
 
@@ -90,45 +90,55 @@ float inverseMassAlong(const btRigidBody& b, const btVector3& rel, const btVecto
 }
 
 // The body's velocities while the tyres are solved: held here rather than in the body, so
-// the passes work in registers. `push` is btRigidBody::applyImpulse's own arithmetic, and
-// the velocities go back into the body after the passes.
+// the passes work in registers, and put back into the body after the passes.
 struct BodyVelocity {
   btVector3 linear;
   btVector3 angular;
-  btVector3 linearFactor;
-  btVector3 angularFactor;
-  btMatrix3x3 invInertia;
-  btScalar invMass;
 
   explicit BodyVelocity(const btRigidBody& b)
-      : linear(b.getLinearVelocity()),
-        angular(b.getAngularVelocity()),
-        linearFactor(b.getLinearFactor()),
-        angularFactor(b.getAngularFactor()),
-        invInertia(b.getInvInertiaTensorWorld()),
-        invMass(b.getInvMass()) {}
-
-  btVector3 at(const btVector3& rel) const { return linear + angular.cross(rel); }
-  // Inlined into the passes: called out of line, the call costs as much as the arithmetic.
-  [[gnu::always_inline]] void push(const btVector3& impulse, const btVector3& rel) {
-    if (invMass == btScalar(0)) return;
-    linear += impulse * linearFactor * invMass;
-    angular += invInertia * rel.cross(impulse * linearFactor) * angularFactor;
-  }
+      : linear(b.getLinearVelocity()), angular(b.getAngularVelocity()) {}
   void storeIn(btRigidBody& b) const {
     b.setLinearVelocity(linear);
     b.setAngularVelocity(angular);
   }
 };
 
+// One direction a tyre grips in, at its contact point, with what an impulse along it does to
+// the body. The body's speed along it is linear . axis + angular . arm; an impulse dp along
+// it adds linearStep * dp and angularStep * dp (btRigidBody::applyImpulse's arithmetic,
+// worked out once a step instead of once a pass).
+struct GripAxis {
+  btVector3 axis{0, 0, 0};
+  btVector3 arm{0, 0, 0};  // rel x axis
+  btVector3 linearStep{0, 0, 0};
+  btVector3 angularStep{0, 0, 0};
+  float groundSpeed = 0;  // of the ground under the tyre, along the axis
+
+  GripAxis() = default;
+  GripAxis(const btVector3& direction, const btVector3& rel, const btRigidBody& b,
+           const btVector3& groundVelocity)
+      : axis(direction), arm(rel.cross(direction)), groundSpeed(groundVelocity.dot(direction)) {
+    if (b.getInvMass() == btScalar(0)) return;
+    btVector3 scaled = direction * b.getLinearFactor();
+    linearStep = scaled * b.getInvMass();
+    angularStep = b.getInvInertiaTensorWorld() * rel.cross(scaled) * b.getAngularFactor();
+  }
+  // The tyre's slip speed along the axis: the body's motion there against the ground's.
+  float speed(const BodyVelocity& v) const {
+    return v.linear.dot(axis) + v.angular.dot(arm) - groundSpeed;
+  }
+  void push(BodyVelocity& v, float dp) const {
+    v.linear += linearStep * dp;
+    v.angular += angularStep * dp;
+  }
+};
+
 struct TyreContact {
   WheelCollider* wheel;
-  btVector3 point;
-  btVector3 rel;  // from the body's centre of mass
-  btVector3 forward;
-  btVector3 side;
-  const btRigidBody* ground;  // a body under the wheel, or null for static ground
-  btVector3 groundVelocity;   // of the ground at the point; it takes no impulse here
+  btVector3 rel;             // from the body's centre of mass
+  btVector3 groundVelocity;  // of the ground at the point; it takes no impulse here
+  GripAxis forward;
+  GripAxis side;
   float radius;
   float inertia;
   float invMassSide;
@@ -146,28 +156,15 @@ struct TyreContact {
 // hand-brake turn slides instead of spinning round), and the forward part, the braking,
 // gets the rest, within what the brake holds.
 void slideLocked(TyreContact& t, BodyVelocity& body) {
-  btVector3 v = body.at(t.rel) - t.groundVelocity;
   float sideCap = kLockedSideGrip * t.capSide;
-  float side = std::clamp(t.accSide - v.dot(t.side) / t.invMassSide, -sideCap, sideCap);
-  body.push(t.side * (side - t.accSide), t.rel);
+  float side = std::clamp(t.accSide - t.side.speed(body) / t.invMassSide, -sideCap, sideCap);
+  t.side.push(body, side - t.accSide);
   t.accSide = side;
-  v = body.at(t.rel) - t.groundVelocity;
   float room = std::sqrt(std::max(t.capSide * t.capSide - side * side, 0.0f));
   room = std::min(room, t.capForward);
-  float forward = std::clamp(t.accForward - v.dot(t.forward) / t.denomForward, -room, room);
-  body.push(t.forward * (forward - t.accForward), t.rel);
+  float forward = std::clamp(t.accForward - t.forward.speed(body) / t.denomForward, -room, room);
+  t.forward.push(body, forward - t.accForward);
   t.accForward = forward;
-}
-
-bool sameBits(const btVector3& a, const btVector3& b) {
-  return std::memcmp(a.m_floats, b.m_floats, 3 * sizeof(btScalar)) == 0;
-}
-
-bool sameBits(const btTransform& a, const btTransform& b) {
-  for (int row = 0; row < 3; ++row) {
-    if (!sameBits(a.getBasis()[row], b.getBasis()[row])) return false;
-  }
-  return sameBits(a.getOrigin(), b.getOrigin());
 }
 
 // Lists the objects a ray's filter lets through, in the order the broadphase finds them,
@@ -189,78 +186,39 @@ struct CandidateList : btCollisionWorld::RayResultCallback {
   }
 };
 
-bool sameCandidates(const std::vector<WheelRayMemo::Candidate>& kept,
-                    const std::vector<const btCollisionObject*>& found) {
-  if (kept.size() != found.size()) return false;
-  for (std::size_t i = 0; i < found.size(); ++i) {
-    const WheelRayMemo::Candidate& k = kept[i];
-    const btCollisionObject* o = found[i];
-    const btCollisionShape* shape = o->getCollisionShape();
-    if (k.object != o || k.shape != shape || shape->getShapeType() != BOX_SHAPE_PROXYTYPE) {
-      return false;
-    }
-    const auto* box = static_cast<const btBoxShape*>(shape);
-    btScalar margin = box->getMargin();
-    if (!sameBits(k.pose, o->getWorldTransform()) ||
-        !sameBits(k.halfExtents, box->getHalfExtentsWithoutMargin()) ||
-        std::memcmp(&k.margin, &margin, sizeof margin) != 0) {
-      return false;
-    }
-  }
-  return true;
-}
-
-// A wheel's suspension ray: Bullet's ray test, or its last answer when the ray and every
-// object it meets are exactly as they were (wheel_ray_memo.h says why that answer is the
-// same). The objects are found by Bullet's broadphase either way, and then tested one by
-// one as Bullet's own ray test does: in that order, none after a hit at the ray's start.
+// A wheel's suspension ray. The objects along it are found by Bullet's broadphase and then
+// tested one by one as Bullet's own ray test does: in that order, none after a hit at the
+// ray's start. A box entered through a face is answered by a slab test (box_ray.h), a few
+// dozen operations against the hundreds of Bullet's GJK cast; anything else, and a box met
+// at a rounded edge, gets Bullet's test.
 void castWheelRay(const btCollisionWorld& world, const btVector3& from, const btVector3& to,
-                  RayQuery& ray, std::unique_ptr<WheelRayMemo>& memo) {
+                  RayQuery& ray) {
   static thread_local std::vector<const btCollisionObject*> found;
   found.clear();
   CandidateList list(ray, found);
   world.rayTest(from, to, list);
 
-  if (!memo) memo = std::make_unique<WheelRayMemo>();
-  WheelRayMemo& m = *memo;
-  if (m.valid && m.mask == ray.m_collisionFilterMask && sameBits(m.from, from) &&
-      sameBits(m.to, to) && sameCandidates(m.candidates, found)) {
-    ray.m_closestHitFraction = m.fraction;
-    ray.m_collisionObject = m.hitObject;
-    ray.m_hitNormalWorld = m.hitNormal;
-    ray.m_hitPointWorld = m.hitPoint;
-    ray.childIndex = m.childIndex;
-    return;
-  }
-
   btTransform fromPose(btMatrix3x3::getIdentity(), from);
   btTransform toPose(btMatrix3x3::getIdentity(), to);
   for (const btCollisionObject* o : found) {
     if (ray.m_closestHitFraction == btScalar(0)) break;
-    btCollisionWorld::rayTestSingle(fromPose, toPose, const_cast<btCollisionObject*>(o),
-                                    o->getCollisionShape(), o->getWorldTransform(), ray);
-  }
-
-  m.valid = true;
-  m.candidates.clear();
-  for (const btCollisionObject* o : found) {
     const btCollisionShape* shape = o->getCollisionShape();
-    if (shape->getShapeType() != BOX_SHAPE_PROXYTYPE) {
-      m.valid = false;
-      break;
+    if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+      BoxRayHit hit;
+      BoxRayAnswer answer = rayAgainstBox(*static_cast<const btBoxShape*>(shape),
+                                          o->getWorldTransform(), from, to, hit);
+      if (answer == BoxRayAnswer::Miss) continue;
+      if (answer == BoxRayAnswer::Face) {
+        if (hit.fraction < ray.m_closestHitFraction) {
+          btCollisionWorld::LocalRayResult result(o, nullptr, hit.normal, hit.fraction);
+          ray.addSingleResult(result, true);
+        }
+        continue;
+      }
     }
-    const auto* box = static_cast<const btBoxShape*>(shape);
-    m.candidates.push_back(
-        {o, shape, o->getWorldTransform(), box->getHalfExtentsWithoutMargin(), box->getMargin()});
+    btCollisionWorld::rayTestSingle(fromPose, toPose, const_cast<btCollisionObject*>(o), shape,
+                                    o->getWorldTransform(), ray);
   }
-  m.from = from;
-  m.to = to;
-  m.mask = ray.m_collisionFilterMask;
-  m.fraction = ray.m_closestHitFraction;
-  m.hitObject = ray.m_collisionObject;
-  m.hitNormal = ray.m_hitNormalWorld;
-  m.hitPoint = ray.m_hitPointWorld;
-  m.childIndex = ray.childIndex;
 }
 
 }  // namespace
@@ -293,7 +251,7 @@ void PhysicsWorld::Impl::solveWheels(BodyRecord& rec, float dt) {
     btVector3 from = bt(c + up * r);
     btVector3 to = bt(c - up * (travel + r));
     RayQuery ray(from, to, static_cast<std::uint32_t>(maskOf(rec.layer)), false, &body);
-    castWheelRay(world, from, to, ray, w->rayMemo_);
+    castWheelRay(world, from, to, ray);
     if (!ray.hasHit()) {
       // In the air the wheel spins from its torques alone, but no further than its
       // extremum slip from the road speed it left: it does not land as a flywheel.
@@ -375,12 +333,10 @@ void PhysicsWorld::Impl::solveWheels(BodyRecord& rec, float dt) {
     }
     TyreContact t;
     t.wheel = w;
-    t.point = point;
     t.rel = rel;
-    t.forward = f;
-    t.side = side;
-    t.ground = ground;
     t.groundVelocity = groundVelocity;
+    t.forward = GripAxis(f, rel, body, groundVelocity);
+    t.side = GripAxis(side, rel, body, groundVelocity);
     t.radius = r;
     t.inertia = inertia;
     t.locked = locked;
@@ -398,9 +354,8 @@ void PhysicsWorld::Impl::solveWheels(BodyRecord& rec, float dt) {
 
   for (TyreContact& t : contacts) {
     WheelCollider& w = *t.wheel;
-    btVector3 v = velocity.at(t.rel) - t.groundVelocity;
-    float sideSlip = v.dot(t.side);
-    float forwardSlip = v.dot(t.forward) - w.omega_ * t.radius;
+    float sideSlip = t.side.speed(velocity);
+    float forwardSlip = t.forward.speed(velocity) - w.omega_ * t.radius;
     float load = w.hit_.force * dt;
     if (t.locked) {
       // A locked tyre slides: one grip for the whole slip, against its direction.
@@ -420,24 +375,22 @@ void PhysicsWorld::Impl::solveWheels(BodyRecord& rec, float dt) {
         slideLocked(t, velocity);
         continue;
       }
-      btVector3 v = velocity.at(t.rel) - t.groundVelocity;
-      float want = -v.dot(t.side) / t.invMassSide;
+      float want = -t.side.speed(velocity) / t.invMassSide;
       float acc = std::clamp(t.accSide + want, -t.capSide, t.capSide);
       float dp = acc - t.accSide;
       t.accSide = acc;
-      velocity.push(t.side * dp, t.rel);
+      t.side.push(velocity, dp);
 
       // The tyre's grip is shared: what holds it sideways is not there to drive or
       // brake it (a friction ellipse, the side first, so a driven tyre keeps its line).
       float used = t.capSide > 0 ? t.accSide / t.capSide : 1.0f;
       float room = t.capForward * std::sqrt(std::max(1.0f - used * used, 0.0f));
-      v = velocity.at(t.rel) - t.groundVelocity;
-      float slip = v.dot(t.forward) - w.omega_ * t.radius;
+      float slip = t.forward.speed(velocity) - w.omega_ * t.radius;
       want = -slip / t.denomForward;
       acc = std::clamp(t.accForward + want, -room, room);
       dp = acc - t.accForward;
       t.accForward = acc;
-      velocity.push(t.forward * dp, t.rel);
+      t.forward.push(velocity, dp);
       // The road's push on the tyre turns the wheel the other way round.
       w.omega_ -= dp * t.radius / t.inertia;
     }
@@ -452,7 +405,7 @@ void PhysicsWorld::Impl::solveWheels(BodyRecord& rec, float dt) {
     WheelCollider& w = *t.wheel;
     if (t.locked) continue;
     btVector3 v = body.getVelocityInLocalPoint(t.rel) - t.groundVelocity;
-    float road = v.dot(t.forward);
+    float road = v.dot(t.forward.axis);
     float limit = w.forwardFriction.extremumSlip;
     w.omega_ = limitSpin(w.omega_, road, limit, t.radius);
     w.roadSpeed_ = road;
@@ -461,8 +414,8 @@ void PhysicsWorld::Impl::solveWheels(BodyRecord& rec, float dt) {
   for (TyreContact& t : contacts) {
     WheelCollider& w = *t.wheel;
     btVector3 v = body.getVelocityInLocalPoint(t.rel) - t.groundVelocity;
-    w.hit_.forwardSlip = v.dot(t.forward) - w.omega_ * t.radius;
-    w.hit_.sidewaysSlip = v.dot(t.side);
+    w.hit_.forwardSlip = v.dot(t.forward.axis) - w.omega_ * t.radius;
+    w.hit_.sidewaysSlip = v.dot(t.side.axis);
   }
 }
 

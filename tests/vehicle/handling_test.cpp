@@ -289,10 +289,13 @@ TEST_P(Handling, AfterAWallHitReverseBacksAway) {
   ASSERT_LT(d.position().z, 125.0f) << "the wall stopped " << name();
   d.pedals(0, -1);
   Vec3 start = d.position();
-  d.world.seconds(2.0f);
+  // First the crash settles: the truck rocks against the wall for up to a second, for a
+  // time that changes with the least difference in the impact. Then the gearbox shifts
+  // down to reverse a gear at a time. Three seconds leave the reverse at least one.
+  d.world.seconds(3.0f);
   float backed = start.z - d.position().z;
   if (printFigures())
-    std::printf("%s after the wall: reversed %.2f m in 2 s\n", name().c_str(), backed);
+    std::printf("%s after the wall: reversed %.2f m in 3 s\n", name().c_str(), backed);
   EXPECT_GT(backed, 2.0f) << name();
   EXPECT_EQ(d.vc->currentGear, 0) << name();
 }
