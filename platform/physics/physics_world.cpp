@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <unordered_set>
 
 #include "platform/core/game_object.h"
@@ -58,6 +59,14 @@ float dampingFor(float drag, float dt) {
   if (drag <= 0.0f) return 0.0f;
   float keep = std::max(0.0f, 1.0f - drag * dt);
   return std::clamp(1.0f - std::pow(keep, 1.0f / dt), 0.0f, 1.0f);
+}
+
+// The smallest extent of a shape's own box.
+float thinnestSize(const btCollisionShape& shape) {
+  btVector3 lo, hi;
+  shape.getAabb(btTransform::getIdentity(), lo, hi);
+  btVector3 e = hi - lo;
+  return std::min({e.x(), e.y(), e.z()});
 }
 
 std::unique_ptr<btCollisionShape> makeShape(const Collider& c) {
@@ -398,6 +407,9 @@ void PhysicsWorld::Impl::rebuild(BodyRecord& rec) {
     rec.motion->setWorldTransform(pose);
   }
   rec.compound = std::move(compound);
+  rec.sweepFrom = std::numeric_limits<float>::max();
+  for (ColliderRecord* part : rec.parts)
+    rec.sweepFrom = std::min(rec.sweepFrom, 0.5f * thinnestSize(*part->shape));
   btRigidBody& body = *rec.body;
   body.setWorldTransform(pose);
   body.setInterpolationWorldTransform(pose);
@@ -812,13 +824,11 @@ void overlapKinematicBodies(Impl& w, Overlaps& overlaps) {
 void sweepFastParts(Impl& w, BodyRecord& b, Overlaps& overlaps) {
   const btTransform& now = b.body->getWorldTransform();
   float moved = (now.getOrigin() - b.previous.getOrigin()).length();
+  // Most bodies move less than any of their parts is thick: nothing to sweep.
+  if (moved <= b.sweepFrom || moved > kTeleportDistance) return;
   for (int i = 0; i < static_cast<int>(b.parts.size()); ++i) {
     auto* shape = static_cast<btConvexShape*>(b.compound->getChildShape(i));
-    btVector3 lo, hi;
-    shape->getAabb(btTransform::getIdentity(), lo, hi);
-    btVector3 e = hi - lo;
-    float thinnest = std::min({e.x(), e.y(), e.z()});
-    if (moved <= 0.5f * thinnest || moved > kTeleportDistance) continue;
+    if (moved <= 0.5f * thinnestSize(*shape)) continue;
     const btTransform& child = b.compound->getChildTransform(i);
     std::vector<const Collider*> hits;
     SweepQuery sweep(w, &b, b.layer, hits);

@@ -54,6 +54,8 @@ struct BodyRecord {
   btTransform previous = btTransform::getIdentity();  // centre-of-mass pose before the step
   btVector3 preVelocity{0, 0, 0};                     // linear velocity before the step
   Vec3 appliedCom{0.0f};                              // centre of mass the compound is built for
+  // Half the thinnest part: a body that moves no further in a step sweeps none of them.
+  float sweepFrom = 0;
   bool kinematic() const;
 };
 
