@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <unordered_map>
 
+#include "platform/audio/alsa_messages.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/game_object.h"
@@ -131,6 +132,7 @@ struct AudioMixer::Impl {
   }
 
   bool openDevice() {
+    routeAlsaMessagesToLog();
     device = alcOpenDevice(nullptr);
     if (device == nullptr) return false;
     context = alcCreateContext(device, nullptr);
