@@ -2,7 +2,8 @@
 // builder, every subsystem, one fixed step per frame), once written directly on Bullet with
 // the same static boxes, the same two trigger volumes, the truck's body held up by four
 // wheel rays per step, and the same moving bodies. Prints both costs and their ratio, with
-// 0, 50 and 500 moving bodies.
+// 0, 50 and 500 moving bodies. The side-by-side case steps both worlds in turns, a hundred
+// steps at a time, so that load from other work on a shared machine meets both alike.
 //
 // The same for a busy level of the town: the GamePlay scene with its traffic, walkers,
 // civilians and the truck, against a Bullet world built from that scene's colliders (the
@@ -18,6 +19,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -77,19 +79,21 @@ std::filesystem::path scratchFolder() {
   return pattern;
 }
 
-void gameFrame(benchmark::State& state) {
-  const int movers = static_cast<int>(state.range(0));
+// The Sandbox as the game runs it headless, with `movers` walkers, warmed up; empty
+// (`started` false) when the scene did not load.
+struct GameSandbox {
   std::filesystem::path data = scratchFolder();
-  AppOptions options;
-  options.headless = true;
-  options.scene = "Sandbox";
-  options.dataDir = data.string();
-  {
-    GameHost host(options);
-    if (!host.start()) {
-      state.SkipWithError("the Sandbox scene did not load");
-      return;
-    }
+  std::unique_ptr<GameHost> host;
+  bool started = false;
+
+  explicit GameSandbox(int movers) {
+    AppOptions options;
+    options.headless = true;
+    options.scene = "Sandbox";
+    options.dataDir = data.string();
+    host = std::make_unique<GameHost>(options);
+    started = host->start();
+    if (!started) return;
     for (int i = 0; i < movers; ++i) {
       btVector3 at = moverStart(i, movers);
       GameObject* o = GameObject::create("Walker");
@@ -100,13 +104,24 @@ void gameFrame(benchmark::State& state) {
       rb.setKinematic(true);
       o->addComponent<Walker>().index = i;
     }
-    Runtime& rt = host.runtime();
     for (int i = 0; i < kWarmUpSteps; ++i)
-      rt.frame(kStep);
-    for (auto _ : state)
-      rt.frame(kStep);
+      step();
   }
-  std::filesystem::remove_all(data);
+  ~GameSandbox() {
+    host.reset();
+    std::filesystem::remove_all(data);
+  }
+  void step() { host->runtime().frame(kStep); }
+};
+
+void gameFrame(benchmark::State& state) {
+  GameSandbox game(static_cast<int>(state.range(0)));
+  if (!game.started) {
+    state.SkipWithError("the Sandbox scene did not load");
+    return;
+  }
+  for (auto _ : state)
+    game.step();
 }
 BENCHMARK(gameFrame)->Arg(0)->Arg(50)->Arg(500)->Unit(benchmark::kMicrosecond);
 
@@ -266,6 +281,53 @@ void bareBulletStep(benchmark::State& state) {
   state.counters["truck_height"] = w.truck->getWorldTransform().getOrigin().y();
 }
 BENCHMARK(bareBulletStep)->Arg(0)->Arg(50)->Arg(500)->Unit(benchmark::kMicrosecond);
+
+// --- both, side by side ----------------------------------------------------------------
+
+// This thread's CPU time in microseconds: time the thread spent waiting for a core on a
+// shared machine does not count.
+double threadMicroseconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) * 1e-3;
+}
+
+// The game's world and the bare one stepped in turns, a batch of each per iteration, so
+// both meet the same load from other work on the machine; the ratio is the median of the
+// batches' ratios. The steadiest of this benchmark's figures on a shared machine.
+void sideBySide(benchmark::State& state) {
+  const int movers = static_cast<int>(state.range(0));
+  constexpr int kBatch = 100;
+  GameSandbox game(movers);
+  if (!game.started) {
+    state.SkipWithError("the Sandbox scene did not load");
+    return;
+  }
+  BareWorld bare(movers);
+  for (int i = 0; i < kWarmUpSteps; ++i)
+    bare.stepOnce();
+  std::vector<double> gameTimes, bareTimes, ratios;
+  for (auto _ : state) {
+    double t0 = threadMicroseconds();
+    for (int i = 0; i < kBatch; ++i)
+      game.step();
+    double t1 = threadMicroseconds();
+    for (int i = 0; i < kBatch; ++i)
+      bare.stepOnce();
+    double t2 = threadMicroseconds();
+    gameTimes.push_back((t1 - t0) / kBatch);
+    bareTimes.push_back((t2 - t1) / kBatch);
+    ratios.push_back((t1 - t0) / (t2 - t1));
+  }
+  auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+  };
+  state.counters["game_us"] = median(gameTimes);
+  state.counters["bare_us"] = median(bareTimes);
+  state.counters["ratio"] = median(ratios);
+}
+BENCHMARK(sideBySide)->Arg(0)->Arg(50)->Arg(500)->MinTime(2.0)->Unit(benchmark::kMillisecond);
 
 // --- the busy town --------------------------------------------------------------------
 
@@ -649,12 +711,42 @@ class RatioReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& r : runs) {
       if (r.error_occurred || r.run_type != Run::RT_Iteration) continue;
+      if (r.run_name.function_name == "sideBySide") {
+        auto value = [&](const char* name) {
+          auto it = r.counters.find(name);
+          return it == r.counters.end() ? 0.0 : static_cast<double>(it->second);
+        };
+        sideBySide_[r.run_name.args].push_back(
+            {value("game_us"), value("bare_us"), value("ratio")});
+        continue;
+      }
       times_[r.run_name.function_name + "/" + r.run_name.args].push_back(r.GetAdjustedCPUTime());
     }
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    // On a shared machine the fastest of several repetitions is the steadiest figure.
+    if (!times_.empty()) printSeparateRuns();
+    if (sideBySide_.empty()) return;
+    // The median of each figure over the repetitions.
+    std::printf("\nSide by side (a hundred steps of each in turns, this thread's CPU time):\n");
+    std::printf("movers   game frame (us)   bare Bullet step (us)   ratio\n");
+    for (const char* movers : {"0", "50", "500"}) {
+      auto it = sideBySide_.find(movers);
+      if (it == sideBySide_.end()) continue;
+      std::vector<double> g, b, r;
+      for (const Figures& f : it->second) {
+        g.push_back(f.game);
+        b.push_back(f.bare);
+        r.push_back(f.ratio);
+      }
+      std::printf("%6s  %16.2f  %22.2f  %6.2f\n", movers, median(g), median(b), median(r));
+    }
+  }
+
+ private:
+  // The separate runs of each side: on a shared machine the fastest of several
+  // repetitions is the steadier of their figures.
+  void printSeparateRuns() const {
     std::printf("\nCPU time per step over %s (use --benchmark_repetitions for several runs)\n",
                 "the runs: median, and fastest");
     std::printf("case     game frame (us)    bare Bullet step (us)   ratio\n");
@@ -679,7 +771,6 @@ class RatioReporter : public benchmark::ConsoleReporter {
     }
   }
 
- private:
   static double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
@@ -687,7 +778,11 @@ class RatioReporter : public benchmark::ConsoleReporter {
   static double fastest(const std::vector<double>& v) {
     return *std::min_element(v.begin(), v.end());
   }
+  struct Figures {
+    double game, bare, ratio;
+  };
   std::map<std::string, std::vector<double>> times_;
+  std::map<std::string, std::vector<Figures>> sideBySide_;
 };
 
 }  // namespace
