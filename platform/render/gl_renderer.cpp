@@ -382,7 +382,8 @@ struct MeshProgram {
   }
 };
 
-// The sun's depth map, drawn each frame before the meshes.
+// The sun's depth map, drawn each frame before the meshes. Its 16-bit depths step 2.4 mm
+// over the map's 160 m, far finer than the receivers' offset; 24 bits cost 2 MB more.
 struct ShadowMap {
   GLuint program = 0, fbo = 0, depth = 0;
   GLint modelLight = -1;
@@ -393,7 +394,7 @@ struct ShadowMap {
     modelLight = glGetUniformLocation(program, "uModelLight");
     glGenTextures(1, &depth);
     glBindTexture(GL_TEXTURE_2D, depth);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, DrawList::kShadowMapSize,
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, DrawList::kShadowMapSize,
                  DrawList::kShadowMapSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
