@@ -9,6 +9,7 @@
 //   OnDisable  each time it stops being active and enabled (also before OnDestroy)
 //   OnDestroy  once, when destroyed, if it was ever awake
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -38,6 +39,10 @@ class Behaviour : public Component {
   void setEnabled(bool value);
   // Enabled, and its object active in the hierarchy.
   bool isActiveAndEnabled() const;
+
+  // The per-frame hooks a type overrides, as bits of frameHooks_.
+  static constexpr std::uint8_t kStartHook = 1, kFixedUpdateHook = 2, kUpdateHook = 4,
+                                kLateUpdateHook = 8, kQuitHook = 16, kAllHooks = 31;
 
   // Lifecycle hooks, empty by default.
   virtual void Awake() {}
@@ -86,10 +91,12 @@ class Behaviour : public Component {
   using Invokable = std::function<void(Behaviour&)>;
 
   bool enabled_ = true;
-  // Overrides Start, FixedUpdate, Update, LateUpdate or OnApplicationQuit (addComponent
-  // works it out from the type). The runtime's frame walks skip those that override none,
-  // so thousands of meshes or widgets cost nothing per frame.
-  bool frameHooks_ = true;
+  // Which of Start, FixedUpdate, Update, LateUpdate and OnApplicationQuit the type
+  // overrides (addComponent works it out from the type; kAllHooks otherwise). Each frame
+  // walk holds only the behaviours that override its hook, so thousands of meshes or
+  // widgets cost nothing per frame, and a walker with only a FixedUpdate is not visited
+  // by the Update and LateUpdate walks.
+  std::uint8_t frameHooks_ = kAllHooks;
   bool awoken_ = false;
   bool live_ = false;  // OnEnable has run and OnDisable has not since
   bool started_ = false;

@@ -137,17 +137,29 @@ std::unique_ptr<Component> cloneComponent(const Component& c) {
     return nullptr;
   }
 }
-// True when T keeps every per-frame hook of Behaviour (Start, FixedUpdate, Update,
-// LateUpdate, OnApplicationQuit): a type that overrides one, even privately, names it as
-// its own member, so &T::Hook is not Behaviour's (or not accessible at all).
+// Which per-frame hooks (Start, FixedUpdate, Update, LateUpdate, OnApplicationQuit) T
+// overrides: a type that overrides one, even privately, names it as its own member, so
+// &T::Hook is not Behaviour's (or not accessible at all).
 template <class T>
-concept InheritsFrameHooks = requires {
-  requires std::is_same_v<decltype(&T::Start), void (Behaviour::*)()>;
-  requires std::is_same_v<decltype(&T::FixedUpdate), void (Behaviour::*)()>;
-  requires std::is_same_v<decltype(&T::Update), void (Behaviour::*)()>;
-  requires std::is_same_v<decltype(&T::LateUpdate), void (Behaviour::*)()>;
-  requires std::is_same_v<decltype(&T::OnApplicationQuit), void (Behaviour::*)()>;
-};
+concept InheritsStart = std::is_same_v<decltype(&T::Start), void (Behaviour::*)()>;
+template <class T>
+concept InheritsFixedUpdate = std::is_same_v<decltype(&T::FixedUpdate), void (Behaviour::*)()>;
+template <class T>
+concept InheritsUpdate = std::is_same_v<decltype(&T::Update), void (Behaviour::*)()>;
+template <class T>
+concept InheritsLateUpdate = std::is_same_v<decltype(&T::LateUpdate), void (Behaviour::*)()>;
+template <class T>
+concept InheritsQuit = std::is_same_v<decltype(&T::OnApplicationQuit), void (Behaviour::*)()>;
+template <class T>
+constexpr std::uint8_t frameHooksOf() {
+  std::uint8_t hooks = 0;
+  if constexpr (!InheritsStart<T>) hooks |= Behaviour::kStartHook;
+  if constexpr (!InheritsFixedUpdate<T>) hooks |= Behaviour::kFixedUpdateHook;
+  if constexpr (!InheritsUpdate<T>) hooks |= Behaviour::kUpdateHook;
+  if constexpr (!InheritsLateUpdate<T>) hooks |= Behaviour::kLateUpdateHook;
+  if constexpr (!InheritsQuit<T>) hooks |= Behaviour::kQuitHook;
+  return hooks;
+}
 void wakeAdded(GameObject& object, Component& component);
 const std::vector<GameObject*>& liveObjects();
 Component* instantiateComponent(const Component& component, GameObject* parent);
@@ -161,7 +173,7 @@ T& GameObject::addComponent(Args&&... args) {
   T& ref = *owned;
   owned->cloner_ = &detail::cloneComponent<T>;
   if constexpr (std::is_base_of_v<Behaviour, T>) {
-    static_cast<Behaviour&>(ref).frameHooks_ = !detail::InheritsFrameHooks<T>;
+    static_cast<Behaviour&>(ref).frameHooks_ = detail::frameHooksOf<T>();
   }
   attach(std::move(owned));
   detail::wakeAdded(*this, ref);

@@ -177,8 +177,8 @@ void Runtime::frame(float unscaledDelta) {
     }
     fixedAccumulator_ -= time_.fixedDeltaTime;
     time_.inFixedStep = true;
-    for (std::size_t i = 0, n = behaviours_.size(); i < n; ++i) {
-      Behaviour* b = behaviours_[i];
+    for (std::size_t i = 0, n = fixedUpdates_.size(); i < n; ++i) {
+      Behaviour* b = fixedUpdates_[i];
       if (b->live_ && b->started_) b->FixedUpdate();
     }
     for (Subsystem* s : TimedWalk(subsystems_, timesSubsystems_))
@@ -191,8 +191,8 @@ void Runtime::frame(float unscaledDelta) {
 
   // (3) Start, then Update
   runStarts();
-  for (std::size_t i = 0, n = behaviours_.size(); i < n; ++i) {
-    Behaviour* b = behaviours_[i];
+  for (std::size_t i = 0, n = updates_.size(); i < n; ++i) {
+    Behaviour* b = updates_[i];
     if (b->live_ && b->started_) b->Update();
   }
 
@@ -201,8 +201,8 @@ void Runtime::frame(float unscaledDelta) {
   runRoutines();
 
   // (6) LateUpdate
-  for (std::size_t i = 0, n = behaviours_.size(); i < n; ++i) {
-    Behaviour* b = behaviours_[i];
+  for (std::size_t i = 0, n = lateUpdates_.size(); i < n; ++i) {
+    Behaviour* b = lateUpdates_[i];
     if (b->live_ && b->started_) b->LateUpdate();
   }
   for (Subsystem* s : TimedWalk(subsystems_, timesSubsystems_))
@@ -293,11 +293,15 @@ const std::vector<GameObject*>& Runtime::taggedObjects(std::string_view tag) con
 }
 
 void Runtime::registerComponent(Component& c) {
-  // Only behaviours with a per-frame hook join the frame walks (Behaviour::frameHooks_).
-  if (Behaviour* b = asBehaviour(&c); b != nullptr && b->frameHooks_) {
-    behaviours_.push_back(b);
-    startsPending_ = true;
-  }
+  // Only behaviours with a per-frame hook join the frame walks, each only the walks of
+  // the hooks it overrides (Behaviour::frameHooks_).
+  Behaviour* b = asBehaviour(&c);
+  if (b == nullptr || b->frameHooks_ == 0) return;
+  behaviours_.push_back(b);
+  startsPending_ = true;
+  if (b->frameHooks_ & Behaviour::kFixedUpdateHook) fixedUpdates_.push_back(b);
+  if (b->frameHooks_ & Behaviour::kUpdateHook) updates_.push_back(b);
+  if (b->frameHooks_ & Behaviour::kLateUpdateHook) lateUpdates_.push_back(b);
 }
 
 void Runtime::componentAdded(GameObject& object, Component& component) {
@@ -427,7 +431,9 @@ void Runtime::flushDestroys() {
   if (!sweepDue_) return;
   sweepDue_ = false;
   // Sweep: drop dead entries first, then free the objects they pointed at.
-  std::erase_if(behaviours_, [](Behaviour* b) { return b->destroyed_; });
+  auto destroyed = [](Behaviour* b) { return b->destroyed_; };
+  for (auto* list : {&behaviours_, &fixedUpdates_, &updates_, &lateUpdates_})
+    std::erase_if(*list, destroyed);
   std::erase_if(waiting_, [](Component* c) { return !c->alive(); });
   std::erase_if(objectOrder_, [](GameObject* o) { return o->destroyed_; });
   std::vector<std::unique_ptr<GameObject>> dead;

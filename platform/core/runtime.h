@@ -241,6 +241,8 @@ class Runtime {
   std::vector<std::unique_ptr<GameObject>> owned_;
   std::vector<GameObject*> objectOrder_;
   std::vector<Behaviour*> behaviours_;  // creation order; null entries are compacted
+  // The same in creation order, each only with the behaviours overriding its hook.
+  std::vector<Behaviour*> fixedUpdates_, updates_, lateUpdates_;
   bool behavioursDirty_ = false;
   bool startsPending_ = false;       // a behaviour may be live and not yet started
   std::vector<Component*> waiting_;  // created inside a build scope, not yet awake

@@ -381,6 +381,7 @@ void PhysicsWorld::Impl::rebuild(BodyRecord& rec) {
   }
 
   bool kinematic = rb.isKinematic();
+  rec.isKinematic = kinematic;
   float mass = kinematic ? 0.0f : rb.mass();
   btVector3 inertia(0, 0, 0);
   if (!kinematic) {
@@ -528,24 +529,35 @@ void PhysicsWorld::Impl::syncLoose(ColliderRecord& rec, bool force) {
   world.updateSingleAabb(rec.object.get());
 }
 
-void PhysicsWorld::Impl::syncFromTransforms(bool forQueries) {
-  for (BodyRecord* rec : bodyOrder) {
-    Rigidbody& rb = *rec->rigidbody;
-    if (rb.gameObject().layer() != rec->layer) rebuild(*rec);
-    std::uint64_t stamp = rb.transform().changeStamp();
-    if (stamp == rec->stamp) continue;
-    rec->stamp = stamp;
-    btTransform pose = comPose(rb);
-    btRigidBody& body = *rec->body;
-    rec->motion->setWorldTransform(pose);
-    body.setWorldTransform(pose);
-    if (!rb.isKinematic()) {
-      // Game code moved a dynamic body: it jumps there, keeping its velocity.
-      body.setInterpolationWorldTransform(pose);
-      body.setCenterOfMassTransform(pose);
-    }
-    if (forQueries) world.updateSingleAabb(&body);
+bool PhysicsWorld::Impl::takeLayerChanges() {
+  if (GameObject::layerChanges() == seenBodyLayerChanges) return false;
+  seenBodyLayerChanges = GameObject::layerChanges();
+  return true;
+}
+
+bool PhysicsWorld::Impl::syncBody(BodyRecord& rec, bool layersMayDiffer, bool forQueries) {
+  Rigidbody& rb = *rec.rigidbody;
+  if (layersMayDiffer && rb.gameObject().layer() != rec.layer) rebuild(rec);
+  std::uint64_t stamp = rb.transform().changeStamp();
+  if (stamp == rec.stamp) return false;
+  rec.stamp = stamp;
+  btTransform pose = comPose(rb);
+  btRigidBody& body = *rec.body;
+  rec.motion->setWorldTransform(pose);
+  body.setWorldTransform(pose);
+  if (!rec.isKinematic) {
+    // Game code moved a dynamic body: it jumps there, keeping its velocity.
+    body.setInterpolationWorldTransform(pose);
+    body.setCenterOfMassTransform(pose);
   }
+  if (forQueries) world.updateSingleAabb(&body);
+  return true;
+}
+
+void PhysicsWorld::Impl::syncFromTransforms(bool forQueries) {
+  bool layersMayDiffer = takeLayerChanges();
+  for (BodyRecord* rec : bodyOrder)
+    syncBody(*rec, layersMayDiffer, forQueries);
   syncMovedLoose(false);
 }
 
@@ -593,17 +605,14 @@ void PhysicsWorld::Impl::syncMovedLoose(bool carriedOnly) {
     syncLoose(*rec, false);
 }
 
-void PhysicsWorld::Impl::writeBack() {
-  for (BodyRecord* rec : bodyOrder) {
-    Rigidbody& rb = *rec->rigidbody;
-    if (rb.isKinematic()) continue;
-    const btTransform& pose = rec->body->getWorldTransform();
-    Quat rot = glm::normalize(quat(pose.getRotation()));
-    Transform& t = rb.transform();
-    Vec3 offset = rot * (rb.centerOfMass() * t.lossyScale());
-    t.setPositionAndRotation(vec(pose.getOrigin()) - offset, rot);
-    rec->stamp = t.changeStamp();
-  }
+void PhysicsWorld::Impl::writeBack(BodyRecord& rec) {
+  Rigidbody& rb = *rec.rigidbody;
+  const btTransform& pose = rec.body->getWorldTransform();
+  Quat rot = glm::normalize(quat(pose.getRotation()));
+  Transform& t = rb.transform();
+  Vec3 offset = rot * (rb.centerOfMass() * t.lossyScale());
+  t.setPositionAndRotation(vec(pose.getOrigin()) - offset, rot);
+  rec.stamp = t.changeStamp();
 }
 
 // --- PhysicsWorld ---------------------------------------------------------------------
@@ -661,6 +670,7 @@ void PhysicsWorld::add(Rigidbody& rb) {
   rb.record_ = rec.get();
   BodyRecord& r = *rec;
   impl_->bodies[&rb] = std::move(rec);
+  r.serial = ++impl_->bodySerial;
   impl_->bodyOrder.push_back(&r);
   impl_->addBody(r);
 }
@@ -764,14 +774,24 @@ struct Contact {
 
 // Step 1: moved transforms reach Bullet. A kinematic body sweeps from where it stood
 // before its transform moved it; a dynamic one from where it stands after a teleport.
+// Each body's velocity before the step is kept for the contacts (wheeled bodies take it
+// again after their wheels pushed). One walk does all three: with hundreds of bodies,
+// every walk over them costs a round of cache misses.
 void takeMovedPoses(Impl& w) {
-  for (BodyRecord* b : w.bodyOrder)
-    b->previous = b->body->getWorldTransform();
-  w.syncFromTransforms(false);
+  bool layersMayDiffer = w.takeLayerChanges();
+  for (BodyRecord* b : w.bodyOrder) {
+    btTransform before = b->body->getWorldTransform();
+    w.syncBody(*b, layersMayDiffer, false);
+    b->previous = b->isKinematic ? before : b->body->getWorldTransform();
+    b->preVelocity = b->body->getLinearVelocity();
+  }
+  w.syncMovedLoose(false);
 }
 
-// Step 2: wheels push their bodies before the step, with the forces game code set this step.
+// Step 2: wheels push their bodies before the step, with the forces game code set this
+// step, body by body in bodyOrder's order.
 void pushWheels(Impl& w, float dt) {
+  w.wheeled.clear();
   for (Impl::Wheel& wh : w.wheels) {
     if (wh.version != w.bodiesVersion) {
       Rigidbody* rb = wh.wheel->attachedRigidbody();
@@ -779,27 +799,32 @@ void pushWheels(Impl& w, float dt) {
       wh.body = it != w.bodies.end() ? it->second.get() : nullptr;
       wh.version = w.bodiesVersion;
     }
-    if (wh.body != nullptr) wh.body->wheels.push_back(wh.wheel);
+    if (wh.body == nullptr) continue;
+    if (wh.body->wheels.empty()) w.wheeled.push_back(wh.body);
+    wh.body->wheels.push_back(wh.wheel);
   }
-  for (BodyRecord* b : w.bodyOrder) {
-    if (!b->wheels.empty()) w.solveWheels(*b, dt);
+  std::sort(w.wheeled.begin(), w.wheeled.end(),
+            [](const BodyRecord* a, const BodyRecord* b) { return a->serial < b->serial; });
+  for (BodyRecord* b : w.wheeled) {
+    w.solveWheels(*b, dt);
     b->wheels.clear();
+    b->preVelocity = b->body->getLinearVelocity();
   }
 }
 
 // Steps 3 and 4: one Bullet step, then dynamic bodies write their poses back and the
-// triggers they carry follow them. Velocities before the step are kept for the contacts.
+// triggers they carry follow them; a kinematic body's velocity is the one Bullet worked
+// out from its move.
 void stepBodies(Impl& w, float dt) {
-  for (BodyRecord* b : w.bodyOrder) {
-    if (!b->rigidbody->isKinematic()) b->previous = b->body->getWorldTransform();
-    b->preVelocity = b->body->getLinearVelocity();
-  }
   w.world.stepSimulation(dt, 0, dt);
-  w.writeBack();
-  w.syncMovedLoose(true);
   for (BodyRecord* b : w.bodyOrder) {
-    if (b->rigidbody->isKinematic()) b->preVelocity = b->body->getLinearVelocity();
+    if (b->isKinematic) {
+      b->preVelocity = b->body->getLinearVelocity();
+    } else {
+      w.writeBack(*b);
+    }
   }
+  w.syncMovedLoose(true);
 }
 
 // Kinematic bodies against triggers: the broadphase already paired them.
@@ -846,7 +871,7 @@ std::vector<Pair> triggerOverlaps(Impl& w) {
   overlapKinematicBodies(w, overlaps);
   for (BodyRecord* b : w.bodyOrder) {
     if (b->parts.empty()) continue;
-    if (!b->rigidbody->isKinematic()) {
+    if (!b->isKinematic) {
       OverlapQuery q(w, b->body.get(), b, true, overlaps);
       w.world.contactTest(b->body.get(), q);
     }

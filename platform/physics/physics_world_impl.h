@@ -56,6 +56,10 @@ struct BodyRecord {
   Vec3 appliedCom{0.0f};                              // centre of mass the compound is built for
   // Half the thinnest part: a body that moves no further in a step sweeps none of them.
   float sweepFrom = 0;
+  // The rigidbody's kinematic switch as of the last rebuild (every change rebuilds): the
+  // step's walks read it here instead of in the component.
+  bool isKinematic = false;
+  std::uint64_t serial = 0;  // when it joined bodyOrder: sorts wheeled bodies into its order
   bool kinematic() const;
 };
 
@@ -154,6 +158,11 @@ struct PhysicsWorld::Impl {
   Runtime* runtime = nullptr;  // whose movedTransforms() report the watched transforms
   std::uint64_t looseSerial = 0;
   std::uint64_t seenLayerChanges = 0;
+  // The layer count bodies were last checked at: the step reads their objects' layers
+  // only when some layer was set since.
+  std::uint64_t seenBodyLayerChanges = ~std::uint64_t{0};
+  std::uint64_t bodySerial = 0;
+  std::vector<physics_detail::BodyRecord*> wheeled;         // scratch: bodies with wheels this step
   std::vector<physics_detail::ColliderRecord*> movedLoose;  // scratch of syncMovedLoose
   // Enabled wheels, with the body each belongs to as of `bodiesVersion`.
   struct Wheel {
@@ -191,6 +200,10 @@ struct PhysicsWorld::Impl {
   // Takes moved transforms into Bullet; `forQueries` also refreshes the bounds of moved
   // bodies, which the step does by itself.
   void syncFromTransforms(bool forQueries);
+  // One body's part of it; true when its transform had moved.
+  bool syncBody(physics_detail::BodyRecord& rec, bool layersMayDiffer, bool forQueries);
+  // Whether any body's layer may differ from its record's; from now on, none does.
+  bool takeLayerChanges();
   void syncLoose(physics_detail::ColliderRecord& rec, bool force);
   void addLoose(physics_detail::ColliderRecord& rec);
   void removeLoose(physics_detail::ColliderRecord& rec);
@@ -198,7 +211,8 @@ struct PhysicsWorld::Impl {
   // looseOrder's order; with `carriedOnly`, only triggers carried by a body, the others'
   // reports staying for the next call.
   void syncMovedLoose(bool carriedOnly);
-  void writeBack();
+  // A dynamic body's pose after the step into its transform.
+  void writeBack(physics_detail::BodyRecord& rec);
   void solveWheels(physics_detail::BodyRecord& rec, float dt);
   int groupOf(int layer) const { return static_cast<int>(1u << (layer & 31)); }
   int maskOf(int layer) const { return static_cast<int>(matrix[layer & 31]); }

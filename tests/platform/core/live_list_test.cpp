@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "platform/core/game_object.h"
@@ -128,10 +129,10 @@ class QuitsOnly : public Behaviour {
   void OnApplicationQuit() override { ++*quits; }
 };
 
-static_assert(detail::InheritsFrameHooks<Quiet>);
-static_assert(!detail::InheritsFrameHooks<PrivateUpdate>);
-static_assert(!detail::InheritsFrameHooks<DerivedFromStarter>);
-static_assert(!detail::InheritsFrameHooks<QuitsOnly>);
+static_assert(detail::frameHooksOf<Quiet>() == 0);
+static_assert(detail::frameHooksOf<PrivateUpdate>() == Behaviour::kUpdateHook);
+static_assert(detail::frameHooksOf<DerivedFromStarter>() == Behaviour::kStartHook);
+static_assert(detail::frameHooksOf<QuitsOnly>() == Behaviour::kQuitHook);
 
 TEST(FrameHooksTest, OverriddenHooksRunHoweverTheyAreDeclared) {
   Runtime rt;
@@ -149,6 +150,59 @@ TEST(FrameHooksTest, OverriddenHooksRunHoweverTheyAreDeclared) {
   EXPECT_EQ(clone->getComponent<PrivateUpdate>()->updates, 2) << "a clone keeps its hooks";
   rt.quit();
   EXPECT_EQ(quits, 2) << "the original and the clone";
+}
+
+// Each walk visits only the behaviours overriding its hook, still in creation order, and
+// one destroyed mid-frame leaves every walk.
+std::vector<std::string> hookLog;
+class Logs : public Behaviour {
+ public:
+  std::string name;
+  void note(const char* hook) { hookLog.push_back(name + "." + hook); }
+};
+class FixedOnly : public Logs {
+  void FixedUpdate() override { note("fixed"); }
+};
+class UpdateOnly : public Logs {
+  void Update() override { note("update"); }
+};
+class AllFrame : public Logs {
+  void FixedUpdate() override { note("fixed"); }
+  void Update() override { note("update"); }
+  void LateUpdate() override { note("late"); }
+};
+class LateKills : public Logs {
+ public:
+  GameObject* victim = nullptr;
+  void LateUpdate() override {
+    note("late");
+    if (victim != nullptr) destroy(victim);
+    victim = nullptr;
+  }
+};
+
+TEST(FrameHooksTest, EachWalkVisitsItsOwnHooksInCreationOrder) {
+  static_assert(
+      detail::frameHooksOf<AllFrame>() ==
+      (Behaviour::kFixedUpdateHook | Behaviour::kUpdateHook | Behaviour::kLateUpdateHook));
+  Runtime rt;
+  auto add = [](auto& b, const char* name) -> auto& {
+    b.name = name;
+    return b;
+  };
+  GameObject* doomed = GameObject::create("doomed");
+  add(GameObject::create("a")->addComponent<UpdateOnly>(), "a");
+  add(doomed->addComponent<AllFrame>(), "b");
+  add(GameObject::create("c")->addComponent<FixedOnly>(), "c");
+  add(GameObject::create("d")->addComponent<LateKills>(), "d").victim = doomed;
+  hookLog.clear();
+  constexpr float kOneStep = 0.02f;  // the default fixed step: one FixedUpdate a frame
+  rt.frame(kOneStep);
+  EXPECT_EQ(hookLog, (std::vector<std::string>{"b.fixed", "c.fixed", "a.update", "b.update",
+                                               "b.late", "d.late"}));
+  hookLog.clear();
+  rt.frame(kOneStep);
+  EXPECT_EQ(hookLog, (std::vector<std::string>{"c.fixed", "a.update", "d.late"}));
 }
 
 }  // namespace
