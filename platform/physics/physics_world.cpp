@@ -772,18 +772,36 @@ struct Contact {
   std::vector<ContactPoint> points;  // seen from a; normals from b toward a
 };
 
+// Whether a part of the body moved more than half its thickness in the step (and less
+// than a teleport): it is then swept from its previous pose.
+bool sweepsThisStep(const BodyRecord& b) {
+  float moved = (b.body->getWorldTransform().getOrigin() - b.previous.getOrigin()).length();
+  // Most bodies move less than any of their parts is thick: nothing to sweep.
+  return moved > b.sweepFrom && moved <= kTeleportDistance;
+}
+
 // Step 1: moved transforms reach Bullet. A kinematic body sweeps from where it stood
 // before its transform moved it; a dynamic one from where it stands after a teleport.
-// Each body's velocity before the step is kept for the contacts (wheeled bodies take it
-// again after their wheels pushed). One walk does all three: with hundreds of bodies,
-// every walk over them costs a round of cache misses.
+// A dynamic body's velocity before the step is kept for the contacts (a kinematic one
+// reports the velocity Bullet works out from its move, which the body keeps after the
+// step). One walk does all of it and lists the bodies the walk after the step needs:
+// every dynamic one, and the kinematic ones (whose step pose is the one set here) that
+// carry parts and moved far enough to sweep. With hundreds of bodies, every walk over
+// them costs a round of cache misses.
 void takeMovedPoses(Impl& w) {
   bool layersMayDiffer = w.takeLayerChanges();
+  w.afterStep.clear();
   for (BodyRecord* b : w.bodyOrder) {
     btTransform before = b->body->getWorldTransform();
     w.syncBody(*b, layersMayDiffer, false);
-    b->previous = b->isKinematic ? before : b->body->getWorldTransform();
-    b->preVelocity = b->body->getLinearVelocity();
+    if (b->isKinematic) {
+      b->previous = before;
+      if (!b->parts.empty() && sweepsThisStep(*b)) w.afterStep.push_back(b);
+    } else {
+      b->previous = b->body->getWorldTransform();
+      b->preVelocity = b->body->getLinearVelocity();
+      w.afterStep.push_back(b);
+    }
   }
   w.syncMovedLoose(false);
 }
@@ -808,21 +826,19 @@ void pushWheels(Impl& w, float dt) {
   for (BodyRecord* b : w.wheeled) {
     w.solveWheels(*b, dt);
     b->wheels.clear();
-    b->preVelocity = b->body->getLinearVelocity();
+    if (!b->isKinematic) b->preVelocity = b->body->getLinearVelocity();
   }
 }
 
 // Steps 3 and 4: one Bullet step, then dynamic bodies write their poses back and the
-// triggers they carry follow them; a kinematic body's velocity is the one Bullet worked
-// out from its move.
+// triggers they carry follow them. The same walk lists the bodies step 5a tests against
+// triggers.
 void stepBodies(Impl& w, float dt) {
   w.world.stepSimulation(dt, 0, dt);
-  for (BodyRecord* b : w.bodyOrder) {
-    if (b->isKinematic) {
-      b->preVelocity = b->body->getLinearVelocity();
-    } else {
-      w.writeBack(*b);
-    }
+  w.triggerTested.clear();
+  for (BodyRecord* b : w.afterStep) {
+    if (!b->isKinematic) w.writeBack(*b);
+    if (!b->parts.empty()) w.triggerTested.push_back(b);
   }
   w.syncMovedLoose(true);
 }
@@ -847,10 +863,9 @@ void overlapKinematicBodies(Impl& w, Overlaps& overlaps) {
 // A part that moved more than half its thinnest size is swept from its previous pose, so
 // a fast body enters every trigger on its way.
 void sweepFastParts(Impl& w, BodyRecord& b, Overlaps& overlaps) {
+  if (!sweepsThisStep(b)) return;
   const btTransform& now = b.body->getWorldTransform();
   float moved = (now.getOrigin() - b.previous.getOrigin()).length();
-  // Most bodies move less than any of their parts is thick: nothing to sweep.
-  if (moved <= b.sweepFrom || moved > kTeleportDistance) return;
   for (int i = 0; i < static_cast<int>(b.parts.size()); ++i) {
     auto* shape = static_cast<btConvexShape*>(b.compound->getChildShape(i));
     if (moved <= 0.5f * thinnestSize(*shape)) continue;
@@ -869,8 +884,7 @@ void sweepFastParts(Impl& w, BodyRecord& b, Overlaps& overlaps) {
 std::vector<Pair> triggerOverlaps(Impl& w) {
   Overlaps overlaps;
   overlapKinematicBodies(w, overlaps);
-  for (BodyRecord* b : w.bodyOrder) {
-    if (b->parts.empty()) continue;
+  for (BodyRecord* b : w.triggerTested) {
     if (!b->isKinematic) {
       OverlapQuery q(w, b->body.get(), b, true, overlaps);
       w.world.contactTest(b->body.get(), q);
@@ -897,7 +911,7 @@ Vec3 velocityBefore(const btCollisionObject* o, Rigidbody*& rb) {
   if (kd != Kind::Dynamic && kd != Kind::Kinematic) return Vec3(0.0f);
   auto* rec = static_cast<const BodyRecord*>(o->getUserPointer());
   rb = rec->rigidbody;
-  return vec(rec->preVelocity);
+  return vec(rec->isKinematic ? rec->body->getLinearVelocity() : rec->preVelocity);
 }
 
 // Step 5b: contacts from Bullet's manifolds, points at or inside the surface only.

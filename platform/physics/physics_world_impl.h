@@ -52,8 +52,8 @@ struct BodyRecord {
   std::uint64_t stamp = ~std::uint64_t{0};  // transform stamp after our last write
   int layer = 0;
   btTransform previous = btTransform::getIdentity();  // centre-of-mass pose before the step
-  btVector3 preVelocity{0, 0, 0};                     // linear velocity before the step
-  Vec3 appliedCom{0.0f};                              // centre of mass the compound is built for
+  btVector3 preVelocity{0, 0, 0};  // a dynamic body's linear velocity before the step
+  Vec3 appliedCom{0.0f};           // centre of mass the compound is built for
   // Half the thinnest part: a body that moves no further in a step sweeps none of them.
   float sweepFrom = 0;
   // The rigidbody's kinematic switch as of the last rebuild (every change rebuilds): the
@@ -162,6 +162,11 @@ struct PhysicsWorld::Impl {
   // only when some layer was set since.
   std::uint64_t seenBodyLayerChanges = ~std::uint64_t{0};
   std::uint64_t bodySerial = 0;
+  // Scratch of a step, in bodyOrder's order: the bodies with work after Bullet's step
+  // (dynamic ones, and kinematic ones with parts that moved far enough to sweep), and of
+  // those the ones with parts to test against triggers.
+  std::vector<physics_detail::BodyRecord*> afterStep;
+  std::vector<physics_detail::BodyRecord*> triggerTested;
   std::vector<physics_detail::BodyRecord*> wheeled;         // scratch: bodies with wheels this step
   std::vector<physics_detail::ColliderRecord*> movedLoose;  // scratch of syncMovedLoose
   // Enabled wheels, with the body each belongs to as of `bodiesVersion`.
