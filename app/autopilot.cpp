@@ -281,6 +281,10 @@ void Autopilot::Update() {
     Vec3 next = roads_ ? roads_->nextPoint(view.position, view.target) : view.target;
     bool onTheWay = flatDistance(next, view.target) > 0.5f;
     view.obstacles = look_.obstacles;
+    if (roads_) {
+      // The truck's centre a metre inside the kerbs keeps its wheels on the road.
+      view.drivable = [this](const Vec3& p) { return roads_->onRoad(p, 1.0f); };
+    }
     // The traffic moves: where it is now, to keep clear of it as of an obstacle.
     for (const Ref<GameObject>& car : look_.traffic) {
       if (car && car->activeInHierarchy()) view.obstacles.push_back(car->transform().position());

@@ -46,9 +46,12 @@ Vec3 AutopilotDriver::aimPoint(const DriverView& view) const {
     offset = l;
   }
   if (inWay == nullptr) return view.target;
-  // Pass on the side the obstacle leaves more room.
+  // Pass on the side the obstacle leaves more room, unless only the other side is road.
+  auto besideIt = [&](float pass) { return *inWay + side * (pass * (tuning_.clearance + 1.0f)); };
   float pass = offset > 0 ? -1.0f : 1.0f;
-  return *inWay + side * (pass * (tuning_.clearance + 1.0f));
+  if (view.drivable && !view.drivable(besideIt(pass)) && view.drivable(besideIt(-pass)))
+    pass = -pass;
+  return besideIt(pass);
 }
 
 DriverControls AutopilotDriver::step(const DriverView& view, float dt) {

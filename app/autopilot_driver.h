@@ -11,6 +11,7 @@
 // reverses out with the wheel turned the other way, and after a few tries (or when it lies
 // on its side) asks for the reset button.
 
+#include <functional>
 #include <vector>
 
 #include "platform/core/math.h"
@@ -29,6 +30,9 @@ struct DriverView {
   bool hasTarget = false;
   bool canDrive = true;         // the truck takes input (not frozen, no panel over it)
   std::vector<Vec3> obstacles;  // what to steer round on the way
+  // Whether the truck's centre may head for a point (on the road, clear of the kerbs);
+  // empty: anywhere.
+  std::function<bool(const Vec3&)> drivable;
 };
 
 struct DriverControls {
@@ -70,7 +74,7 @@ class AutopilotDriver {
     reverseLeft_ = headingError < 0;
   }
   // Where to head for `target`: beside the first obstacle in the way, on the side away
-  // from it, or the target itself.
+  // from it unless only the other side is drivable, or the target itself.
   Vec3 aimPoint(const DriverView& view) const;
   // Heading error to `target` in radians, positive when it lies to the right.
   static float headingError(const Vec3& position, const Vec3& forward, const Vec3& target);

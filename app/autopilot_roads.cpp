@@ -50,6 +50,23 @@ Vec3 AutopilotRoads::roadSide(const Vec3& p, float inset) const {
   return p;
 }
 
+bool AutopilotRoads::onRoad(const Vec3& p, float margin) const {
+  const float half = town_.roadWidth / 2 - margin;
+  Vec2 q = flat(p);
+  for (const TownJunction& j : town_.junctions) {
+    if (std::fabs(q.x - j.at.x) <= half && std::fabs(q.y - j.at.y) <= half) return true;
+  }
+  for (const TownStreet& street : town_.streets) {
+    Vec2 a = town_.junctionAt(street.from), b = town_.junctionAt(street.to);
+    int along = std::fabs(a.x - b.x) > std::fabs(a.y - b.y) ? 0 : 1;
+    int across = 1 - along;
+    if (q[along] >= std::min(a[along], b[along]) && q[along] <= std::max(a[along], b[along]) &&
+        std::fabs(q[across] - a[across]) <= half)
+      return true;
+  }
+  return false;
+}
+
 bool AutopilotRoads::blocked(const Vec3& a, const Vec3& b) const {
   for (const TownArea& block : town_.blocks) {
     if (crosses(flat(a), flat(b), block, 1.0f)) return true;

@@ -23,6 +23,8 @@ class AutopilotRoads {
   // street brushes whoever stands at `p` with its side and keeps its wheels off the kerb.
   Vec3 roadSide(const Vec3& p, float inset) const;
   float halfWidth() const { return town_.roadWidth / 2; }
+  // `p` lies on a street or a junction, at least `margin` metres inside the kerbs.
+  bool onRoad(const Vec3& p, float margin) const;
   // The straight line from `a` to `b` crosses a block.
   bool blocked(const Vec3& a, const Vec3& b) const;
 

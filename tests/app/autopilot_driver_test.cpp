@@ -83,6 +83,18 @@ TEST(AutopilotDriver, AimsBesideTheFirstObstacleInTheWay) {
   EXPECT_TRUE(driver.step(v, kDt).left);
 }
 
+TEST(AutopilotDriver, PassesOnTheSideThatIsRoad) {
+  AutopilotDriver driver;
+  DriverView v = facingZ({0, 0, 40});
+  v.obstacles = {{0.5f, 0, 20}};  // a little right of the way: the left would leave more room
+  EXPECT_LT(driver.aimPoint(v).x, -2.5f);
+  AutopilotDriver kerbOnTheLeft;
+  v.drivable = [](const Vec3& p) { return p.x > -2.0f; };
+  EXPECT_GT(kerbOnTheLeft.aimPoint(v).x, 2.5f);
+  v.drivable = [](const Vec3&) { return false; };  // no side is road: the better one
+  EXPECT_LT(AutopilotDriver().aimPoint(v).x, -2.5f);
+}
+
 TEST(AutopilotDriver, NothingIsPressedWhileTheTruckTakesNoInput) {
   AutopilotDriver driver;
   DriverView frozen = facingZ({20, 0, 40});

@@ -40,5 +40,25 @@ TEST(AutopilotRoads, RoundTheBlockByTheJunctions) {
   EXPECT_EQ(roads.nextPoint(onB, target), Vec3(40, 0, 40));
 }
 
+TEST(AutopilotRoads, OnRoadKeepsAMarginInsideTheKerbs) {
+  AutopilotRoads roads = square();  // 12 m wide roads: kerbs 6 m either side of a street
+  struct Case {
+    Vec3 p;
+    bool on;
+  };
+  const Case cases[] = {
+      {{0, 0, 0}, true},       // a junction
+      {{-4.9f, 0, 0}, true},   // inside the junction, a metre from its edge
+      {{20, 0, 0}, true},      // a street's centre line
+      {{20, 0, 4.9f}, true},   // a metre inside its kerb
+      {{20, 0, 5.5f}, false},  // half a metre from it
+      {{20, 0, 7}, false},     // the pavement
+      {{20, 0, 20}, false},    // the block
+      {{60, 0, 0}, false},     // past the street's end
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(roads.onRoad(c.p, 1.0f), c.on) << c.p.x << "," << c.p.z;
+}
+
 }  // namespace
 }  // namespace ape
