@@ -28,10 +28,6 @@ using physics_detail::vec;
 
 namespace physics_detail {
 
-bool BodyRecord::kinematic() const {
-  return rigidbody->isKinematic();
-}
-
 Collider* colliderOf(const btCollisionObject* o, int index) {
   if (o == nullptr) return nullptr;
   switch (kindOf(o)) {
@@ -535,11 +531,11 @@ bool PhysicsWorld::Impl::takeLayerChanges() {
   return true;
 }
 
-bool PhysicsWorld::Impl::syncBody(BodyRecord& rec, bool layersMayDiffer, bool forQueries) {
+void PhysicsWorld::Impl::syncBody(BodyRecord& rec, bool layersMayDiffer, bool forQueries) {
   Rigidbody& rb = *rec.rigidbody;
   if (layersMayDiffer && rb.gameObject().layer() != rec.layer) rebuild(rec);
   std::uint64_t stamp = rb.transform().changeStamp();
-  if (stamp == rec.stamp) return false;
+  if (stamp == rec.stamp) return;
   rec.stamp = stamp;
   btTransform pose = comPose(rb);
   btRigidBody& body = *rec.body;
@@ -551,7 +547,6 @@ bool PhysicsWorld::Impl::syncBody(BodyRecord& rec, bool layersMayDiffer, bool fo
     body.setCenterOfMassTransform(pose);
   }
   if (forQueries) world.updateSingleAabb(&body);
-  return true;
 }
 
 void PhysicsWorld::Impl::syncFromTransforms(bool forQueries) {

@@ -60,7 +60,6 @@ struct BodyRecord {
   // step's walks read it here instead of in the component.
   bool isKinematic = false;
   std::uint64_t serial = 0;  // when it joined bodyOrder: sorts wheeled bodies into its order
-  bool kinematic() const;
 };
 
 inline btVector3 bt(const Vec3& v) {
@@ -205,8 +204,8 @@ struct PhysicsWorld::Impl {
   // Takes moved transforms into Bullet; `forQueries` also refreshes the bounds of moved
   // bodies, which the step does by itself.
   void syncFromTransforms(bool forQueries);
-  // One body's part of it; true when its transform had moved.
-  bool syncBody(physics_detail::BodyRecord& rec, bool layersMayDiffer, bool forQueries);
+  // One body's part of it.
+  void syncBody(physics_detail::BodyRecord& rec, bool layersMayDiffer, bool forQueries);
   // Whether any body's layer may differ from its record's; from now on, none does.
   bool takeLayerChanges();
   void syncLoose(physics_detail::ColliderRecord& rec, bool force);
