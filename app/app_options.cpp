@@ -3,10 +3,12 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <sstream>
 #include <vector>
 
+#include "platform/core/content_folder.h"
 #include "platform/core/log.h"
 #include "scenes/content.h"
 #include "scenes/level_data.h"
@@ -61,6 +63,19 @@ long long autopilotFrames(const AppOptions& options) {
 
 std::optional<int> parseAppOptions(int argc, char** argv, AppOptions& options) {
   CLI::App app{"apetruck: a driving-mission game. An ape crew's truck works through timed levels."};
+  app.set_version_flag("--version", std::string("apetruck ") + APETRUCK_VERSION,
+                       "print the version and exit");
+  // First of the options, so that the folder is set before the checks below read the data.
+  app.add_option_function<std::string>(
+         "--content-dir",
+         [](const std::string& dir) { ContentFolder::setPath(std::filesystem::absolute(dir)); },
+         "folder of the game's own data (levels, vehicles, sounds); default: found next to the "
+         "executable, in the source tree of a build, or in $XDG_DATA_DIRS "
+         "($APETRUCK_CONTENT_DIR also sets it)")
+      ->check([](const std::string& dir) -> std::string {
+        if (ContentFolder::holdsContent(dir)) return {};
+        return "the folder does not hold the game's data (no vehicles.json in it)";
+      });
   app.add_flag("--headless", options.headless, "run without a window, with a fixed frame time");
   app.add_option("--frames", options.frames,
                  "stop after this many frames (with --autopilot the default has room for "

@@ -10,12 +10,21 @@
 #include "app/data_check.h"
 #include "app/desktop_loop.h"
 #include "app/headless_loop.h"
+#include "platform/core/content_folder.h"
 #include "platform/core/log.h"
 
 int main(int argc, char** argv) {
   ape::AppOptions options;
   if (auto exitCode = ape::parseAppOptions(argc, argv, options)) return *exitCode;
   if (options.verbose) ape::Log::setMinimumLevel(ape::LogLevel::Debug);
+  if (ape::ContentFolder::path().empty()) {
+    std::cerr << "apetruck: the game's data folder was not found; looked in:\n";
+    for (const auto& place : ape::ContentFolder::candidates()) {
+      std::cerr << "  " << place.string() << "\n";
+    }
+    std::cerr << "apetruck: name it with --content-dir DIR (or APETRUCK_CONTENT_DIR)\n";
+    return 1;
+  }
   if (options.checkData) return ape::checkData(std::cout);
   // The game does not start on data that --check-data rejects; it prints the same faults.
   if (std::ostringstream faults; ape::checkData(faults, true) != 0) {

@@ -1,21 +1,20 @@
 #include "scenes/content.h"
 
-#include <cstdlib>
 #include <map>
 #include <string>
 
+#include "platform/core/content_folder.h"
 #include "platform/core/log.h"
 #include "platform/core/runtime.h"
 
 namespace ape {
 
 std::filesystem::path Content::dir() {
-  if (const char* d = std::getenv("APETRUCK_CONTENT_DIR"); d != nullptr && *d != '\0') return d;
-  return APETRUCK_DEFAULT_CONTENT_DIR;
+  return ContentFolder::path();
 }
 
 std::filesystem::path Content::file(std::string_view relative) {
-  return dir() / relative;
+  return ContentFolder::file(relative);
 }
 
 namespace {

@@ -1,7 +1,6 @@
 #pragma once
-// Content: where the game's own files are (levels, settings, sounds), and the sounds loaded
-// from them. APETRUCK_CONTENT_DIR overrides the folder; by default it is the data folder of
-// the source tree the build came from.
+// Content: the game's own files (levels, settings, sounds) in the content folder (see
+// platform/core/content_folder.h for where it is found), and the sounds loaded from them.
 
 #include <filesystem>
 #include <string_view>

@@ -9,7 +9,7 @@
 #include "mission/level_manager.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
-#include "platform/device/data_folder.h"
+#include "platform/device/cache_folder.h"
 #include "platform/nav/nav_mesh_agent.h"
 #include "platform/nav/nav_mesh_surface.h"
 #include "platform/physics/collider.h"
@@ -189,7 +189,7 @@ Town buildTown(const TownData& data, int mode) {
     auto& surface = navObject->addComponent<NavMeshSurface>();
     surface.settings.cellSize = 0.5f;
     surface.floorTopMax = 0.6f;
-    surface.cacheFolder = DataFolder::path() / "navmesh";
+    if (auto cache = CacheFolder::path(); !cache.empty()) surface.cacheFolder = cache / "navmesh";
     surface.shippedFolder = Content::file("navmesh");
   }
   addTraffic(data, town.root);

@@ -4,9 +4,11 @@
 #include <stb_truetype.h>
 
 #include <array>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
+#include "platform/core/content_folder.h"
 #include "platform/core/log.h"
 
 namespace ape {
@@ -81,13 +83,13 @@ std::unique_ptr<Font> Font::load(const std::string& path) {
 }
 
 std::unique_ptr<Font> Font::loadDefault() {
-  for (const char* path :
-       {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/dejavu/DejaVuSans.ttf",
-        "/usr/local/share/fonts/DejaVuSans.ttf"}) {
-    if (std::ifstream(path).good()) return load(path);
+  std::filesystem::path path = ContentFolder::file(kDefaultFile);
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) {
+    Log::error("font: ", path.string(), " is missing from the game's data; texts stay hidden");
+    return nullptr;
   }
-  Log::error("font: DejaVu Sans is not installed (package fonts-dejavu-core); texts stay hidden");
-  return nullptr;
+  return load(path.string());
 }
 
 void Font::releaseAtlas() {

@@ -28,7 +28,8 @@ class Font {
 
   // Loads and bakes the font file; nullptr (with a log line) when it cannot.
   static std::unique_ptr<Font> load(const std::string& path);
-  // The game's font: DejaVu Sans from the system's font folder.
+  // The game's font, DejaVu Sans, shipped in the content folder with its licence.
+  static constexpr const char* kDefaultFile = "fonts/DejaVuSans.ttf";
   static std::unique_ptr<Font> loadDefault();
   ~Font();
 

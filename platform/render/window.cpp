@@ -4,11 +4,16 @@
 
 #define GL_GLEXT_PROTOTYPES
 #include <GL/glcorearb.h>
+#include <stb_image.h>
 #include <stb_image_write.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <string_view>
+
+#include "platform/core/content_folder.h"
+#include "platform/core/log.h"
 
 namespace ape {
 
@@ -28,9 +33,54 @@ struct Window::Impl {
   }
 };
 
+namespace {
+
+// The game's icon from the content folder; a missing icon leaves the system's.
+void setIcon(SDL_Window* window) {
+  std::string file = ContentFolder::file(Window::kIconFile).string();
+  int w = 0, h = 0, channels = 0;
+  unsigned char* pixels = stbi_load(file.c_str(), &w, &h, &channels, 4);
+  if (pixels == nullptr) {
+    Log::debug("window: no icon at ", file);
+    return;
+  }
+  SDL_Surface* icon =
+      SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
+  if (icon != nullptr) {
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+  }
+  stbi_image_free(pixels);
+}
+
+}  // namespace
+
 std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& error) {
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  bool driverAsked = asked != nullptr && *asked != '\0';
+  auto isSet = [](const char* name) {
+    const char* v = std::getenv(name);
+    return v != nullptr && *v != '\0';
+  };
+  constexpr const char* kNoDisplay =
+      "no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY reaches one)";
+  // Asking SDL with neither set only has its drivers print their own complaints.
+  if (!driverAsked && !options.hidden && !isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY")) {
+    error = kNoDisplay;
+    return nullptr;
+  }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
     error = std::string("cannot start the video system: ") + SDL_GetError();
+    return nullptr;
+  }
+  // With no display SDL falls back on its offscreen driver by itself: a window nobody can see.
+  // That is only wanted when asked for (SDL_VIDEODRIVER) or for a hidden screenshot window.
+  const char* chosen = SDL_GetCurrentVideoDriver();
+  bool invisibleDriver = chosen != nullptr && (std::string_view(chosen) == "offscreen" ||
+                                               std::string_view(chosen) == "dummy");
+  if (invisibleDriver && !options.hidden && !driverAsked) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
+    error = kNoDisplay;
     return nullptr;
   }
   auto impl = std::make_unique<Impl>();
@@ -48,6 +98,7 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
     error = std::string("cannot open a window: ") + SDL_GetError();
     return nullptr;
   }
+  setIcon(impl->window);
   impl->context = SDL_GL_CreateContext(impl->window);
   if (impl->context == nullptr) {
     error = std::string("cannot create an OpenGL 3.3 context: ") + SDL_GetError();

@@ -47,7 +47,9 @@ struct WindowOptions {
 
 class Window {
  public:
-  // Opens the window; on failure returns nullptr and sets `error`.
+  // The window's icon, in the content folder.
+  static constexpr const char* kIconFile = "icons/64x64/apetruck.png";
+  // Opens the window; on failure (no display among them) returns nullptr and sets `error`.
   static std::unique_ptr<Window> open(const WindowOptions& options, std::string& error);
   ~Window();
   Window(const Window&) = delete;

@@ -14,7 +14,7 @@ TEST(FontTest, DecodesUtf8AndReplacesMalformedBytes) {
 
 TEST(FontTest, LaysOutLinesAndTheTypographicApostrophe) {
   std::unique_ptr<Font> font = Font::loadDefault();
-  ASSERT_TRUE(font) << "fonts-dejavu-core is installed by the set-up script";
+  ASSERT_TRUE(font) << "the font ships in the data folder";
   EXPECT_TRUE(font->hasGlyph(U'\u2019'));
   EXPECT_TRUE(font->hasGlyph(U'A'));
   std::vector<float> widths = font->lineWidths("Hey,\n ain\u2019t it", 40);
@@ -30,7 +30,7 @@ TEST(FontTest, LaysOutLinesAndTheTypographicApostrophe) {
 
 TEST(FontTest, EveryGlyphHasItsOwnPlaceInTheAtlasWhichCanBeReleased) {
   std::unique_ptr<Font> font = Font::loadDefault();
-  ASSERT_TRUE(font) << "fonts-dejavu-core is installed by the set-up script";
+  ASSERT_TRUE(font) << "the font ships in the data folder";
   ASSERT_EQ(font->atlas().size(), static_cast<std::size_t>(Font::kAtlasWidth) * Font::kAtlasHeight);
   // Every character the atlas holds: a glyph that found no room would have an empty area.
   std::u32string all;
