@@ -25,6 +25,8 @@ float dead(float v) {
 // Key presses on controls use pointer ids of their own, apart from the mouse's.
 constexpr int kKeyPointerBase = 1000;
 constexpr int kFingerPointerBase = 10;
+// The forward pedal: while it is not on screen, neither are the other driving controls.
+constexpr const char* kPedalPath = "HUD/Accel";
 
 int pointerFor(const std::string& key) {
   return kKeyPointerBase + static_cast<int>(std::hash<std::string>{}(key) % 100000);
@@ -69,10 +71,8 @@ void DesktopControls::handle(const WindowEvent& e) {
     case WindowEvent::Type::KeyUp:
       held_.erase(e.key);
       Input::setKey(keyFromName(e.key), false);
-      if (auto it = bindings_.find(e.key);
-          it != bindings_.end() && UiPointer::findPath(it->second)) {
-        UiPointer::releasePath(it->second, pointerFor(e.key));
-      }
+      // The key lets go of what it pressed, even if that control has been hidden since.
+      if (bindings_.count(e.key) != 0) UiPointer::release(pointerFor(e.key));
       break;
     case WindowEvent::Type::MouseDown:
       if (e.button == 1) UiPointer::down({static_cast<float>(e.x), static_cast<float>(e.y)});
@@ -139,15 +139,19 @@ void DesktopControls::update() {
   // so it does not fight the on-screen controls.
   float gas = std::max(padGas_, padY_ < 0 ? -padY_ : 0.0f);
   float brake = std::max(padBrake_, padY_ > 0 ? padY_ : 0.0f);
-  if (gas != sentGas_ || brake != sentBrake_ || padX_ != sentSteer_) {
+  float steer = padX_;
+  // While the on-screen pedals are hidden (a pop-up, a task's hold) the pad drives nothing,
+  // as a finger cannot; the controls coming back take what the pad holds then.
+  if (UiPointer::findPath(kPedalPath) == nullptr) gas = brake = steer = 0;
+  if (gas != sentGas_ || brake != sentBrake_ || steer != sentSteer_) {
     if (auto* camera = findObjectOfType<VehicleCamera>()) {
       if (gas != sentGas_) camera->CarAccelForward(gas);
       if (brake != sentBrake_) camera->CarAccelBack(-brake);
-      if (padX_ != sentSteer_) camera->CarSteer(padX_);
+      if (steer != sentSteer_) camera->CarSteer(steer);
     }
     sentGas_ = gas;
     sentBrake_ = brake;
-    sentSteer_ = padX_;
+    sentSteer_ = steer;
   }
 }
 

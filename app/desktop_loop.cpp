@@ -11,6 +11,7 @@
 #include "app/headless_loop.h"
 #include "app/script_runner.h"
 #include "platform/core/log.h"
+#include "platform/core/scenes.h"
 #include "platform/device/device.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/render/window.h"
@@ -19,6 +20,13 @@
 #include "scenes/content.h"
 
 namespace ape {
+namespace {
+
+bool answersBackButton(const std::string& scene) {
+  return scene == "MainMenu" || scene == "GamePlay";
+}
+
+}  // namespace
 
 int runDesktop(const AppOptions& options) {
   WindowOptions wo;
@@ -105,14 +113,10 @@ int runDesktop(const AppOptions& options) {
     for (const WindowEvent& e : window->pollEvents()) {
       if (e.type == WindowEvent::Type::Quit) running = false;
       if (e.type == WindowEvent::Type::KeyDown && !e.repeat) {
-        if (e.key == "escape") {
-          // Escape is the pause button where the scene has one; elsewhere it leaves.
-          if (UiPointer::findPath("Pause") != nullptr) {
-            UiPointer::clickPath("Pause");
-          } else {
-            running = false;
-          }
-        }
+        // Escape is the phone's back button. The menu and the levels answer it themselves
+        // (a dialog closes, the level pauses and resumes, the menu's home asks to quit);
+        // the other scenes have nothing to go back to, so it leaves.
+        if (e.key == "escape" && !answersBackButton(Scenes::active().name)) running = false;
         if (e.key == "f11") window->toggleFullscreen();
         if (e.key == "f3") overlay = !overlay;
       }

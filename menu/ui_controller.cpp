@@ -1,12 +1,17 @@
 #include "menu/ui_controller.h"
 
+#include <set>
 #include <string>
 
 #include "ads/integration_manager.h"
 #include "menu/level_selection.h"
 #include "menu/rate_us_popup.h"
+#include "platform/input/input.h"
 #include "platform/store/clock.h"
 #include "platform/store/prefs.h"
+#include "platform/ui/button.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_pointer.h"
 #include "shell/constants.h"
 #include "shell/pref_keys.h"
 #include "shell/sound_controller.h"
@@ -16,6 +21,34 @@ namespace {
 
 void report(EventName event) {
   if (IntegrationManager::Instance) IntegrationManager::Instance->GameEvent(event, 0);
+}
+
+// The names the menu's screens give the button that closes them.
+bool isWayBack(const std::string& name) {
+  static const std::set<std::string, std::less<>> names = {"Back",  "No",       "Close",
+                                                           "Later", "CloseBtn", "OkBtn"};
+  return names.count(name) != 0;
+}
+
+// The last shown way back in draw order (later siblings over earlier ones): the one on
+// the topmost screen.
+void topWayBack(GameObject& o, GameObject*& top) {
+  if (!o.activeSelf()) return;
+  if (isWayBack(o.name()) && o.getComponent<Button>() != nullptr) top = &o;
+  for (Transform* c : o.transform().children())
+    topWayBack(c->gameObject(), top);
+}
+
+// A press at the button's centre would reach it (nothing without a way back lies over it).
+bool reachable(GameObject& button) {
+  auto* r = button.getComponent<RectTransform>();
+  if (r == nullptr) return false;
+  for (GameObject* h = UiPointer::hit(r->rect().center()); h != nullptr;) {
+    if (h == &button) return true;
+    Transform* up = h->transform().parent();
+    h = up != nullptr ? &up->gameObject() : nullptr;
+  }
+  return false;
 }
 
 }  // namespace
@@ -38,6 +71,30 @@ void UIController::Start() {
   if (soundController) soundController->MenuMusicPlay();
   TotalScoreUIUpdate();
   prefs.setInt(PrefKeys::isPlayerDieOnce, 0);
+}
+
+void UIController::Update() {
+  if (Input::getKeyDown(KeyCode::Escape)) BackPressed();
+  // Purchases, rewards and bonuses save the cash; the counters show what is saved.
+  std::string cash = std::to_string(Constants::GetTotalCash());
+  if (totalCash && totalCash->text != cash) totalCash->text = cash;
+  std::string score = std::to_string(Constants::GetTotalScore());
+  if (totalScore && totalScore->text != score) totalScore->text = score;
+}
+
+void UIController::BackPressed() {
+  GameObject* top = nullptr;
+  topWayBack(gameObject(), top);
+  if (top != nullptr) {
+    // A screen with no way back (the loading panel) over it: back has nothing to close.
+    Button* button = top->getComponent<Button>();
+    if (button->interactable && reachable(*top)) button->press();
+    return;
+  }
+  if (quitPanel && !quitPanel->activeSelf()) {
+    ExitBtnClicked();
+    quitPanel->setActive(true);
+  }
 }
 
 void UIController::OnApplicationQuit() {

@@ -33,10 +33,13 @@ class UIController : public Behaviour {
   Ref<GameObject> moreGames;             // the more-games panel
   Ref<GameObject> levelSelectionUi;      // the level-selection panel
   Ref<GameObject> PopUpObj;              // the open store pop-up copy, if any
+  Ref<GameObject> quitPanel;             // the quit question the back button asks at home
 
   void Awake() override;
   void OnEnable() override;
   void Start() override;
+  // The back button (Escape on a desktop), and the cash and score kept as saved.
+  void Update() override;
   void OnApplicationQuit() override;
 
   // Mission-mode buttons: remember the mode and open level selection.
@@ -51,6 +54,10 @@ class UIController : public Behaviour {
   void closemoregames();
   // The rate action of the rate-us prompt.
   void Rateus();
+
+  // The back button: the topmost open screen closes through its own way back (Back, No,
+  // Close, Later, X or OK); with none open, the quit question comes up.
+  void BackPressed();
 
   void UpdateTotalCashUI();
   void TotalScoreUIUpdate();

@@ -67,6 +67,14 @@ VehicleControl* PlayerController::control() const {
   return getComponent<VehicleControl>();
 }
 
+void PlayerController::stopPedals() {
+  // The rings take the truck from the player: nothing held may drive it on afterwards.
+  if (!vehicleCamera) return;
+  vehicleCamera->CarAccelForward(0);
+  vehicleCamera->CarAccelBack(0);
+  vehicleCamera->CarSteer(0);
+}
+
 void PlayerController::freeze() {
   if (Rigidbody* b = body()) b->setKinematic(true);
 }
@@ -99,11 +107,7 @@ void PlayerController::Update() {
     progressbarchild->setFillAmount(progressbarchild->fillAmount() + 0.01f);
     if (progressbarchild->fillAmount() >= 1.0f) {
       if (ui_manager) ui_manager->TaskTimerShow();
-      if (vehicleCamera) {
-        vehicleCamera->CarAccelForward(0);
-        vehicleCamera->CarAccelBack(0);
-        vehicleCamera->CarSteer(0);
-      }
+      stopPedals();
       if (VehicleControl* c = control()) c->speed = 0;
       freeze();
       invoke("Delay_1stpoint", 1.2f);
@@ -146,6 +150,7 @@ void PlayerController::OnTriggerEnter(Collider& other) {
     show(progressbarparent, true);
   } else if (name == "YellowRing_Lifter") {
     if (ui_manager) ui_manager->TaskTimerShow();
+    stopPedals();
     freeze();
     if (vehicleCamera) vehicleCamera->isEndingPoint = true;
     invoke("DelayResetCam", 3.0f);
@@ -153,6 +158,7 @@ void PlayerController::OnTriggerEnter(Collider& other) {
     destroy(&o, 0.2f);
   } else if (name == "YellowRing_Oil") {
     if (ui_manager) ui_manager->TaskTimerShow();
+    stopPedals();
     if (VehicleControl* c = control()) c->speed = 0;
     freeze();
     target = nullptr;

@@ -84,6 +84,7 @@ class PlayerController : public PlayerVehicle {
   Rigidbody* body() const;
   VehicleControl* control() const;
   void freeze();
+  void stopPedals();
   void arrival(bool fromContact);
   void crash();
   void turnPointer();

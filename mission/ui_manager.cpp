@@ -2,12 +2,14 @@
 
 #include "ads/integration_manager.h"
 #include "menu/ui_controller.h"
+#include "mission/base_ui.h"
 #include "mission/level.h"
 #include "mission/level_manager.h"
 #include "mission/player_controller.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
+#include "platform/input/input.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/store/prefs.h"
 #include "platform/store/random.h"
@@ -78,16 +80,32 @@ void UIManager::UIGameTotalTask() {
   }
 }
 
+void UIManager::releaseDriving() {
+  // Whatever held the pedals (a finger, a key, a game pad) is let go with the controls: a
+  // pedal left down would drive the truck off by itself once they come back.
+  if (!vehicleCamera) vehicleCamera = findObjectOfType<VehicleCamera>();
+  if (VehicleCamera* cam = vehicleCamera.get()) {
+    cam->CarAccelForward(0);
+    cam->CarAccelBack(0);
+    cam->CarSteer(0);
+    cam->CarHandBrake(false);
+    cam->CarShift(false);
+  }
+}
+
 void UIManager::coverControls() {
-  if (!VehicleControlsPanel) return;
   bool covered = false;
   for (const Ref<GameObject>& panel : {levelComplete, gameOver, crashPopUp, pause})
     covered = covered || (panel && panel->activeSelf());
+  // Pausing over an end panel or the crash pop-up would let Resume run game time behind it.
+  if (pauseBtn && pauseBtn->activeSelf() == covered) pauseBtn->setActive(!covered);
+  if (!VehicleControlsPanel) return;
   // The panels' buttons are the only ones that mean anything now; driving buttons drawn
   // beside or over them would only take presses.
   if (covered) {
     if (VehicleControlsPanel->activeSelf()) {
       VehicleControlsPanel->setActive(false);
+      releaseDriving();
       controlsCovered_ = true;
     }
   } else if (controlsCovered_) {
@@ -97,11 +115,15 @@ void UIManager::coverControls() {
 }
 
 void UIManager::Update() {
+  if (Input::getKeyDown(KeyCode::Escape)) BackPressed();
   coverControls();
   if (!istasktimerStart) return;
   localtasktimer -= Time::deltaTime();
   // Hidden every frame: another part showing the controls cannot bring them back early.
-  if (VehicleControlsPanel) VehicleControlsPanel->setActive(false);
+  if (VehicleControlsPanel && VehicleControlsPanel->activeSelf()) {
+    VehicleControlsPanel->setActive(false);
+    releaseDriving();
+  }
   if (localtasktimer <= 0) endTaskTimer();
 }
 
@@ -188,6 +210,14 @@ void UIManager::GamePause() {
   if (IntegrationManager::Instance) {
     IntegrationManager::Instance->GameEvent(EventName::OnGamePause, 0);
   }
+}
+
+void UIManager::BackPressed() {
+  if (pause && pause->activeSelf()) {
+    if (auto* panel = pause->getComponent<BaseUI>()) panel->Resume();
+    return;
+  }
+  if (pauseBtn && pauseBtn->activeInHierarchy()) GamePause();
 }
 
 void UIManager::MainCamStatus(bool val) {

@@ -52,6 +52,7 @@ class UIManager : public Behaviour {
   Ref<GameObject> mainCam;      // the main camera object
   Ref<GameObject> storeUI;      // the in-level store panel
   Ref<GameObject> vehiclesBtn;  // HUD button hidden at a crash or time-out
+  Ref<GameObject> pauseBtn;     // offered only while no panel covers the level
   int counterOfTaskDone = -1;   // finished tasks
 
   // Dialogue lines for the two kinds of level; Start copies one set into
@@ -87,6 +88,9 @@ class UIManager : public Behaviour {
   void LevelComplete();
   // Silences the game, stops game time and shows the pause panel.
   void GamePause();
+  // The back button (Escape on a desktop): pauses the level where pausing is offered, and
+  // resumes it from the pause panel.
+  void BackPressed();
   // Main camera object active or not.
   void MainCamStatus(bool val);
   // The one-time control-scheme pop-up.
@@ -99,6 +103,7 @@ class UIManager : public Behaviour {
  private:
   void endTaskTimer();
   void coverControls();
+  void releaseDriving();
   bool warnedNoLines_ = false;
   bool controlsCovered_ = false;  // the controls were hidden because a panel is up
 };

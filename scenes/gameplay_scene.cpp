@@ -609,7 +609,7 @@ GamePlayScene buildGamePlayScene(const std::filesystem::path& levelFolder) {
         if (uiRef) uiRef->GamePause();
       },
       kHudControl);
-  (void)pauseBtn;
+  ui.pauseBtn = pauseBtn;
   Ref<GameObject> controlsTemplate = controls.panel;
   GameObject* vehiclesBtn = kit::hudButton(
       "VehiclesBtn", c, {260, 90}, {1, 1}, {-300, -190}, "CONTROLS",

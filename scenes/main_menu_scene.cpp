@@ -389,6 +389,7 @@ void buildDialogs(Built& b) {
                                           "Exit", "Do you want to quit the game?");
   hudButton("Yes", quitBox.panel, {240, 100}, {0.5f, 0}, {-150, 80}, "Yes",
             call(&quitter, [](QuitUIController& q) { q.YesPressed(); }), kButton, 48);
+  menu->quitPanel = quit;
   Ref<GameObject> quitRef(quit);
   hudButton("No", quitBox.panel, {240, 100}, {0.5f, 0}, {150, 80}, "No",
             call(&quitter,
@@ -513,7 +514,8 @@ MainMenuScene buildMainMenuScene() {
   buildEconomyPanels(b.canvas, b.home);
   // The dialogs answer the player's own presses, so they sit over the economy's panels:
   // the daily-bonus calendar opens by itself and must not hide the quit question.
-  for (const char* name : {"MainMenuPopUp", "MoreGames", "QuitPanel"}) {
+  // The yes/no question goes over More Games, whose Visit asks it.
+  for (const char* name : {"MoreGames", "MainMenuPopUp", "QuitPanel"}) {
     if (Transform* t = b.canvas->transform().find(name)) t->setAsLastSibling();
   }
   buildLoadingPanel(b);

@@ -1,6 +1,7 @@
 #include "platform/ui/pointer_events.h"
 
 #include "platform/core/live_list.h"
+#include "platform/ui/ui_pointer.h"
 
 namespace ape {
 
@@ -12,10 +13,15 @@ void PointerEvents::pointerDown() {
 }
 
 void PointerEvents::pointerUp() {
-  if (!isActiveAndEnabled()) return;
+  // No check for being shown: a release must reach whatever took the press, or a pedal
+  // pressed before its control hid would stay down.
   auto handlers = onPointerUp;
   for (auto& h : handlers)
     h();
+}
+
+void PointerEvents::OnDisable() {
+  UiPointer::letGo(gameObject());
 }
 
 void PointerEvents::liveChanged(Runtime& runtime, bool live) {

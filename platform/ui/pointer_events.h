@@ -1,6 +1,8 @@
 #pragma once
 // PointerEvents: handlers run when a finger or the mouse goes down on the object and when
 // it comes up again (wherever it is by then), as hold-to-use controls such as pedals need.
+// The up reaches the control that took the press even if it has been hidden since, and a
+// control that goes out of sight while held gets its up at once (see UiPointer::letGo).
 
 #include <functional>
 #include <vector>
@@ -16,6 +18,7 @@ class PointerEvents : public Behaviour {
 
   void pointerDown();
   void pointerUp();
+  void OnDisable() override;
 
  protected:
   // Joins the runtime's live list of this type (see platform/core/live_list.h).

@@ -101,6 +101,35 @@ void UiPointer::upAt(Vec2 p, int id) {
   }
 }
 
+void UiPointer::letGo(GameObject& object) {
+  std::map<int, Held>& held = state().held;
+  bool any = false;
+  for (auto it = held.begin(); it != held.end();) {
+    if (it->second.target.get() == &object) {
+      it = held.erase(it);
+      any = true;
+    } else {
+      ++it;
+    }
+  }
+  if (!any) return;
+  if (auto* e = object.getComponent<PointerEvents>()) e->pointerUp();
+  if (auto* j = object.getComponent<Joystick>()) j->release();
+}
+
+void UiPointer::release(int id) {
+  auto it = state().held.find(id);
+  if (it == state().held.end()) return;
+  Ref<GameObject> target = it->second.target;
+  if (!target) {
+    state().held.erase(it);
+    return;
+  }
+  Vec2 at{0.0f};
+  if (auto* r = target->getComponent<RectTransform>()) at = r->rect().center();
+  upAt(at, id);
+}
+
 void UiPointer::down(Vec2 s, int id) {
   downAt(Canvas::screenToCanvas(s), id);
 }

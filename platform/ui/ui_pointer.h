@@ -30,6 +30,13 @@ class UiPointer {
   // The object held down by pointer `id`, if any (buttons draw pressed while held).
   static GameObject* held(int id = 0);
   static bool isHeld(const GameObject& object);
+  // Lets go of every pointer holding `object`, as when it goes out of sight: its pointer
+  // events get their up and a joystick recentres, but no button clicks. A control that
+  // hides under a finger must not stay pressed until that finger happens to lift.
+  static void letGo(GameObject& object);
+  // Lifts pointer `id` from whatever it holds, where it went down (a key or scripted press
+  // whose control has been hidden since still lets go).
+  static void release(int id);
 
   // Scripted presses by object path from a canvas, "HUD/Accel": down (and up) at the
   // element's centre. False, with a log line, when the path names nothing visible.

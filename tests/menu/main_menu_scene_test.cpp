@@ -11,8 +11,10 @@
 #include "platform/core/game_object.h"
 #include "platform/core/scenes.h"
 #include "platform/device/device.h"
+#include "platform/input/input.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_pointer.h"
 #include "scenes/main_menu_scene.h"
@@ -46,6 +48,23 @@ struct MenuSceneTest : ::testing::Test {
     world.frame();
   }
   bool shown(const std::string& path) { return UiPointer::findPath(path) != nullptr; }
+  // A press at the element's centre reaches it (nothing drawn over it takes the press).
+  bool reachable(const std::string& path) {
+    GameObject* o = UiPointer::findPath(path);
+    if (o == nullptr) return false;
+    for (GameObject* h = UiPointer::hit(o->getComponent<RectTransform>()->rect().center());
+         h != nullptr;
+         h = h->transform().parent() ? &h->transform().parent()->gameObject() : nullptr) {
+      if (h == o) return true;
+    }
+    return false;
+  }
+  void escape() {
+    Input::setKey(KeyCode::Escape, true);
+    world.frame();
+    Input::setKey(KeyCode::Escape, false);
+    world.frame();
+  }
   std::string text(const std::string& path) {
     GameObject* o = UiPointer::findPath(path);
     Text* t = o != nullptr ? o->getComponentInChildren<Text>() : nullptr;
@@ -175,6 +194,42 @@ TEST_F(MenuSceneTest, TheQuitQuestionSitsOverTheDailyBonusCalendar) {
   // Yes lies where the calendar is drawn; the press must reach the dialog.
   click("MenuCanvas/QuitPanel/Box/Yes");
   EXPECT_TRUE(Device::quitRequested());
+}
+
+TEST_F(MenuSceneTest, EscapeClosesTheTopScreenAndAsksToQuitAtHome) {
+  world.runtime().loadNow("MainMenu");
+  world.frame();
+  escape();
+  EXPECT_TRUE(shown("MenuCanvas/QuitPanel")) << "at home: the quit question";
+  escape();
+  EXPECT_FALSE(shown("MenuCanvas/QuitPanel"));
+  EXPECT_FALSE(Device::quitRequested());
+  click("MenuCanvas/Home/BottomBar/Settings");
+  escape();
+  EXPECT_FALSE(shown("MenuCanvas/OptionsPanel"));
+  EXPECT_FALSE(shown("MenuCanvas/QuitPanel")) << "one screen closes per press";
+  click("MenuCanvas/Home/ModePanel/Mode1");
+  escape();
+  EXPECT_FALSE(shown("MenuCanvas/LevelSelection"));
+  EXPECT_TRUE(shown("MenuCanvas/Home"));
+}
+
+TEST_F(MenuSceneTest, TheVisitQuestionOfMoreGamesCanBeAnswered) {
+  world.runtime().loadNow("MainMenu");
+  world.frame();
+  click("MenuCanvas/Home/BottomBar/More Games");
+  click("MenuCanvas/MoreGames/Visit");
+  ASSERT_TRUE(shown("MenuCanvas/More Games/Dialog"));
+  EXPECT_TRUE(reachable("MenuCanvas/More Games/Dialog/Box/Yes"));
+  EXPECT_TRUE(reachable("MenuCanvas/More Games/Dialog/Box/No"));
+}
+
+TEST_F(MenuSceneTest, TheCashShownIsTheSavedCashAsSoonAsItChanges) {
+  world.runtime().loadNow("MainMenu");
+  world.frame();
+  world.prefs().setInt("TotalCash", 900);  // a purchase or a reward saves a new balance
+  world.frame();
+  EXPECT_EQ(text("MenuCanvas/TotalCashBox/TotalCash"), "900");
 }
 
 }  // namespace

@@ -17,13 +17,16 @@
 #include "platform/audio/audio_source.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
+#include "platform/input/input.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/camera.h"
 #include "platform/render/skybox.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_pointer.h"
 #include "scenes/gameplay_scene.h"
 #include "shell/constants.h"
 #include "shell/screen_fader.h"
@@ -31,6 +34,7 @@
 #include "tests/support/run_state.h"
 #include "tests/support/test_world.h"
 #include "vehicle/vehicle_camera.h"
+#include "vehicle/vehicle_control.h"
 
 namespace ape::test {
 namespace {
@@ -425,6 +429,77 @@ TEST_F(GamePlayTest, DrivingControlsStayHiddenWhileAnEndPanelIsUp) {
     (ui().*c.panel)->setActive(false);
     world.frame();
     EXPECT_TRUE(shown(ui().VehicleControlsPanel)) << c.name << ": back once the panel goes";
+  }
+}
+
+// --- the back button, held pedals and pausing --------------------------------------------
+
+TEST_F(GamePlayTest, EscapePausesTheLevelAndResumesIt) {
+  load(1, 1);
+  auto escape = [&] {
+    Input::setKey(KeyCode::Escape, true);
+    world.frame();
+    Input::setKey(KeyCode::Escape, false);
+    world.frame();
+  };
+  escape();
+  EXPECT_TRUE(shown(ui().pause));
+  EXPECT_FLOAT_EQ(Time::timeScale(), 0.0f);
+  escape();
+  EXPECT_FALSE(shown(ui().pause));
+  EXPECT_FLOAT_EQ(Time::timeScale(), 1.0f);
+  EXPECT_TRUE(shown(ui().VehicleControlsPanel));
+}
+
+TEST_F(GamePlayTest, APedalHeldWhenAPanelHidesTheControlsIsLetGo) {
+  load(1, 1);
+  VehicleControl& car = *player().getComponent<VehicleControl>();
+  GameObject* accel = UiPointer::findPath("HUD/Accel");
+  ASSERT_NE(accel, nullptr);
+  Vec2 at = accel->getComponent<RectTransform>()->rect().center();
+  UiPointer::downAt(at, 7);
+  world.frame();
+  ASSERT_FLOAT_EQ(car.accelFwd, 1.0f);
+  ui().WatchVideoPopUpShow();  // the crash pop-up takes the screen under the finger
+  EXPECT_FLOAT_EQ(car.accelFwd, 0.0f);
+  UiPointer::upAt(at, 7);  // the finger lifts over the pop-up
+  ui().crashPopUp->setActive(false);
+  world.frames(2);
+  ASSERT_TRUE(shown(ui().VehicleControlsPanel));
+  EXPECT_FLOAT_EQ(car.accelFwd, 0.0f) << "the truck does not drive off after the continue";
+
+  // A pedal held by other means (a key, a pad) is let go as well.
+  findObjectOfType<VehicleCamera>()->CarAccelBack(-1.0f);
+  ui().GamePause();
+  EXPECT_FLOAT_EQ(car.accelBack, 0.0f);
+}
+
+TEST_F(GamePlayTest, LifterAndOilRingsLetGoOfThePedals) {
+  load(1, 2);
+  VehicleCamera& cam = *findObjectOfType<VehicleCamera>();
+  VehicleControl& car = *player().getComponent<VehicleControl>();
+  for (Vec3 ring : {Vec3(0, 0, 60), Vec3(0, 0, 140)}) {
+    rollInto(ring, 5.0f, 4.0f);
+    cam.CarAccelForward(1.0f);  // a key held into the ring
+    until([&] { return ui().istasktimerStart; }, 3.0f);
+    ASSERT_TRUE(ui().istasktimerStart) << ring.z;
+    EXPECT_FLOAT_EQ(car.accelFwd, 0.0f) << ring.z;
+    until([&] { return !ui().istasktimerStart; }, 10.0f);
+  }
+}
+
+TEST_F(GamePlayTest, PauseIsNotOfferedOverTheEndPanelsOrTheCrashPopUp) {
+  for (void (UIManager::*show)() :
+       {&UIManager::LevelComplete, &UIManager::GameOver, &UIManager::WatchVideoPopUpShow}) {
+    load(1, 1);
+    ASSERT_TRUE(shown(ui().pauseBtn));
+    (ui().*show)();
+    world.frame();
+    EXPECT_FALSE(shown(ui().pauseBtn));
+    float scale = Time::timeScale();
+    ui().BackPressed();
+    EXPECT_FALSE(shown(ui().pause)) << "back does not pause behind the panel either";
+    EXPECT_FLOAT_EQ(Time::timeScale(), scale);
   }
 }
 

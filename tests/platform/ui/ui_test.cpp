@@ -144,6 +144,35 @@ TEST_F(UiTest, PedalsGetDownAndUpAndChildrenReachTheirParent) {
   EXPECT_EQ(seen, (std::vector<std::string>{"down", "up"}));
 }
 
+TEST_F(UiTest, APedalThatHidesWhileHeldLetsGoAndALateLiftReachesNothingElse) {
+  int downs = 0, ups = 0;
+  GameObject* hud = element("Controls", canvas, {1920, 1080}, {0.5f, 0.5f});
+  GameObject* pedal = element("Accel", hud, {200, 200}, {1, 0}, {-150, 150});
+  auto& events = pedal->addComponent<PointerEvents>();
+  events.onPointerDown.push_back([&] { ++downs; });
+  events.onPointerUp.push_back([&] { ++ups; });
+  Vec2 at = pedal->getComponent<RectTransform>()->rect().center();
+
+  // Hidden under the finger (a pop-up takes the screen): the pedal lets go at once.
+  UiPointer::downAt(at, 4);
+  hud->setActive(false);
+  EXPECT_EQ(ups, 1);
+  EXPECT_FALSE(UiPointer::isHeld(*pedal));
+  UiPointer::upAt(at, 4);
+  EXPECT_EQ(ups, 1) << "the finger lifting later adds nothing";
+
+  // A press still held when its control comes back is released by its pointer id.
+  hud->setActive(true);
+  UiPointer::downAt(at, 5);
+  events.setEnabled(false);  // gone without the object hiding
+  EXPECT_EQ(ups, 2);
+  events.setEnabled(true);
+  UiPointer::downAt(at, 6);
+  UiPointer::release(6);
+  EXPECT_EQ(downs, 3);
+  EXPECT_EQ(ups, 3);
+}
+
 TEST_F(UiTest, JoystickFollowsTheDragAndCentresOnRelease) {
   GameObject* stick = element("Stick", canvas, {240, 240}, {0, 0}, {200, 200});
   auto& j = stick->addComponent<Joystick>();
