@@ -1,5 +1,7 @@
 #include "platform/device/data_folder.h"
 
+#include "platform/device/cache_folder.h"
+
 #include "platform/core/runtime.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +29,25 @@ TEST(DataFolder, ResolvesFromTheEnvironment) {
     SCOPED_TRACE(testing::Message()
                  << (c.xdg ? c.xdg : "(unset)") << " / " << (c.home ? c.home : "(unset)"));
     EXPECT_EQ(DataFolder::resolve(c.xdg, c.home), std::filesystem::path(c.expected));
+  }
+}
+
+TEST(CacheFolder, ResolvesFromTheEnvironmentOrIsNone) {
+  struct Case {
+    const char* xdg;
+    const char* home;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"/xdg/cache", "/home/ape", "/xdg/cache/apetruck"},
+      {nullptr, "/home/ape", "/home/ape/.cache/apetruck"},
+      {"relative/cache", "/home/ape", "/home/ape/.cache/apetruck"},  // XDG: ignored
+      {nullptr, nullptr, ""},  // no cache rather than one in the working folder
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << (c.xdg ? c.xdg : "(unset)") << " / " << (c.home ? c.home : "(unset)"));
+    EXPECT_EQ(CacheFolder::resolve(c.xdg, c.home), std::filesystem::path(c.expected));
   }
 }
 
