@@ -48,16 +48,30 @@ BoxRayAnswer rayAgainstBox(const btBoxShape& box, const btTransform& pose, const
   // slab before entering another, or ends short of the box, misses it.
   if (axis < 0 || enter <= 0 || enter > leave) return BoxRayAnswer::Miss;
 
-  // Where the entry lies off the core on a second axis, the surface there is rounded.
+  // Where the entry lies off the core on a second axis, Bullet's box is rounded there: its
+  // ray test dips into the margin and tilts the normal by up to 90 degrees. A wheel meets
+  // such an edge wherever two flush boxes join (pavement slabs, road tiles), and a tilted
+  // normal turns the wheel's forward speed into compression. The wheel is answered by the
+  // sharp box instead: the entry on the outer box, and of the faces meeting at the edge
+  // the one that faces the ray most (the top for a wheel coming down onto it).
   const btVector3 p = o + d * enter;
+  BoxRayAnswer answer = BoxRayAnswer::Face;
+  btScalar facing = -d[axis] * side;
   for (int i = 0; i < 3; ++i) {
-    if (i != axis && std::abs(p[i]) > core[i]) return BoxRayAnswer::Unsure;
+    if (i == axis || std::abs(p[i]) <= core[i]) continue;
+    answer = BoxRayAnswer::Edge;
+    btScalar sign = p[i] > 0 ? 1 : -1;
+    if (-d[i] * sign > facing) {
+      facing = -d[i] * sign;
+      axis = i;
+      side = sign;
+    }
   }
   btVector3 local(0, 0, 0);
   local[axis] = side;
   hit.fraction = enter;
   hit.normal = basis * local;
-  return BoxRayAnswer::Face;
+  return answer;
 }
 
 }  // namespace ape::physics_detail

@@ -188,9 +188,9 @@ struct CandidateList : btCollisionWorld::RayResultCallback {
 
 // A wheel's suspension ray. The objects along it are found by Bullet's broadphase and then
 // tested one by one as Bullet's own ray test does: in that order, none after a hit at the
-// ray's start. A box entered through a face is answered by a slab test (box_ray.h), about
-// 60 instructions against 2-3 thousand for Bullet's GJK cast; anything else, and a box met
-// at a rounded edge, gets Bullet's test.
+// ray's start. A box is answered by a slab test on its sharp outline (box_ray.h), about
+// 60 instructions against 2-3 thousand for Bullet's GJK cast, and flat across the joint of
+// two flush boxes; anything else, and a ray starting inside a box, gets Bullet's test.
 void castWheelRay(const btCollisionWorld& world, const btVector3& from, const btVector3& to,
                   RayQuery& ray) {
   static thread_local std::vector<const btCollisionObject*> found;
@@ -208,7 +208,7 @@ void castWheelRay(const btCollisionWorld& world, const btVector3& from, const bt
       BoxRayAnswer answer = rayAgainstBox(*static_cast<const btBoxShape*>(shape),
                                           o->getWorldTransform(), from, to, hit);
       if (answer == BoxRayAnswer::Miss) continue;
-      if (answer == BoxRayAnswer::Face) {
+      if (answer == BoxRayAnswer::Face || answer == BoxRayAnswer::Edge) {
         if (hit.fraction < ray.m_closestHitFraction) {
           btCollisionWorld::LocalRayResult result(o, nullptr, hit.normal, hit.fraction);
           ray.addSingleResult(result, true);

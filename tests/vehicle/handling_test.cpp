@@ -68,11 +68,15 @@ struct Drive {
   Rigidbody* body = nullptr;
   GroundTouches* touches = nullptr;
 
-  enum class Extra { None, Wall, Ramp };
+  enum class Extra { None, Wall, Ramp, Seams };
 
   explicit Drive(int index, Extra extra = Extra::None) {
     world.build([&] {
-      makeGround(0.0f, Vec3(0, 0, 1500), Vec3(800, 2, 3200));  // tiles under 2 km
+      if (extra == Extra::Seams) {
+        layFlushSlabs();
+      } else {
+        makeGround(0.0f, Vec3(0, 0, 1500), Vec3(800, 2, 3200));  // tiles under 2 km
+      }
       if (extra == Extra::Wall) makeBox("Wall", Vec3(0, 2, 120), Vec3(30, 4, 2), 0.0f);
       if (extra == Extra::Ramp) {
         // The sandbox's ramp: a 16 m board raised 12 degrees.
@@ -86,6 +90,23 @@ struct Drive {
     vc = truck.control;
     body = truck.root->getComponent<Rigidbody>();
     world.seconds(1.0f);  // settle on the springs
+  }
+
+  // A road of flush slabs as the town's pavements are laid: plain road up to z = 350 to
+  // gather speed on, then slabs of 1.3 to 2.2 m (the lengths vary, so the wheels' rays
+  // meet the joints at every offset), their tops level at y = 0, out to z = 700.
+  static constexpr float kSlabsFrom = 350.0f;
+  static constexpr float kSlabsTo = 700.0f;
+  static void layFlushSlabs() {
+    makeBox("GroundTile", Vec3(0, -1, kSlabsFrom / 2 - 20), Vec3(40, 2, kSlabsFrom + 40), 0.0f)
+        ->setTag("street");
+    float z = kSlabsFrom;
+    for (int i = 0; z < kSlabsTo; ++i) {
+      float length = 1.3f + 0.9f * std::fmod(static_cast<float>(i) * 0.618034f, 1.0f);
+      makeBox("GroundTile", Vec3(0, -1, z + length / 2), Vec3(40, 2, length), 0.0f)
+          ->setTag("street");
+      z += length;
+    }
   }
 
   Vec3 position() const { return truck.root->transform().position(); }
@@ -332,6 +353,37 @@ TEST_P(Handling, RestsWithinTheTravelAndLandsARampJumpOnTheWheels) {
   }
   EXPECT_TRUE(flew) << name() << " left the ground over the ramp";
   EXPECT_EQ(d.touches->count, touchesBefore) << name() << " body hit the ground";
+}
+
+// Over the joints of flush slabs at speed: the road is flat, so no wheel reaches its bump
+// stop and the body neither pitches nor rolls. A ray landing on the rounded edge of the
+// next slab used to get a tilted normal, which turned forward speed into compression.
+TEST_P(Handling, CrossesTheJointsOfFlushSlabsAsAFlatRoad) {
+  for (float cruise : {60.0f, 120.0f, 180.0f}) {
+    Drive d(index(), Drive::Extra::Seams);
+    float travel = d.wheel(0).suspensionDistance;
+    float deepest = 0, tilt = 0;
+    int crossed = 0;
+    for (int i = 0; i < 60 * 60 && d.position().z < Drive::kSlabsTo - 20; ++i) {
+      d.vc->accelFwd = d.vc->speed < cruise ? 1.0f : 0.0f;
+      d.world.frame();
+      if (d.position().z < Drive::kSlabsFrom + 5) continue;
+      ++crossed;
+      for (int w = 0; w < 4; ++w)
+        deepest = std::max(deepest, d.wheel(w).compression());
+      Vec3 up = d.truck.root->transform().up();
+      tilt = std::max(tilt, std::acos(std::clamp(up.y, -1.0f, 1.0f)) / math::kDeg2Rad);
+    }
+    if (printFigures()) {
+      std::printf("%s over flush slabs at %.0f: deepest %.3f of %.3f m, tilt %.2f deg\n",
+                  name().c_str(), cruise, deepest, travel, tilt);
+    }
+    ASSERT_GT(crossed, 60) << name() << " at " << cruise;
+    EXPECT_GT(d.position().z, Drive::kSlabsTo - 25) << name() << " at " << cruise;
+    EXPECT_GT(d.vc->speed, cruise - 15) << name() << " at " << cruise;
+    EXPECT_LT(deepest, travel) << name() << " at " << cruise << ": the bump stop fired";
+    EXPECT_LT(tilt, 2.0f) << name() << " at " << cruise;
+  }
 }
 
 // Spread of the per-frame movement of the driving camera and of the drawn truck at a held
