@@ -3,6 +3,7 @@
 #include <string>
 
 #include "mission/level.h"
+#include "mission/ui_manager.h"
 #include "platform/physics/collision.h"
 #include "platform/ui/text.h"
 #include "vehicle/vehicle_control.h"
@@ -44,6 +45,8 @@ void CiviliansEnableDisable::capture(GameObject& civilian) {
   }
   if (humansForEachLevel == quota) {
     if (VehicleControl::instance) VehicleControl::instance->activeControl = false;
+    // Won from this moment: the countdown stops, so no time-out can follow the catch.
+    level->LevelWon();
     invoke("fadeIn", kDelay);
   }
 }
@@ -67,7 +70,15 @@ void CiviliansEnableDisable::fadeIn() {
 
 void CiviliansEnableDisable::levelCompleted() {
   Level* level = Level::instance.get();
-  if (level != nullptr && level->levelCompletePanel) level->levelCompletePanel->setActive(true);
+  if (level == nullptr || !level->levelCompletePanel) return;
+  if (level->levelCompletePanel->activeSelf()) return;
+  // The level-complete screen of every win: game time stops and its jingle plays.
+  UIManager* ui = findObjectOfType<UIManager>();
+  if (ui != nullptr && ui->levelComplete.get() == level->levelCompletePanel.get()) {
+    ui->LevelComplete();
+  } else {
+    level->levelCompletePanel->setActive(true);
+  }
 }
 
 }  // namespace ape

@@ -1,8 +1,9 @@
 #pragma once
 // CiviliansEnableDisable: the capture count of a kidnapping level. Every civilian (tag
 // "Human") the truck runs into is taken off the street and counted against the level's
-// quota, with its picture shown among `humans`; at the quota the truck's controls are cut,
-// a full-screen image fills up (0.03 a frame) and the level's completion panel is shown.
+// quota, with its picture shown among `humans`; at the quota the level is won (its
+// countdown stops), the truck's controls are cut, a full-screen image fills up (0.03 a
+// frame) and the level-complete screen follows (UIManager::LevelComplete).
 // Civilians hit after the quota only raise the count.
 
 #include <vector>

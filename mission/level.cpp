@@ -47,6 +47,14 @@ void Level::Update() {
   if (ui->vehiclesBtn) ui->vehiclesBtn->setActive(false);
 }
 
+void Level::LevelWon() {
+  levelWon = true;
+  UIManager* ui = ui_manager ? ui_manager.get() : findObjectOfType<UIManager>();
+  if (ui == nullptr) return;
+  ui->cancelInvoke("WatchVideoPopUpShow");
+  if (ui->TimeOutImg) ui->TimeOutImg->setActive(false);
+}
+
 void Level::AssignNextTask() {
   localActiveTaskNo += 1;
   if (localActiveTaskNo >= TotalNoTask) return;

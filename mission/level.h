@@ -53,8 +53,9 @@ class Level : public Behaviour {
   void AssignNextTask();
   // Deactivates every entry of TaskList.
   void DisableAllTask();
-  // Marks the level won: the countdown stops.
-  void LevelWon() { levelWon = true; }
+  // Marks the level won: the countdown stops, and a crash pop-up that a time-out just
+  // before had asked for is called off with its TIME OUT image.
+  void LevelWon();
 
   // The countdown text for `secondsLeft`: "Time Left:" and the whole number nearest to
   // it, halves going to the even neighbour.

@@ -321,11 +321,31 @@ TEST_F(GamePlayTest, KidnappingLevelIsWonWhenTheQuotaIsCaught) {
     EXPECT_FALSE(humans[static_cast<std::size_t>(i)]->activeSelf()) << "caught " << i;
   }
   EXPECT_EQ(level().requiredCivilians->text, "3/3");
-  level().time = 3.0f;  // the quota reached with little time left still wins
+  EXPECT_TRUE(level().levelWon) << "won at the catch";
+  level().time = 0.5f;  // the quota reached with little time left still wins
+  world.seconds(1.5f);
+  EXPECT_GT(level().time, 0.4f) << "the countdown stopped at the catch";
   world.seconds(5.0f);
   EXPECT_TRUE(shown(ui().levelComplete));
-  EXPECT_TRUE(level().levelWon);
+  EXPECT_FLOAT_EQ(Time::timeScale(), 0.0f) << "the level-complete screen stops the game";
   EXPECT_FALSE(shown(ui().TimeOutImg));
+  EXPECT_FALSE(shown(ui().crashPopUp));
+  EXPECT_FALSE(shown(ui().gameOver));
+}
+
+TEST_F(GamePlayTest, AWinJustAfterATimeOutCallsOffItsCrashPopUp) {
+  load(1, 1);
+  level().FinalDestinationPanel->setActive(true);
+  level().time = 0.0f;
+  world.frame();
+  ASSERT_TRUE(shown(ui().TimeOutImg));
+  rollInto({80, 0, 160});  // arriving in the 4 s before the pop-up
+  until([&] { return level().levelWon; }, 2.0f);
+  ASSERT_TRUE(level().levelWon);
+  EXPECT_FALSE(shown(ui().TimeOutImg));
+  world.seconds(7.5f);
+  EXPECT_FALSE(shown(ui().crashPopUp));
+  EXPECT_TRUE(shown(ui().levelComplete));
 }
 
 TEST_F(GamePlayTest, PointerTurnsTowardItsTargetOutsideKidnapping) {
