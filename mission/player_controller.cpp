@@ -295,11 +295,9 @@ void PlayerController::HurdlesDelay() {
 Routine PlayerController::ActiveOtherCollider(std::string tag, Ref<GameObject> otherCollider) {
   co_await seconds(1.5);
   if (!otherCollider) co_return;
+  // Only the tag comes back. Switching the collider off and on would make a contact that
+  // never ended a new hit: a truck resting against the box would lose health every 1.5 s.
   otherCollider->setTag(tag);
-  if (auto* c = otherCollider->getComponent<Collider>()) {
-    c->setEnabled(false);
-    c->setEnabled(true);
-  }
 }
 
 void PlayerController::Delay_1stpoint() {

@@ -290,6 +290,7 @@ void PhysicsWorld::Impl::forgetPairs(const Collider* c) {
   auto has = [c](const Pair& p) { return p.a == c || p.b == c; };
   std::erase_if(triggerPairs, has);
   std::erase_if(contactPairs, has);
+  std::erase_if(partingContacts, [&](const auto& entry) { return has(entry.first); });
 }
 
 void PhysicsWorld::Impl::attach(ColliderRecord& rec) {
@@ -1018,6 +1019,22 @@ void reportContacts(Impl& w, const std::vector<Contact>& contacts,
   }
 }
 
+// Step 6 (before the reports): pairs that touched before but not now start parting or
+// count down; those touching again stop parting.
+void updateParting(Impl& w, const std::vector<Pair>& touchedBefore) {
+  PairSet now(w.contactPairs.begin(), w.contactPairs.end());
+  for (auto it = w.partingContacts.begin(); it != w.partingContacts.end();) {
+    if (now.count(it->first) != 0 || --it->second <= 0) {
+      it = w.partingContacts.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (const Pair& p : touchedBefore) {
+    if (now.count(p) == 0) w.partingContacts.try_emplace(p, Impl::kPartingSteps);
+  }
+}
+
 }  // namespace
 
 void PhysicsWorld::fixedStep(float dt) {
@@ -1036,9 +1053,14 @@ void PhysicsWorld::fixedStep(float dt) {
   w.contactPairs.clear();
   for (const Contact& c : contacts)
     w.contactPairs.push_back(c.pair);
+  // Pairs still parting go on as the same contact if they touch again.
+  std::vector<Pair> continuing = oldContacts;
+  for (const auto& [p, left] : w.partingContacts)
+    continuing.push_back(p);
+  updateParting(w, oldContacts);
 
   reportTriggers(w, triggers, oldTriggers);
-  reportContacts(w, contacts, oldContacts);
+  reportContacts(w, contacts, continuing);
 }
 
 void PhysicsWorld::add(WheelCollider& wheel) {

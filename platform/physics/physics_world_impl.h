@@ -190,6 +190,11 @@ struct PhysicsWorld::Impl {
   };
   std::vector<Pair> triggerPairs;
   std::vector<Pair> contactPairs;
+  // Contact pairs that lost touch within the last kPartingSteps steps, with the steps left:
+  // touching again before then is the same contact (a resting contact's points come and go),
+  // not a new enter. A pair counts as parted only once its count runs out.
+  static constexpr int kPartingSteps = 5;
+  std::unordered_map<Pair, int, PairHash> partingContacts;
 
   Impl();
   ~Impl();

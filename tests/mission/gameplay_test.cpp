@@ -281,6 +281,17 @@ TEST_F(GamePlayTest, FourHitsWreckATruckOfHealthFourAndOneObstacleHurtsOncePerSe
   EXPECT_TRUE(shown(ui().crashPopUp)) << "4 s after the crash";
 }
 
+TEST_F(GamePlayTest, PushingAgainstAnObstacleIsOneHit) {
+  load(1, 1);
+  GameObject* obstacle = GameObject::findWithTag("Hurdles");
+  ASSERT_NE(obstacle, nullptr);
+  Vec3 at = obstacle->transform().position();
+  rollInto({at.x, 0, at.z}, 5.0f, 3.0f);
+  findObjectOfType<VehicleCamera>()->CarAccelForward(1.0f);  // the pedal held against the box
+  world.seconds(5.0f);
+  EXPECT_FLOAT_EQ(player().currentHeath, 3.0f) << "a contact that persists hurts once";
+}
+
 // --- the countdown and the win ------------------------------------------------------------
 
 TEST_F(GamePlayTest, ArrivalWithOneSecondLeftWins) {

@@ -243,6 +243,27 @@ TEST_F(BodiesTest, ACollisionReportsContactPointNormalAndRelativeVelocity) {
   EXPECT_NEAR(g.contacts[0].normal.y, -1.0f, 1e-3f);
 }
 
+TEST_F(BodiesTest, AContactThatComesAndGoesIsOneEnterUntilTheBodiesPart) {
+  GameObject* crate = nullptr;
+  world.build([&] {
+    makeGround();
+    crate = makeBox("Crate", Vec3(0, 0.5f, 0), Vec3(1, 1, 1), 10.0f);
+  });
+  auto& spy = crate->addComponent<ContactSpy>();
+  world.seconds(1.0f);
+  ASSERT_EQ(spy.hits.size(), 1u);
+  auto lift = [&](float by) {
+    crate->transform().setPosition(crate->transform().position() + Vec3(0, by, 0));
+    crate->getComponent<Rigidbody>()->setVelocity(Vec3(0.0f));
+  };
+  lift(0.02f);  // apart for three steps, as a resting contact's jitter
+  world.seconds(1.0f);
+  EXPECT_EQ(spy.hits.size(), 1u) << "the same contact";
+  lift(2.0f);  // apart for 0.6 s
+  world.seconds(1.5f);
+  EXPECT_EQ(spy.hits.size(), 2u) << "landing again is a new hit";
+}
+
 TEST_F(BodiesTest, ForceModesChangeVelocityByTheirRules) {
   // Over one 0.02 s step a 4 kg body gets 2 m/s from each of these.
   struct Case {
