@@ -197,6 +197,25 @@ TEST_F(GamePlayTest, LifterAndOilRingsHoldTheTruckForTheTaskTimer) {
   EXPECT_FALSE(findObjectOfType<VehicleCamera>()->isEndingPoint) << "orbit ended after 3 s";
 }
 
+TEST_F(GamePlayTest, BrakingIntoTheOilRingLeavesTheTruckAtRestAfterTheChange) {
+  load(1, 2);
+  VehicleCamera& cam = *findObjectOfType<VehicleCamera>();
+  VehicleControl& car = *player().getComponent<VehicleControl>();
+  rollInto({0, 0, 60}, 5.0f, 4.0f);  // the lifter first
+  until([&] { return ui().istasktimerStart; }, 3.0f);
+  until([&] { return !ui().istasktimerStart; }, 10.0f);
+  // Braking hard from about 60 km/h as the truck reaches the oil ring.
+  rollInto({0, 0, 140}, 12.0f, 16.5f);
+  cam.CarAccelBack(-1.0f);
+  until([&] { return ui().istasktimerStart; }, 3.0f);
+  ASSERT_TRUE(ui().istasktimerStart);
+  until([&] { return !ui().istasktimerStart; }, 10.0f);
+  Vec3 released = player().transform().position();
+  world.seconds(3.0f);
+  EXPECT_LT(car.speed, 5.0f) << "no input: the truck stays where the change left it";
+  EXPECT_LT(glm::length(player().transform().position() - released), 2.0f);
+}
+
 TEST_F(GamePlayTest, GatesHoldTheCameraWhileTheTruckPassesThem) {
   load(1, 3);
   VehicleCamera& cam = *findObjectOfType<VehicleCamera>();
