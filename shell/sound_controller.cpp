@@ -26,17 +26,16 @@ AudioSource* SoundController::source() {
   return getComponent<AudioSource>();
 }
 
-void SoundController::effect(const AudioClipRef& clip, bool loopOff) {
+void SoundController::effect(const AudioClipRef& clip) {
   if (!Constants::isSoundOn()) return;
   AudioSource* s = source();
   if (s == nullptr) return;
+  // The music on the shared source goes on looping: a crash, a horn or a dialogue line that
+  // switched its loop off left the rest of the run silent once the clip ended.
   s->playOneShot(clip, 1.0f);
-  // Once off, the music on the shared source ends with its clip instead of repeating.
-  if (loopOff) s->loop = false;
 }
 
-void SoundController::randomEffect(const std::vector<AudioClipRef>& list, const char* listName,
-                                   bool loopOff) {
+void SoundController::randomEffect(const std::vector<AudioClipRef>& list, const char* listName) {
   if (list.empty()) {
     // A scene error: there is nothing to pick from. Report it once per list.
     if (std::find(warnedLists_.begin(), warnedLists_.end(), listName) == warnedLists_.end()) {
@@ -47,54 +46,54 @@ void SoundController::randomEffect(const std::vector<AudioClipRef>& list, const 
   }
   const AudioClipRef& clip =
       list[static_cast<std::size_t>(Random::Range(0, static_cast<int>(list.size())))];
-  effect(clip, loopOff);
+  effect(clip);
 }
 
-void SoundController::music(const AudioClipRef& clip, bool loopOff) {
+void SoundController::music(const AudioClipRef& clip, bool loop) {
   if (!Constants::isMusicOn()) return;
   AudioSource* s = source();
   if (s == nullptr) return;
   s->clip = clip;
+  s->loop = loop;
   s->play();
-  if (loopOff) s->loop = false;
 }
 
 void SoundController::ButtonSoundPlay() {
-  effect(btn_sound_clip, false);
+  effect(btn_sound_clip);
 }
 void SoundController::GreenRingSoundPlay() {
-  effect(greenRing, false);
+  effect(greenRing);
 }
 void SoundController::StarsSoundPlay() {
-  effect(starsCollect, false);
+  effect(starsCollect);
 }
 void SoundController::GreetingSound() {
-  randomEffect(GreetingSoundsList, "GreetingSoundsList", false);
+  randomEffect(GreetingSoundsList, "GreetingSoundsList");
 }
 void SoundController::CarCrashSoundPlay() {
-  effect(carCrash, true);
+  effect(carCrash);
 }
 void SoundController::CrashSound() {
-  randomEffect(CrashSoundsList, "CrashSoundsList", true);
+  randomEffect(CrashSoundsList, "CrashSoundsList");
 }
 void SoundController::TrafficSound() {
-  randomEffect(TrafficSoundsList, "TrafficSoundsList", true);
+  randomEffect(TrafficSoundsList, "TrafficSoundsList");
 }
 void SoundController::DialogSound() {
-  randomEffect(DialogSoundsList, "DialogSoundsList", true);
+  randomEffect(DialogSoundsList, "DialogSoundsList");
 }
 
 void SoundController::MenuMusicPlay() {
-  music(menu_music_clip, false);
+  music(menu_music_clip, true);
 }
 void SoundController::IngameMusicPlay() {
-  music(ingame_music_clip, false);
+  music(ingame_music_clip, true);
 }
 void SoundController::LevelCompleteSound() {
-  music(level_complete, true);
+  music(level_complete, false);
 }
 void SoundController::GameOverSound() {
-  music(game_over, true);
+  music(game_over, false);
 }
 
 void SoundController::StopMusicCheck() {

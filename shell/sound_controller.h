@@ -1,8 +1,8 @@
 #pragma once
 // SoundController: plays all music and interface sounds through one audio source on its
 // object. The first controller lives for the whole run; later ones remove themselves.
-// Effects play only while sound is on; music and the end-of-level jingles only while
-// music is on.
+// Effects play only while sound is on, over the music and without changing it; music (which
+// loops) and the end-of-level jingles (which play once) only while music is on.
 
 #include <string>
 #include <vector>
@@ -53,9 +53,10 @@ class SoundController : public Behaviour {
 
  private:
   AudioSource* source();
-  void effect(const AudioClipRef& clip, bool loopOff);
-  void randomEffect(const std::vector<AudioClipRef>& list, const char* listName, bool loopOff);
-  void music(const AudioClipRef& clip, bool loopOff);
+  void effect(const AudioClipRef& clip);
+  void randomEffect(const std::vector<AudioClipRef>& list, const char* listName);
+  // `loop`: music repeats, a jingle plays once.
+  void music(const AudioClipRef& clip, bool loop);
   std::vector<std::string> warnedLists_;
 };
 

@@ -75,17 +75,21 @@ TEST_F(SoundControllerTest, MusicSwitchStopsAndRestartsTheMenuMusic) {
   EXPECT_EQ(source->playRequests(), before + 1) << "from the beginning";
 }
 
-TEST_F(SoundControllerTest, AfterACrashSoundTheMusicEndsWithItsClip) {
+TEST_F(SoundControllerTest, MusicLoopsThroughEffectsAndJinglesPlayOnce) {
   sound->MenuMusicPlay();
   world.seconds(2.5f);
   EXPECT_TRUE(source->isPlaying()) << "the source loops the music";
   sound->CrashSound();
-  EXPECT_FALSE(source->loop);
-  world.seconds(1.1f);
-  EXPECT_FALSE(source->isPlaying()) << "the loop flag stays off";
+  sound->CarCrashSoundPlay();
+  EXPECT_EQ(source->takeOneShots().size(), 2u);
+  world.seconds(2.5f);
+  EXPECT_TRUE(source->isPlaying()) << "a crash sound leaves the music looping";
+  sound->LevelCompleteSound();
+  world.seconds(0.6f);
+  EXPECT_FALSE(source->isPlaying()) << "a jingle plays once";
   sound->IngameMusicPlay();
-  world.seconds(1.1f);
-  EXPECT_FALSE(source->isPlaying()) << "nothing switches looping on again";
+  world.seconds(2.5f);
+  EXPECT_TRUE(source->isPlaying()) << "music loops again whenever it plays";
 }
 
 TEST_F(SoundControllerTest, GreetingLeavesTheLoopAlone) {
