@@ -54,9 +54,19 @@ void VehicleCamera::Start() {
     target = &player->transform();
     carScript = player->getComponent<VehicleControl>();
     myRigidbody = player->getComponent<Rigidbody>();
-    if (carScript) cameraSwitchView = carScript->carSetting.cameraSwitchView;
   }
+  takeViewpoints();
   SetButtonsPosition();
+}
+
+void VehicleCamera::takeViewpoints() {
+  if (target && (!carScript || &carScript->gameObject() != &target->gameObject())) {
+    carScript = target->gameObject().getComponent<VehicleControl>();
+  }
+  if (carScript.get() == viewsFrom_) return;
+  viewsFrom_ = carScript.get();
+  if (carScript) cameraSwitchView = carScript->carSetting.cameraSwitchView;
+  if (Switch > static_cast<int>(cameraSwitchView.size())) Switch = 0;
 }
 
 void VehicleCamera::SetButtonsPosition() {
@@ -95,6 +105,7 @@ void VehicleCamera::RestCar() {
 }
 
 void VehicleCamera::CameraSwitch() {
+  takeViewpoints();
   Switch += 1;
   if (Switch > static_cast<int>(cameraSwitchView.size())) Switch = 0;
 }
@@ -156,10 +167,8 @@ void VehicleCamera::Update() {
   // 3. Frozen, or nothing to follow.
   if (isAnimate || !target) return;
   // 4..7. The controller, the reset cool-down, the HUD and the field of view.
-  // The target's controller, looked up again only when the target or its controller changed.
-  if (!carScript || &carScript->gameObject() != &target->gameObject()) {
-    carScript = target->gameObject().getComponent<VehicleControl>();
-  }
+  // The target's controller and viewpoints, looked up again only when the target changed.
+  takeViewpoints();
   if (GameObject* toggle = policeLightBtn.get(); toggle && toggleShownFor_ != target.get()) {
     toggleShownFor_ = target.get();
     toggle->setActive(target->gameObject().getComponent<PoliceLights>() != nullptr);

@@ -89,6 +89,10 @@ class VehicleCamera : public Behaviour {
   static float needleAngle(float motorRPM);
 
  private:
+  // The fixed viewpoints are the followed vehicle's: taken again whenever it changes (the
+  // gameplay scene enables its vehicle after the camera has started).
+  void takeViewpoints();
+  const VehicleControl* viewsFrom_ = nullptr;  // the controller the viewpoints came from
   const Transform* toggleShownFor_ = nullptr;  // the target the toggle was last set for
   // The needle angle its rotation was last built from, and the rotation the needle took:
   // a needle whose angle did not change keeps it.

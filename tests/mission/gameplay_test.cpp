@@ -439,6 +439,22 @@ TEST_F(GamePlayTest, NoDialogueLinesIsLoggedOnce) {
   EXPECT_EQ(text.find("no dialogue lines", first + 1), std::string::npos) << "once";
 }
 
+TEST_F(GamePlayTest, ViewAndTheCKeyChangeTheViewInAMissionLevel) {
+  load(1, 1);
+  VehicleCamera& cam = *findObjectOfType<VehicleCamera>();
+  ASSERT_TRUE(UiPointer::clickPath("HUD/View"));
+  world.frames(30);
+  EXPECT_EQ(cam.Switch, 1) << "over the cab";
+  EXPECT_LT(glm::length(cam.transform().position() - player().transform().position()), 4.0f);
+  Input::setKey(KeyCode::C, true);
+  world.frame();
+  Input::setKey(KeyCode::C, false);
+  world.frame();
+  EXPECT_EQ(cam.Switch, 2) << "low at the bumper";
+  ASSERT_TRUE(UiPointer::clickPath("HUD/View"));
+  EXPECT_EQ(cam.Switch, 0) << "back to the chase view";
+}
+
 TEST_F(GamePlayTest, GameOverOnceSwitchesTheCameraAndPauseStopsTheGame) {
   load(1, 1);
   VehicleCamera& cam = *findObjectOfType<VehicleCamera>();
