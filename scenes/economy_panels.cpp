@@ -172,22 +172,23 @@ void buildFreeCash(GameObject* canvas, GameObject* home, const EconomySettings& 
 
 void buildDailyBonus(GameObject* canvas, GameObject* home, EconomyLook& look,
                      const EconomySettings& settings) {
-  // The calendar opens by itself at a menu start; it sits beside the mission modes, with no
-  // screen-wide shade, so the menu stays usable while it is open.
+  // The calendar opens by itself at a menu start; it sits between the economy's column and
+  // the mission modes, above the bottom bar, with no screen-wide shade, so every button of
+  // the menu stays usable while it is open.
   GameObject* popUp = kit::hidden("DailyBonus", canvas);
   popUp->addComponent<RectTransform>().stretch();
   kit::TextPanel box =
-      kit::textPanel("Box", popUp, {960, 640}, {0, 0.5f}, {540, -20}, kPopUp, "Daily Bonus");
+      kit::textPanel("Box", popUp, {780, 640}, {0, 0.5f}, {735, 75}, kPopUp, "Daily Bonus");
   auto& calendar = popUp->addComponent<DailyBonusUiController>();
   calendar.RewardAmount = settings.dailyRewards;
   calendar.CoinSound = Content::clip("star");
   std::vector<Ref<Text>> captions;
   for (int i = 0; i < CheckDailyBonuns::kDays; ++i) {
     // Days 1 to 4 on the top row, 5 to 7 under them.
-    float x = i < 4 ? -315.0f + 210.0f * static_cast<float>(i) : -210.0f + 210.0f * (i - 4);
+    float x = i < 4 ? -285.0f + 190.0f * static_cast<float>(i) : -190.0f + 190.0f * (i - 4);
     float y = i < 4 ? 100.0f : -160.0f;
     GameObject* day =
-        uiElement("Day" + std::to_string(i + 1), box.panel, {190, 220}, {0.5f, 0.5f}, {x, y}, kDim);
+        uiElement("Day" + std::to_string(i + 1), box.panel, {175, 220}, {0.5f, 0.5f}, {x, y}, kDim);
     auto& button = day->addComponent<Button>();
     int d = i + 1;
     DailyBonusUiController* ui = &calendar;
@@ -228,7 +229,7 @@ void buildDailyBonus(GameObject* canvas, GameObject* home, EconomyLook& look,
   }
   hudButton("CloseBtn", box.panel, {120, 90}, {1, 1}, {-80, -60}, "X",
             call(&calendar, [](DailyBonusUiController& u) { u.ClosePress(); }), kQuiet, 42);
-  // Today's button is gold and says so; collected days are dimmed.
+  // Today's button is gold and says "Collect"; collected days are dimmed.
   Ref<DailyBonusUiController> ui(&calendar);
   look.refreshers.push_back([ui, captions] {
     if (!ui) return;
@@ -238,7 +239,7 @@ void buildDailyBonus(GameObject* canvas, GameObject* home, EconomyLook& look,
       if (!b || !mark || !captions[i]) continue;
       bool today = b->interactable;
       b->getComponent<Image>()->color = today ? kButton : mark->activeSelf() ? kDim : kPanel;
-      captions[i]->text = today ? "Today" : "Day " + std::to_string(i + 1);
+      captions[i]->text = today ? "Collect" : "Day " + std::to_string(i + 1);
     }
   });
   popUp->setActive(false);

@@ -196,6 +196,22 @@ TEST_F(MenuSceneTest, TheQuitQuestionSitsOverTheDailyBonusCalendar) {
   EXPECT_TRUE(Device::quitRequested());
 }
 
+TEST_F(MenuSceneTest, TheMenuStaysUsableUnderTheDailyBonusCalendar) {
+  world.runtime().loadNow("MainMenu");
+  world.seconds(2.0f);  // a fresh store: the calendar opens by itself
+  ASSERT_TRUE(shown("MenuCanvas/DailyBonus"));
+  for (const char* path : {"MenuCanvas/Home/FreeCashBtn", "MenuCanvas/Home/DailyBonusBtn",
+                           "MenuCanvas/Home/LuckyLevel", "MenuCanvas/Home/BottomBar/Settings",
+                           "MenuCanvas/Home/BottomBar/Store", "MenuCanvas/Home/BottomBar/Rate Us",
+                           "MenuCanvas/Home/BottomBar/More Games",
+                           "MenuCanvas/Home/BottomBar/Privacy", "MenuCanvas/Home/BottomBar/Exit",
+                           "MenuCanvas/Home/ModePanel/Mode1", "MenuCanvas/Home/ModePanel/Mode3"}) {
+    EXPECT_TRUE(reachable(path)) << path;
+  }
+  EXPECT_TRUE(reachable("MenuCanvas/DailyBonus/Box/Day1"));
+  EXPECT_EQ(text("MenuCanvas/DailyBonus/Box/Day1/Name"), "Collect");
+}
+
 TEST_F(MenuSceneTest, EscapeClosesTheTopScreenAndAsksToQuitAtHome) {
   world.runtime().loadNow("MainMenu");
   world.frame();
