@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+
+#include "platform/core/regular_file.h"
 
 namespace ape {
 namespace {
+
+// The game's longest clip, the menu music, is about 350 KB; this is three minutes of stereo
+// at 48 kHz with room to spare.
+constexpr std::uintmax_t kMaxWavBytes = 64u << 20;
 
 std::uint32_t u32(const std::uint8_t* p) {
   return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
@@ -28,13 +32,12 @@ std::string printable(std::string id) {
 
 std::shared_ptr<AudioClip> AudioClip::loadWav(const std::filesystem::path& path,
                                               std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "sound " + path.string() + " cannot be read (missing?)";
+  std::string text;
+  if (auto fault = RegularFile::read(path, kMaxWavBytes, text)) {
+    error = "sound " + path.string() + " " + fault->reason;
     return nullptr;
   }
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                  std::istreambuf_iterator<char>());
+  std::vector<std::uint8_t> bytes(text.begin(), text.end());
   auto clip = parseWav(bytes, path.string(), error);
   if (clip) clip->name = path.stem().string();
   return clip;

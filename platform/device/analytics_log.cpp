@@ -1,9 +1,9 @@
 #include "platform/device/analytics_log.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "platform/core/log.h"
+#include "platform/core/regular_file.h"
 #include "platform/device/data_folder.h"
 #include "platform/store/clock.h"
 
@@ -19,14 +19,11 @@ void AnalyticsLog::customEvent(const std::string& name) {
   // Replacement of invalid UTF-8 keeps a bad name from making the line unwritable.
   std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 
-  std::ofstream out(file_, std::ios::app);
-  if (out) {
-    out << text << '\n';
-    out.flush();
-  }
-  if (!out && !failureLogged_) {
+  // Appended without blocking: a pipe left in the log's place must not hold the game.
+  auto fault = RegularFile::write(file_, text + "\n", RegularFile::Mode::Append);
+  if (fault && !failureLogged_) {
     failureLogged_ = true;
-    Log::error("analytics: cannot write to ", file_.string(), "; events are dropped");
+    Log::error("analytics: cannot write the log: ", fault->text(file_), "; events are dropped");
   }
 }
 

@@ -9,13 +9,12 @@
 
 #include <cctype>
 #include <cerrno>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <random>
-#include <sstream>
 #include <vector>
 
 #include "platform/core/log.h"
+#include "platform/core/regular_file.h"
 #include "platform/core/runtime.h"
 #include "platform/device/data_folder.h"
 
@@ -184,23 +183,25 @@ const std::string& Device::deviceIdentifier() {
 
   std::filesystem::path file = DataFolder::file("device_id");
   {
-    std::ifstream in(file);
-    std::stringstream text;
-    if (in) text << in.rdbuf();
-    std::string kept = trimmed(text.str());
-    if (isDeviceIdentifier(kept)) {
+    // The file holds one identifier and a line end; a larger one is not ours.
+    constexpr std::uintmax_t kMaxBytes = 4096;
+    std::string text;
+    auto fault = RegularFile::read(file, kMaxBytes, text);
+    std::string kept = trimmed(text);
+    if (!fault && isDeviceIdentifier(kept)) {
       s.deviceIdentifier = kept;
       return s.deviceIdentifier;
     }
-    if (in) Log::warn("device identifier in ", file.string(), " is malformed; making a new one");
+    if (!fault) {
+      Log::warn("device identifier in ", file.string(), " is malformed; making a new one");
+    } else if (fault->kind != FileFault::Kind::Missing) {
+      Log::warn("device identifier file ", fault->text(file), "; making a new one");
+    }
   }
 
   s.deviceIdentifier = makeIdentifier();
-  std::ofstream out(file, std::ios::trunc);
-  out << s.deviceIdentifier << '\n';
-  out.flush();
-  if (!out) {
-    Log::error("device identifier cannot be kept in ", file.string(),
+  if (auto fault = RegularFile::write(file, s.deviceIdentifier + "\n")) {
+    Log::error("device identifier cannot be kept: ", fault->text(file),
                "; it lasts for this run only");
   }
   return s.deviceIdentifier;

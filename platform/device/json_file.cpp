@@ -1,16 +1,24 @@
 #include "platform/device/json_file.h"
 
-#include <fstream>
+#include "platform/core/regular_file.h"
 
 namespace ape {
 
 std::optional<DataFileError> readJsonObject(const std::filesystem::path& file,
                                             nlohmann::json& out) {
   const std::string name = file.string();
-  std::ifstream in(file);
-  if (!in) return DataFileError{name, "", "cannot be opened"};
+  std::string text;
+  if (auto fault = RegularFile::read(file, kMaxJsonFileBytes, text)) {
+    return DataFileError{
+        name, "",
+        fault->kind == FileFault::Kind::Missing ? "cannot be opened (missing)" : fault->reason};
+  }
+  // A text file never holds a NUL; a parser reading up to one would ignore what follows.
+  if (std::size_t nul = text.find('\0'); nul != std::string::npos) {
+    return DataFileError{name, "", "holds a NUL byte at offset " + std::to_string(nul)};
+  }
   try {
-    out = nlohmann::json::parse(in);
+    out = nlohmann::json::parse(text);
   } catch (const nlohmann::json::exception& e) {
     return DataFileError{name, "", std::string("is not valid JSON: ") + e.what()};
   }

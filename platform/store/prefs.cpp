@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include <utility>
 
 #include "platform/core/log.h"
+#include "platform/core/regular_file.h"
 #include "platform/core/runtime.h"
 #include "platform/store/clock.h"
 
@@ -37,6 +39,8 @@ constexpr int kReopenPauseMs = 100;
 constexpr int kReopenBusyTimeoutMs = 250;
 // A read-only open waits briefly: a writer that holds the file keeps it only for a commit.
 constexpr int kReadOnlyBusyTimeoutMs = 250;
+// The store holds a few dozen short keys; a file near this size was not written by the game.
+constexpr std::uintmax_t kMaxStoreBytes = 64u << 20;
 
 // Errors that say the file is held by another connection, so trying again may work.
 bool isLocked(int rc) {
@@ -44,17 +48,24 @@ bool isLocked(int rc) {
   return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }
 
-// The file as a URI for SQLite's immutable mode (no locks, no journal, no writes).
+// The file as a URI for SQLite's immutable mode (no locks, no journal, no writes). It is
+// built from the canonical absolute path, so a path given as "//home/..." cannot turn into
+// an authority ("file://home/..." names a host), with every byte but the unreserved ones and
+// the slashes percent-encoded.
 std::string immutableUri(const std::string& path) {
-  std::string uri = "file:";
-  for (char c : path) {
-    if (c == '%' || c == '?' || c == '#') {
+  std::error_code ec;
+  std::filesystem::path absolute = std::filesystem::weakly_canonical(path, ec);
+  if (ec) absolute = std::filesystem::absolute(path, ec).lexically_normal();
+  std::string uri = "file://";
+  for (char c : absolute.string()) {
+    const unsigned char b = static_cast<unsigned char>(c);
+    if (std::isalnum(b) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+      uri += c;
+    } else {
       static const char kHex[] = "0123456789ABCDEF";
       uri += '%';
-      uri += kHex[static_cast<unsigned char>(c) >> 4];
-      uri += kHex[static_cast<unsigned char>(c) & 15];
-    } else {
-      uri += c;
+      uri += kHex[b >> 4];
+      uri += kHex[b & 15];
     }
   }
   return uri + "?immutable=1";
@@ -376,6 +387,20 @@ std::unique_ptr<Prefs> Prefs::openFile(const std::filesystem::path& path) {
     Log::error("prefs: cannot create the folder ", path.parent_path(), " (", ec.message(),
                "); keeping preferences in memory only, nothing will be saved");
     return openMemory();
+  }
+
+  // SQLite would block for ever on a pipe in the store's place (or in its journal's) and
+  // read a device as if it were a file: anything but a regular file is left alone, named,
+  // and the run keeps its progress in memory, as for a file that cannot be opened.
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+    const std::filesystem::path part = withSuffix(path, suffix);
+    auto fault = RegularFile::check(part, kMaxStoreBytes);
+    if (fault &&
+        (fault->kind == FileFault::Kind::NotAFile || fault->kind == FileFault::Kind::TooLarge)) {
+      Log::error("prefs: ", fault->text(part),
+                 "; keeping preferences in memory only, nothing will be saved");
+      return openMemory();
+    }
   }
 
   Database::Opened opened = Database::open(path.string());

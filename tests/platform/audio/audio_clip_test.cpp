@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/audio/audio_clip.h"
+#include "tests/support/hostile_files.h"
 
 namespace ape::test {
 namespace {
@@ -105,6 +107,28 @@ TEST(WavTest, HostileChunkSizesEndTheWalkWithAClearError) {
       EXPECT_NE(error.find(c.error), std::string::npos) << error;
     }
   }
+}
+
+// A folder used to throw from the stream (aborting the game and --check-data), a pipe to
+// block it and /dev/zero to read until memory ran out.
+TEST(WavTest, ASoundThatIsNotAFileIsRefusedAtOnce) {
+  const char* expected[] = {"is a folder", "is a pipe", "is a device", "larger than"};
+  auto folder =
+      std::filesystem::temp_directory_path() /
+      ("apetruck-wav-hostile-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  std::size_t i = 0;
+  for (const HostileFile& h : hostileFiles()) {
+    SCOPED_TRACE(h.what);
+    auto file = folder / (std::to_string(i) + ".wav");
+    h.make(file, std::uintmax_t{65} << 20);
+    std::string error;
+    EXPECT_FALSE(AudioClip::loadWav(file, error));
+    EXPECT_NE(error.find(file.string()), std::string::npos) << error;
+    EXPECT_NE(error.find(expected[i++]), std::string::npos) << error;
+  }
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -450,9 +451,17 @@ TEST_F(PrefsFileTest, UnusableLocationFallsBackToMemory) {
   };
   writeBytes(dir_.path() / "plain file", "not a folder");
   fs::create_directories(dir_.path() / "a folder");
+  // A pipe used to block the game for ever, in the store's place or in its journal's.
+  ASSERT_EQ(::mkfifo((dir_.path() / "pipe").c_str(), 0600), 0);
+  fs::create_directories(dir_.path() / "journal");
+  ASSERT_EQ(::mkfifo((dir_.path() / "journal" / "prefs.db-wal").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", dir_.path() / "device");
   const Case cases[] = {
       {"parent is a file", dir_.path() / "plain file" / "prefs.db"},
       {"path is a folder", dir_.path() / "a folder"},
+      {"path is a pipe", dir_.path() / "pipe"},
+      {"its journal is a pipe", dir_.path() / "journal" / "prefs.db"},
+      {"path is a link to a device", dir_.path() / "device"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -467,6 +476,7 @@ TEST_F(PrefsFileTest, UnusableLocationFallsBackToMemory) {
   }
   EXPECT_EQ(readBytes(dir_.path() / "plain file"), "not a folder");
   EXPECT_TRUE(fs::is_empty(dir_.path() / "a folder"));
+  EXPECT_TRUE(fs::is_fifo(dir_.path() / "pipe")) << "left where it was";
 }
 
 // Holds the store's file the way another process would, until released.
@@ -487,6 +497,35 @@ class OtherConnection {
  private:
   sqlite3* db_ = nullptr;
 };
+
+// A locked file is read in SQLite's immutable mode, through a URI. The folder may be written
+// any way a player writes it: a leading "//" used to make the URI name a host.
+TEST_F(PrefsFileTest, ALockedFileIsReadWhateverThePathLooksLike) {
+  fs::create_directories(dir_.path() / "odd %20 ?#& name");
+  const fs::path odd = dir_.path() / "odd %20 ?#& name" / "prefs.db";
+  fs::current_path(dir_.path());
+  struct Case {
+    const char* what;
+    fs::path file;  // as given
+    fs::path real;  // the same file, plainly
+  };
+  const Case cases[] = {
+      {"a leading double slash", "/" + file_.string(), file_},
+      {"relative, with signs a URI would read", fs::path("odd %20 ?#& name") / "prefs.db", odd},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Prefs::openFile(c.real)->setInt("level reached", 7);
+    OtherConnection other(c.real,
+                          "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE;"
+                          "SELECT count(*) FROM prefs;");
+    LogCapture log;
+    auto prefs = Prefs::openFile(c.file);
+    EXPECT_EQ(prefs->getInt("level reached"), 7) << log.text();
+    EXPECT_TRUE(prefs->isReadOnly());
+  }
+  fs::current_path(fs::temp_directory_path());
+}
 
 TEST_F(PrefsFileTest, AFileKeptLockedIsReadSoProgressStillShows) {
   Prefs::openFile(file_)->setInt("level reached", 7);
