@@ -1,5 +1,7 @@
 #include "actors/traffic_car_builder.h"
 
+#include <sstream>
+
 #include "actors/traffic_controller.h"
 #include "actors/wheel_spin.h"
 #include "platform/core/game_object.h"
@@ -34,23 +36,39 @@ GameObject* part(const char* name, GameObject* parent, MeshRef mesh, const Color
 
 }  // namespace
 
-TrafficCarSettings TrafficCarSettings::load(const std::filesystem::path& file) {
+TrafficCarSettings TrafficCarSettings::load(const std::filesystem::path& file,
+                                            std::optional<DataFileError>* fault) {
   TrafficCarSettings s;
+  // A fault is logged for the game, or kept (the first one) for a data check.
+  auto report = [&](DataFileError error, const std::string& consequence) {
+    if (fault == nullptr) {
+      Log::warn(error.text(), consequence);
+    } else if (!*fault) {
+      *fault = std::move(error);
+    }
+  };
   nlohmann::json j;
   if (auto error = readJsonObject(file, j)) {
-    Log::warn(error->text(), "; built-in traffic cars are used");
+    report(*error, "; built-in traffic cars are used");
     return s;
   }
-  std::string name = file.filename().string();
   auto number = [&](const char* key, float& out, float lo, float hi) {
     if (!j.contains(key)) return;
+    const std::string path = std::string("/") + key;
     if (!j[key].is_number()) {
-      Log::warn(name, ": /", key, ": not a number; ", out, " is used");
+      std::ostringstream used;
+      used << "; " << out << " is used";
+      report(DataFileError{file.string(), path, "must be a number"}, used.str());
       return;
     }
     float v = j[key].get<float>();
-    if (v < lo || v > hi) Log::warn(name, ": /", key, ": ", v, " is clamped to ", lo, "..", hi);
     out = math::clamp(v, lo, hi);
+    if (v < lo || v > hi) {
+      std::ostringstream range, used;
+      range << "must be between " << lo << " and " << hi;
+      used << "; " << out << " is used";
+      report(DataFileError{file.string(), path, range.str()}, used.str());
+    }
   };
   number("length", s.length, 2, 8);
   number("width", s.width, 1, 3);

@@ -5,9 +5,11 @@
 // ahead of it that halts it for the player's vehicle and other traffic.
 
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "platform/core/math.h"
+#include "platform/device/data_file_error.h"
 
 namespace ape {
 
@@ -20,8 +22,10 @@ struct TrafficCarSettings {
   std::vector<Color> bodyColors{{0.85f, 0.1f, 0.1f, 1}};
   Color glassColor{0.15f, 0.2f, 0.28f, 1}, tyreColor{0.06f, 0.06f, 0.06f, 1};
 
-  // Reads the file; faults are logged and these defaults kept.
-  static TrafficCarSettings load(const std::filesystem::path& file);
+  // Reads the file; faults are logged and these defaults kept. With `fault`, the first one is
+  // also kept there (for --check-data).
+  static TrafficCarSettings load(const std::filesystem::path& file,
+                                 std::optional<DataFileError>* fault = nullptr);
 };
 
 class TrafficCarBuilder {

@@ -1,14 +1,17 @@
 #include "app/data_check.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <vector>
 
 #include "actors/character_looks.h"
 #include "actors/level_actor_settings.h"
+#include "actors/traffic_car_builder.h"
 #include "ads/ad_ids_manager.h"
 #include "app/desktop_controls.h"
+#include "app/graphics_settings.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -16,9 +19,11 @@
 #include "platform/device/data_rules.h"
 #include "platform/device/device.h"
 #include "platform/device/house_ad_settings.h"
+#include "platform/nav/nav_mesh.h"
 #include "scenes/content.h"
 #include "scenes/economy_panels.h"
 #include "scenes/level_data.h"
+#include "scenes/menu_texts.h"
 #include "scenes/minimap_settings.h"
 #include "scenes/scene_kit.h"
 #include "scenes/town_data.h"
@@ -27,6 +32,40 @@
 #include "vehicle/chase_camera.h"
 
 namespace ape {
+namespace {
+
+// The shipped navigation meshes, read as the game reads them, each under the name of the
+// geometry it was built from. A folder without any is sound: the game builds the mesh.
+int checkNavMeshFiles(const std::filesystem::path& folder, std::ostream& out, bool faultsOnly) {
+  std::error_code ec;
+  if (!std::filesystem::exists(folder, ec)) return 0;
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+    files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  int faults = 0;
+  for (const auto& file : files) {
+    std::string fault;
+    auto mesh = NavMesh::read(file, fault);
+    if (mesh) {
+      char expected[40];
+      std::snprintf(expected, sizeof expected, "navmesh-%016llx.bin",
+                    static_cast<unsigned long long>(mesh->key()));
+      if (file.filename() != expected) fault = std::string("is not named ") + expected;
+    } else if (fault.empty()) {
+      fault = "cannot be read";
+    }
+    if (!fault.empty()) {
+      out << "fault: " << Log::escaped(file.string() + ": " + fault) << "\n";
+      ++faults;
+    } else if (!faultsOnly) {
+      out << "ok: " << Log::escaped(file.string()) << "\n";
+    }
+  }
+  return faults;
+}
+
+}  // namespace
 
 const DataRule& adsFileRules() {
   // "adIds": the ad facade's identifiers (AdIdsManager reads them); "houseAds": how the
@@ -125,9 +164,18 @@ int checkData(std::ostream& out, bool faultsOnly) {
   MinimapSettings minimap;
   report(Content::file("minimap.json"),
          loadMinimapSettings(Content::file("minimap.json"), minimap));
+  GraphicsSettings graphics;
+  report(Content::file("graphics.json"),
+         loadGraphicsSettings(Content::file("graphics.json"), graphics));
   EconomySettings economy;
   report(Content::file("economy.json"),
          loadEconomySettings(Content::file("economy.json"), economy));
+  MenuTexts menu;
+  report(Content::file("menu.json"), loadMenuTexts(Content::file("menu.json"), menu));
+  std::optional<DataFileError> trafficFault;
+  TrafficCarSettings::load(Content::file("characters_traffic.json"), &trafficFault);
+  report(Content::file("characters_traffic.json"), trafficFault);
+  faults += checkNavMeshFiles(Content::file("navmesh"), out, faultsOnly);
   faults += checkLevelFiles(Content::file("levels"), out, faultsOnly);
   if (faults != 0) {
     out << faults << " fault(s)\n";

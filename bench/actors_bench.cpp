@@ -145,7 +145,8 @@ void NavMeshLoadCached(benchmark::State& state) {
   auto file = std::filesystem::temp_directory_path() / "apetruck-actors-bench-navmesh.bin";
   built->save(file);
   for (auto _ : state) {
-    auto mesh = NavMesh::load(file, built->key());
+    std::string fault;
+    auto mesh = NavMesh::load(file, built->key(), built->settings(), fault);
     benchmark::DoNotOptimize(mesh);
   }
   std::filesystem::remove(file);

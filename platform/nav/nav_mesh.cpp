@@ -9,14 +9,23 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <string>
+
+#include <unistd.h>
 
 #include "platform/core/log.h"
+#include "platform/core/regular_file.h"
 #include "platform/nav/nav_geometry.h"
+#include "platform/nav/nav_tile_check.h"
 
 namespace ape {
 namespace {
 
-constexpr std::uint32_t kFileMagic = 0x4E415631;  // "NAV1"
+// "NAV2": the digest covers the key and the settings as well as the tile ("NAV1" covered the
+// tile only).
+constexpr std::uint32_t kFileMagic = 0x4E415632;
+// The town's mesh file is about 230 KB.
+constexpr std::uintmax_t kMaxFileBytes = 16u << 20;
 constexpr int kMaxPathPolys = 1024;
 constexpr float kSearchHeight = 2.0f;  // vertical half size of point look-ups
 
@@ -64,10 +73,11 @@ Triangle triangle(const std::vector<float>& verts, const std::vector<int>& tris,
   return t;
 }
 
-std::uint64_t digest(const std::vector<unsigned char>& data) {
-  std::uint64_t h = 14695981039346656037ull;
-  for (unsigned char c : data) {
-    h ^= c;
+// FNV-1a over `n` bytes, continuing from `h`.
+std::uint64_t digest(const unsigned char* data, std::size_t n,
+                     std::uint64_t h = 14695981039346656037ull) {
+  for (std::size_t i = 0; i < n; ++i) {
+    h ^= data[i];
     h *= 1099511628211ull;
   }
   return h;
@@ -241,54 +251,131 @@ bool NavMesh::adopt(std::vector<unsigned char> data) {
   return true;
 }
 
-std::shared_ptr<NavMesh> NavMesh::load(const std::filesystem::path& file,
-                                       std::uint64_t expectedKey) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return nullptr;
+std::string NavMesh::encode(std::uint64_t key, const NavMeshSettings& settings,
+                            const std::vector<unsigned char>& tile) {
+  std::string bytes;
+  auto put = [&bytes](const void* p, std::size_t n) {
+    bytes.append(static_cast<const char*>(p), n);
+  };
+  const std::uint64_t size = tile.size();
+  put(&kFileMagic, sizeof kFileMagic);
+  put(&key, sizeof key);
+  put(&settings, sizeof settings);
+  put(&size, sizeof size);
+  // The digest covers everything before it and the tile after it.
+  std::uint64_t check = digest(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+                               digest(tile.data(), tile.size()));
+  put(&check, sizeof check);
+  put(tile.data(), tile.size());
+  return bytes;
+}
+
+std::shared_ptr<NavMesh> NavMesh::decode(const std::string& bytes, std::string& fault) {
   std::uint32_t magic = 0;
-  std::uint64_t key = 0, size = 0;
+  std::uint64_t key = 0, size = 0, check = 0;
   NavMeshSettings settings;
-  in.read(reinterpret_cast<char*>(&magic), sizeof magic);
-  in.read(reinterpret_cast<char*>(&key), sizeof key);
-  in.read(reinterpret_cast<char*>(&settings), sizeof settings);
-  std::uint64_t check = 0;
-  in.read(reinterpret_cast<char*>(&size), sizeof size);
-  in.read(reinterpret_cast<char*>(&check), sizeof check);
-  if (!in || magic != kFileMagic || key != expectedKey || size == 0 || size > (1ull << 30)) {
+  constexpr std::size_t kHead = sizeof magic + sizeof key + sizeof settings + sizeof size;
+  if (bytes.size() < kHead + sizeof check) {
+    fault = "is too short for a navigation mesh";
     return nullptr;
   }
-  std::vector<unsigned char> data(static_cast<std::size_t>(size));
-  in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(size));
+  const char* at = bytes.data();
+  auto take = [&at](void* p, std::size_t n) {
+    std::memcpy(p, at, n);
+    at += n;
+  };
+  take(&magic, sizeof magic);
+  take(&key, sizeof key);
+  take(&settings, sizeof settings);
+  take(&size, sizeof size);
+  take(&check, sizeof check);
+  if (magic != kFileMagic) {
+    fault = "is not a navigation mesh of this version";
+    return nullptr;
+  }
+  if (size != bytes.size() - kHead - sizeof check) {
+    fault = "declares " + std::to_string(size) + " bytes of mesh but holds " +
+            std::to_string(bytes.size() - kHead - sizeof check);
+    return nullptr;
+  }
+  const auto* tile = reinterpret_cast<const unsigned char*>(at);
   // A torn or edited file is rebuilt rather than handed to Detour, which trusts its input.
-  if (!in || digest(data) != check) return nullptr;
+  if (digest(reinterpret_cast<const unsigned char*>(bytes.data()), kHead, digest(tile, size)) !=
+      check) {
+    fault = "does not match its digest (torn or edited)";
+    return nullptr;
+  }
+  // The settings are the build's, which keep every value positive and finite; the slope is
+  // an angle from the horizontal.
+  const float* values = &settings.cellSize;
+  for (std::size_t i = 0; i < sizeof settings / sizeof(float); ++i) {
+    if (!std::isfinite(values[i]) || values[i] < 0 || values[i] > 1000) {
+      fault = "has a settings value out of range";
+      return nullptr;
+    }
+  }
+  if (!(settings.cellSize > 0) || !(settings.cellHeight > 0) || settings.agentMaxSlope >= 90) {
+    fault = "has a settings value out of range";
+    return nullptr;
+  }
+  // A crafted file can carry a right digest; the tile itself is checked before Detour.
+  if (auto why = checkNavTile(tile, static_cast<std::size_t>(size))) {
+    fault = "is not a usable mesh: " + *why;
+    return nullptr;
+  }
   std::shared_ptr<NavMesh> out(new NavMesh());
   out->settings_ = settings;
   out->key_ = key;
-  if (!out->adopt(std::move(data))) {
-    Log::warn("navigation mesh: ", file.string(), " is not a usable mesh; building afresh");
+  if (!out->adopt(std::vector<unsigned char>(tile, tile + size))) {
+    fault = "is not a usable mesh";
     return nullptr;
   }
   return out;
 }
 
+std::shared_ptr<NavMesh> NavMesh::read(const std::filesystem::path& file, std::string& fault) {
+  fault.clear();
+  std::string bytes;
+  if (auto f = RegularFile::read(file, kMaxFileBytes, bytes)) {
+    if (f->kind != FileFault::Kind::Missing) fault = f->reason;
+    return nullptr;
+  }
+  return decode(bytes, fault);
+}
+
+std::shared_ptr<NavMesh> NavMesh::load(const std::filesystem::path& file, std::uint64_t expectedKey,
+                                       const NavMeshSettings& expectedSettings,
+                                       std::string& fault) {
+  std::shared_ptr<NavMesh> mesh = read(file, fault);
+  if (!mesh) return nullptr;
+  if (mesh->key_ != expectedKey) {
+    fault = "was built from other geometry";
+    return nullptr;
+  }
+  if (std::memcmp(&mesh->settings_, &expectedSettings, sizeof expectedSettings) != 0) {
+    fault = "was built with other settings";
+    return nullptr;
+  }
+  return mesh;
+}
+
 bool NavMesh::save(const std::filesystem::path& file) const {
   std::error_code ec;
   if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-  // Written next to the target and renamed, so a reader never sees half a file.
+  // Written next to the target and renamed, so a reader never sees half a file. The cache
+  // folder is shared by every game running at once, so each writer has its own part file.
   std::filesystem::path temp = file;
-  temp += ".part";
+  temp += ".part-" + std::to_string(getpid());
   {
     std::ofstream out(temp, std::ios::binary | std::ios::trunc);
     if (!out) return false;
-    std::uint64_t size = data_.size();
-    std::uint64_t check = digest(data_);
-    out.write(reinterpret_cast<const char*>(&kFileMagic), sizeof kFileMagic);
-    out.write(reinterpret_cast<const char*>(&key_), sizeof key_);
-    out.write(reinterpret_cast<const char*>(&settings_), sizeof settings_);
-    out.write(reinterpret_cast<const char*>(&size), sizeof size);
-    out.write(reinterpret_cast<const char*>(&check), sizeof check);
-    out.write(reinterpret_cast<const char*>(data_.data()), static_cast<std::streamsize>(size));
-    if (!out) return false;
+    const std::string bytes = encode(key_, settings_, data_);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) {
+      std::filesystem::remove(temp, ec);
+      return false;
+    }
   }
   std::filesystem::rename(temp, file, ec);
   return !ec;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/core/math.h"
@@ -33,11 +34,19 @@ class NavMesh {
   // Builds a mesh; empty when the geometry has no walkable floor.
   static std::shared_ptr<NavMesh> build(const NavGeometry& geometry,
                                         const NavMeshSettings& settings = {});
-  // Reads a mesh written by save(); empty when the file is missing, foreign or its key
-  // differs from `expectedKey`.
-  static std::shared_ptr<NavMesh> load(const std::filesystem::path& file,
-                                       std::uint64_t expectedKey);
+  // Reads a mesh written by save(); empty when the file is missing, not a regular file,
+  // torn, edited or not a sound mesh, with `fault` saying which (and empty when the file is
+  // missing). Everything Detour will trust is checked first.
+  static std::shared_ptr<NavMesh> read(const std::filesystem::path& file, std::string& fault);
+  // read(), and empty too (with `fault` set) when the mesh was built from other geometry or
+  // with other settings than the caller's.
+  static std::shared_ptr<NavMesh> load(const std::filesystem::path& file, std::uint64_t expectedKey,
+                                       const NavMeshSettings& expectedSettings, std::string& fault);
   bool save(const std::filesystem::path& file) const;
+  // The file save() writes for a tile, and the mesh read() makes of such bytes.
+  static std::string encode(std::uint64_t key, const NavMeshSettings& settings,
+                            const std::vector<unsigned char>& tile);
+  static std::shared_ptr<NavMesh> decode(const std::string& bytes, std::string& fault);
 
   // The nearest point on the mesh within `maxDistance` of `point` (a box of that half
   // size round it), if any.
@@ -48,6 +57,8 @@ class NavMesh {
   NavPath findPath(const Vec3& from, const Vec3& to) const;
 
   const NavMeshSettings& settings() const { return settings_; }
+  // The Detour tile as save() writes it.
+  const std::vector<unsigned char>& tile() const { return data_; }
   std::uint64_t key() const { return key_; }
   int polygonCount() const;
   float buildSeconds() const { return buildSeconds_; }

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <string>
 
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -68,11 +69,22 @@ bool NavMeshSurface::rebuild() {
   char fileName[40];
   std::snprintf(fileName, sizeof fileName, "navmesh-%016llx.bin",
                 static_cast<unsigned long long>(key));
+  std::string fault;
   if (!cacheFolder.empty()) {
     file = cacheFolder / fileName;
-    mesh = NavMesh::load(file, key);
+    mesh = NavMesh::load(file, key, settings, fault);
+    // The cache is the game's own: a bad file in it is replaced by the build below.
+    if (!mesh && !fault.empty()) {
+      Log::warn("navigation mesh: the cached ", file.string(), " ", fault, "; building afresh");
+    }
   }
-  if (!mesh && !shippedFolder.empty()) mesh = NavMesh::load(shippedFolder / fileName, key);
+  if (!mesh && !shippedFolder.empty()) {
+    mesh = NavMesh::load(shippedFolder / fileName, key, settings, fault);
+    if (!mesh && !fault.empty()) {
+      Log::error("navigation mesh: the shipped ", (shippedFolder / fileName).string(), " ", fault,
+                 "; building the mesh instead");
+    }
+  }
   fromCache_ = mesh != nullptr;
   if (!mesh) {
     mesh = NavMesh::build(geometry, settings);

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "app/data_check.h"
@@ -144,6 +146,72 @@ TEST(DataCheckTest, FaultsNameTheFileAndThePath) {
     content.write(c.file, c.text.c_str());
     std::ostringstream out;
     EXPECT_EQ(checkData(out), 1) << c.file << ": " << c.expected;
+    EXPECT_NE(out.str().find(c.expected), std::string::npos) << out.str();
+  }
+}
+
+// Files the check used to skip, so a fault in them passed and showed only at run time.
+TEST(DataCheckTest, EveryFileTheGameReadsIsChecked) {
+  struct Case {
+    const char* file;
+    std::string text;
+    const char* expected;
+  };
+  std::string mesh;
+  {
+    std::ifstream in(fs::path(APETRUCK_DATA_DIR) / "navmesh" / "navmesh-e5cfeec45569ec61.bin",
+                     std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    mesh = bytes.str();
+  }
+  ASSERT_GT(mesh.size(), 1000u);
+  std::string edited = mesh;
+  edited[mesh.size() / 2] ^= 1;
+  for (const Case& c : {
+           Case{"menu.json", "{\"title\": \"Ape", "menu.json: is not valid JSON"},
+           Case{"characters_traffic.json",
+                "{\"length\": ", "characters_traffic.json: is not valid"},
+           Case{"characters_traffic.json", "{\"speed\": 500}",
+                "characters_traffic.json: /speed: must be between"},
+           Case{"navmesh/navmesh-e5cfeec45569ec61.bin", edited, "does not match its digest"},
+           Case{"navmesh/navmesh-e5cfeec45569ec61.bin", "NAV1", "too short"},
+           Case{"navmesh/navmesh-0000000000000001.bin", mesh, "is not named navmesh-e5cf"},
+       }) {
+    SCOPED_TRACE(c.file);
+    ContentCopy content;
+    std::ofstream(content.dir / c.file, std::ios::binary | std::ios::trunc) << c.text;
+    std::ostringstream out;
+    EXPECT_EQ(checkData(out), 1);
+    EXPECT_NE(out.str().find(c.expected), std::string::npos) << out.str();
+  }
+}
+
+// Something other than a file in a content file's place used to abort the check and the game
+// (a folder made the stream throw) or hang them (a pipe); each is now one fault line.
+TEST(DataCheckTest, AContentFileThatIsNotAFileIsAFault) {
+  struct Case {
+    const char* file;
+    std::function<void(const fs::path&)> make;
+    const char* expected;
+  };
+  auto folder = [](const fs::path& p) { fs::create_directories(p); };
+  auto pipe = [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); };
+  auto zero = [](const fs::path& p) { fs::create_symlink("/dev/zero", p); };
+  for (const Case& c : {
+           Case{"economy.json", folder, "economy.json: is a folder"},
+           Case{"sounds/horn.wav", folder, "horn.wav is a folder"},
+           Case{"menu.json", pipe, "menu.json: is a pipe"},
+           Case{"levels/1_3.json", pipe, "1_3.json: is a pipe"},
+           Case{"sounds/click.wav", zero, "click.wav is a device"},
+           Case{"navmesh/navmesh-e5cfeec45569ec61.bin", pipe, "is a pipe"},
+       }) {
+    SCOPED_TRACE(c.file);
+    ContentCopy content;
+    fs::remove(content.dir / c.file);
+    c.make(content.dir / c.file);
+    std::ostringstream out;
+    EXPECT_EQ(checkData(out), 1);
     EXPECT_NE(out.str().find(c.expected), std::string::npos) << out.str();
   }
 }
