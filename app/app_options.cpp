@@ -1,11 +1,16 @@
 #include "app/app_options.h"
 
 #include <CLI/CLI.hpp>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <limits>
 #include <sstream>
+#include <string_view>
+#include <system_error>
+#include <tuple>
 #include <vector>
 
 #include "platform/core/content_folder.h"
@@ -15,6 +20,62 @@
 #include "scenes/vehicle_data.h"
 
 namespace ape {
+namespace {
+
+// A whole number written in plain digits (no sign, space or anything after it) within
+// [low, high], so "1:1x", " 1", "+1" and 4294967297 are refused rather than read as 1.
+std::optional<long long> wholeNumber(std::string_view text, long long low, long long high) {
+  if (text.empty() || text.front() < '0' || text.front() > '9') return std::nullopt;
+  long long value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  if (value < low || value > high) return std::nullopt;
+  return value;
+}
+
+// Two whole numbers with `separator` between them, each within its range.
+std::optional<std::pair<int, int>> wholePair(std::string_view text, char separator, int low1,
+                                             int high1, int low2, int high2) {
+  std::size_t at = text.find(separator);
+  if (at == std::string_view::npos) return std::nullopt;
+  auto a = wholeNumber(text.substr(0, at), low1, high1);
+  auto b = wholeNumber(text.substr(at + 1), low2, high2);
+  if (!a || !b) return std::nullopt;
+  return std::pair<int, int>(static_cast<int>(*a), static_cast<int>(*b));
+}
+
+// A plain decimal ("2", "2.5"; no sign, exponent, nan or inf) within [low, high].
+std::optional<float> plainSeconds(std::string_view text, double low, double high) {
+  bool digit = false, point = false;
+  for (char c : text) {
+    if (c >= '0' && c <= '9') {
+      digit = true;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (!digit) return std::nullopt;
+  double value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || value < low || value > high) {
+    return std::nullopt;
+  }
+  return static_cast<float>(value);
+}
+
+constexpr double kMaxScreenshotSeconds = 3600;
+
+}  // namespace
+
+std::optional<std::pair<int, int>> parseLevelFlag(const std::string& text) {
+  return wholePair(text, ':', 1, 3, 1, 10);
+}
+
+std::optional<std::pair<int, int>> parseSizeFlag(const std::string& text) {
+  return wholePair(text, 'x', 64, 16384, 64, 16384);
+}
 
 std::vector<std::pair<int, int>> LevelStretch::levels() const {
   std::vector<std::pair<int, int>> out;
@@ -26,16 +87,14 @@ std::vector<std::pair<int, int>> LevelStretch::levels() const {
 }
 
 std::optional<LevelStretch> parseLevelStretch(const std::string& text) {
+  std::size_t dash = text.find('-');
+  if (dash == std::string::npos) return std::nullopt;
+  auto first = parseLevelFlag(text.substr(0, dash));
+  auto last = parseLevelFlag(text.substr(dash + 1));
+  if (!first || !last) return std::nullopt;
   LevelStretch s;
-  char c1 = 0, dash = 0, c2 = 0;
-  int used = 0;
-  if (std::sscanf(text.c_str(), "%d%c%d%c%d%c%d%n", &s.firstMode, &c1, &s.firstLevel, &dash,
-                  &s.lastMode, &c2, &s.lastLevel, &used) != 7 ||
-      used != static_cast<int>(text.size()) || c1 != ':' || dash != '-' || c2 != ':') {
-    return std::nullopt;
-  }
-  auto valid = [](int m, int l) { return m >= 1 && m <= 3 && l >= 1 && l <= 10; };
-  if (!valid(s.firstMode, s.firstLevel) || !valid(s.lastMode, s.lastLevel)) return std::nullopt;
+  std::tie(s.firstMode, s.firstLevel) = *first;
+  std::tie(s.lastMode, s.lastLevel) = *last;
   if (s.firstMode * 100 + s.firstLevel > s.lastMode * 100 + s.lastLevel) return std::nullopt;
   return s;
 }
@@ -77,11 +136,15 @@ std::optional<int> parseAppOptions(int argc, char** argv, AppOptions& options) {
         return "the folder does not hold the game's data (no vehicles.json in it)";
       });
   app.add_flag("--headless", options.headless, "run without a window, with a fixed frame time");
-  app.add_option("--frames", options.frames,
+  std::string frames;
+  app.add_option("--frames", frames,
                  "stop after this many frames (with --autopilot the default has room for "
                  "every level it plays)")
-      ->check(CLI::NonNegativeNumber)
-      ->capture_default_str();
+      ->default_str(std::to_string(options.frames))
+      ->check([](const std::string& v) -> std::string {
+        if (wholeNumber(v, 0, std::numeric_limits<long long>::max())) return {};
+        return "expected a whole number of frames, 0 or more";
+      });
   app.add_option("--seed", options.seed, "seed of the random generator");
   app.add_option("--scene", options.scene,
                  "scene to start in: Splash (the default in a window), MainMenu, Sandbox or "
@@ -91,12 +154,7 @@ std::optional<int> parseAppOptions(int argc, char** argv, AppOptions& options) {
   std::string level;
   app.add_option("--level", level, "mission mode and level to play, as MODE:LEVEL (e.g. 2:3)")
       ->check([](const std::string& v) -> std::string {
-        int m = 0, l = 0;
-        char colon = 0;
-        if (std::sscanf(v.c_str(), "%d%c%d", &m, &colon, &l) != 3 || colon != ':' || m < 1 ||
-            m > 3 || l < 1 || l > 10) {
-          return "expected MODE:LEVEL with MODE 1-3 and LEVEL 1-10";
-        }
+        if (!parseLevelFlag(v)) return "expected MODE:LEVEL with MODE 1-3 and LEVEL 1-10";
         return {};
       });
   int vehicle = -1;
@@ -120,12 +178,7 @@ std::optional<int> parseAppOptions(int argc, char** argv, AppOptions& options) {
   std::string size;
   app.add_option("--size", size, "window size as WxH (default 1280x720)")
       ->check([](const std::string& v) -> std::string {
-        int w = 0, h = 0;
-        char x = 0;
-        if (std::sscanf(v.c_str(), "%d%c%d", &w, &x, &h) != 3 || x != 'x' || w < 64 || h < 64 ||
-            w > 16384 || h > 16384) {
-          return "expected WxH, for example 1280x720";
-        }
+        if (!parseSizeFlag(v)) return "expected WxH of 64 to 16384 each, for example 1280x720";
         return {};
       });
   app.add_flag("--fullscreen", options.fullscreen, "start in full screen (F11 toggles)");
@@ -150,15 +203,31 @@ std::optional<int> parseAppOptions(int argc, char** argv, AppOptions& options) {
         return {};
       });
   app.add_flag("--frame-stats", options.frameStats,
-               "print frame times (min, median, p99) and the split between game, physics, audio "
-               "and render at the end");
+               "print frame times (min, median, p99), the split between game, physics, audio "
+               "and render, and the graphics scale and quality at the end");
+  std::string quality;
+  app.add_option("--quality", quality,
+                 "graphics for this run: auto (the frame-time governor picks the quality), high, "
+                 "medium or low (default: the Graphics choice of Options)")
+      ->check([](const std::string& v) -> std::string {
+        if (parseGraphicsQuality(v)) return {};
+        return "expected auto, high, medium or low";
+      });
   app.add_option("--screenshot", options.screenshot, "render one frame to this PNG file and exit");
   app.add_option("--dump-state", options.dumpState,
                  "write the state of the run as JSON to this file when the run ends");
   app.add_option("--script", options.script,
                  "play a file of timed input lines (the README describes the format)");
-  app.add_option("--at", options.screenshotAt, "game seconds before the screenshot (default 1)")
-      ->check(CLI::Range(0.0f, 3600.0f));
+  app.add_option("--out-dir", options.outDir,
+                 "folder the script's screenshot and dump lines write below (default: the "
+                 "working folder)")
+      ->check(CLI::ExistingDirectory);
+  std::string at;
+  app.add_option("--at", at, "game seconds before the screenshot (default 1)")
+      ->check([](const std::string& v) -> std::string {
+        if (plainSeconds(v, 0, kMaxScreenshotSeconds)) return {};
+        return "expected seconds as a plain decimal from 0 to 3600";
+      });
   std::string now;
   app.add_option("--now", now,
                  "start the game's clock at this local time, as \"YYYY-MM-DD HH:MM:SS\" "
@@ -185,10 +254,14 @@ std::optional<int> parseAppOptions(int argc, char** argv, AppOptions& options) {
   }
   options.seedGiven = app.count("--seed") > 0;
   options.framesGiven = app.count("--frames") > 0;
-  if (!size.empty()) std::sscanf(size.c_str(), "%dx%d", &options.width, &options.height);
-  if (!level.empty()) std::sscanf(level.c_str(), "%d:%d", &options.mode, &options.level);
+  if (!frames.empty())
+    options.frames = *wholeNumber(frames, 0, std::numeric_limits<long long>::max());
+  if (!at.empty()) options.screenshotAt = *plainSeconds(at, 0, kMaxScreenshotSeconds);
+  if (!size.empty()) std::tie(options.width, options.height) = *parseSizeFlag(size);
+  if (!level.empty()) std::tie(options.mode, options.level) = *parseLevelFlag(level);
   options.levelGiven = !level.empty();
   if (vehicle >= 0) options.vehicle = vehicle;
+  if (!quality.empty()) options.quality = parseGraphicsQuality(quality);
   if (!now.empty()) options.now = DateTime::parse(now);
   if (!options.campaignLevels.empty()) options.stretch = *parseLevelStretch(options.campaignLevels);
   if (options.autopilot && !options.framesGiven) options.frames = autopilotFrames(options);

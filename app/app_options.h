@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/render/render_quality.h"
 #include "platform/store/date_time.h"
 
 namespace ape {
@@ -20,6 +21,10 @@ struct LevelStretch {
 };
 // "M:L-M:L", the first level not after the last; nothing when it is not that.
 std::optional<LevelStretch> parseLevelStretch(const std::string& text);
+// --level's "MODE:LEVEL" (1-3, 1-10) and --size's "WxH" (64-16384 each), in plain digits with
+// nothing else; nothing when the text is not exactly that.
+std::optional<std::pair<int, int>> parseLevelFlag(const std::string& text);
+std::optional<std::pair<int, int>> parseSizeFlag(const std::string& text);
 
 struct AppOptions {
   bool headless = false;
@@ -39,10 +44,12 @@ struct AppOptions {
   bool fullscreen = false;
   std::string screenshot;       // --screenshot FILE
   std::string script;           // --script FILE
+  std::string outDir;           // --out-dir DIR: the script's output files go below it
   std::string dumpState;        // --dump-state FILE, written when the run ends
   bool levelGiven = false;      // --level was given: start in the GamePlay scene
   float screenshotAt = 1.0f;    // --at SECONDS of game time
   bool frameStats = false;      // --frame-stats: print frame times and their split at the end
+  std::optional<GraphicsQuality> quality;  // --quality: overrides the saved Graphics choice
   bool autopilot = false;       // --autopilot: the level is driven from the on-screen controls
   bool campaign = false;        // --campaign (with --autopilot): every level, through the menu
   std::string campaignLevels;   // --campaign-levels FIRST-LAST, as given

@@ -8,6 +8,7 @@
 #include "app/desktop_controls.h"
 #include "app/frame_stats.h"
 #include "app/game_host.h"
+#include "app/graphics_control.h"
 #include "app/headless_loop.h"
 #include "app/script_runner.h"
 #include "platform/core/log.h"
@@ -55,6 +56,7 @@ int runDesktop(const AppOptions& options) {
   FrameStats stats(rt);
   stats.beginBootLoad();
   if (!host.start()) return 2;
+  GraphicsControl graphics(options, renderer);
 
   if (screenshot) {
     long long frames = std::max(1LL, std::llround(options.screenshotAt / kFixedFrameTime));
@@ -87,6 +89,7 @@ int runDesktop(const AppOptions& options) {
       Log::error(scriptError);
       return 2;
     }
+    script->writeBelow(options.outDir);
   }
   DesktopControls controls;
   if (auto e = controls.loadBindings(Content::file("controls.json"))) {
@@ -107,6 +110,7 @@ int runDesktop(const AppOptions& options) {
   float averageMs = 16.7f;
   long long frame = 0;
   bool running = true;
+  bool writeFailed = false;
   // The game's own exit (Device::quit, the menu's Exit button) closes the window too.
   while (running && !rt.hasQuit() && !Device::quitRequested() &&
          (!options.framesGiven || frame < options.frames)) {
@@ -138,19 +142,25 @@ int runDesktop(const AppOptions& options) {
     rt.frame(dt);
     if (!pendingShot.empty()) {
       if (!writePng(pendingShot, window->width(), window->height(), window->readPixels())) {
-        Log::error("cannot write the screenshot ", pendingShot);
+        Log::error("cannot write the screenshot ", pendingShot, "; the run stops");
+        writeFailed = true;
+        running = false;
       }
       pendingShot.clear();
     }
     auto swapStart = clock::now();
     window->swap();
-    stats.endFrame(std::chrono::duration<double>(clock::now() - swapStart).count());
+    auto swapEnd = clock::now();
+    stats.endFrame(std::chrono::duration<double>(swapEnd - swapStart).count());
+    graphics.frameDone(std::chrono::duration<double>(swapStart - frameStart).count(),
+                       std::chrono::duration<double>(swapEnd - frameStart).count(), stats);
     std::this_thread::sleep_until(frameStart + period);
     ++frame;
   }
-  host.printSummary();
+  bool wrote = host.printSummary();
   if (options.frameStats) std::printf("apetruck: %s\n", stats.summary().c_str());
-  return 0;
+  // A file the run was asked to write and could not is a failed run.
+  return wrote && !writeFailed && !(script && script->failed()) ? 0 : 4;
 }
 
 }  // namespace ape

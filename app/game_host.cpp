@@ -119,7 +119,7 @@ bool GameHost::start() {
   return true;
 }
 
-void GameHost::printSummary() const {
+bool GameHost::printSummary() const {
   const TimeState& t = runtime_->time();
   std::printf("apetruck: %llu frames, %.1f s of game time in scene %s",
               static_cast<unsigned long long>(t.frameCount), t.time,
@@ -149,7 +149,7 @@ void GameHost::printSummary() const {
   }
   std::printf("\n");
   std::fflush(stdout);
-  if (!options_.dumpState.empty()) writeStateDump(options_.dumpState);
+  return options_.dumpState.empty() || writeStateDump(options_.dumpState);
 }
 
 }  // namespace ape

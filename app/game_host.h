@@ -26,7 +26,9 @@ class GameHost {
   Runtime& runtime() { return *runtime_; }
   // Loads the starting scene; false (after logging) when there is no such scene.
   bool start();
-  void printSummary() const;
+  // Prints the summary line and writes --dump-state's file; false (after an error line) when
+  // that file could not be written.
+  bool printSummary() const;
 
  private:
   const AppOptions& options_;

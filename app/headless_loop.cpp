@@ -20,6 +20,7 @@ int runHeadless(const AppOptions& options) {
       Log::error(error);
       return 2;
     }
+    script->writeBelow(options.outDir);
   }
   GameHost host(options);
   Runtime& rt = host.runtime();
@@ -35,9 +36,10 @@ int runHeadless(const AppOptions& options) {
     rt.frame(kFixedFrameTime);
     if (stats) stats->endFrame();
   }
-  host.printSummary();
+  bool wrote = host.printSummary();
   if (stats) std::printf("apetruck: %s\n", stats->summary().c_str());
-  return 0;
+  // A file the run was asked to write and could not is a failed run.
+  return wrote && !(script && script->failed()) ? 0 : 4;
 }
 
 }  // namespace ape

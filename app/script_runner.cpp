@@ -2,15 +2,15 @@
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <sstream>
-#include <system_error>
+#include <string_view>
 
 #include "app/run_clock.h"
-#include "scenes/state_dump.h"
 #include "platform/core/log.h"
+#include "platform/core/regular_file.h"
 #include "platform/input/input.h"
 #include "platform/ui/ui_pointer.h"
+#include "scenes/state_dump.h"
 
 namespace ape {
 namespace {
@@ -40,6 +40,9 @@ struct Verb {
   Args args;
   const char* needs;  // what the error says is missing
   Action run;
+  // The verb writes a file: its action returns false when the write failed, which ends the
+  // run as failed.
+  bool writes = false;
 };
 
 bool runPress(const Command& c, const Hooks&, const std::string&) {
@@ -86,8 +89,7 @@ bool runScreenshot(const Command& c, const Hooks& hooks, const std::string& scri
   return true;
 }
 bool runDump(const Command& c, const Hooks&, const std::string&) {
-  writeStateDump(c.argument);
-  return true;
+  return writeStateDump(c.argument);
 }
 bool runOverlay(const Command& c, const Hooks& hooks, const std::string& script) {
   if (hooks.toggleOverlay) {
@@ -116,8 +118,8 @@ const Verb kVerbs[] = {
     {"keyup", Args::Key, "a key name", &runKeyUp},
     {"axis", Args::NameValue, "a name and a value", &runAxis},
     {"tilt", Args::Value, "a value", &runTilt},
-    {"screenshot", Args::File, "a file name", &runScreenshot},
-    {"dump", Args::File, "a file name", &runDump},
+    {"screenshot", Args::File, "a file name", &runScreenshot, true},
+    {"dump", Args::File, "a file name", &runDump, true},
     {"overlay", Args::None, "", &runOverlay},
     {"clock", Args::Span, "a time span such as +30m or +1d", &runClock},
     {"quit", Args::None, "", &runQuit},
@@ -161,11 +163,20 @@ std::optional<double> span(const std::string& word) {
   if (word.size() < 3 || (word[0] != '+' && word[0] != '-')) return std::nullopt;
   double unit = 0;
   switch (word.back()) {
-    case 's': unit = 1; break;
-    case 'm': unit = 60; break;
-    case 'h': unit = 3600; break;
-    case 'd': unit = 86400; break;
-    default: return std::nullopt;
+    case 's':
+      unit = 1;
+      break;
+    case 'm':
+      unit = 60;
+      break;
+    case 'h':
+      unit = 3600;
+      break;
+    case 'd':
+      unit = 86400;
+      break;
+    default:
+      return std::nullopt;
   }
   long long count = 0;
   for (std::size_t i = 1; i + 1 < word.size(); ++i) {
@@ -215,6 +226,17 @@ bool splitWords(const std::string& line, std::vector<std::string>& words, std::s
   return true;
 }
 
+// Why a script line's file name cannot be written, or nothing. Scripts travel in bug reports,
+// so a line may only name a file below the folder the run's output goes to.
+std::optional<std::string> unsafeOutputName(const std::string& name) {
+  const std::filesystem::path path(name);
+  if (path.is_absolute()) return "\"" + name + "\" is not a relative file name";
+  for (const std::filesystem::path& part : path) {
+    if (part == "..") return "\"" + name + "\" climbs out of the output folder with ..";
+  }
+  return std::nullopt;
+}
+
 // Words [from, to) with single spaces between them.
 std::string joined(const std::vector<std::string>& words, std::size_t from,
                    std::size_t to = std::string::npos) {
@@ -232,7 +254,10 @@ std::optional<ScriptRunner> ScriptRunner::parse(const std::string& text, const s
                                                 std::string& error) {
   ScriptRunner script;
   script.name_ = name;
-  std::istringstream in(text);
+  // Editors on some systems begin a UTF-8 file with a byte-order mark.
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  std::istringstream in(text.starts_with(kByteOrderMark) ? text.substr(kByteOrderMark.size())
+                                                         : text);
   std::string line;
   int number = 0;
   double last = 0;
@@ -265,6 +290,9 @@ std::optional<ScriptRunner> ScriptRunner::parse(const std::string& text, const s
       case Args::Path:
       case Args::File:
         if (words.size() < 3 || words[2].empty()) return missing();
+        if (verb->args == Args::File) {
+          if (auto why = unsafeOutputName(words[2])) return fail(*why);
+        }
         c.argument = words[2];
         used = 3;
         break;
@@ -316,36 +344,37 @@ std::optional<ScriptRunner> ScriptRunner::parse(const std::string& text, const s
 
 std::optional<ScriptRunner> ScriptRunner::load(const std::filesystem::path& path,
                                                std::string& error) {
-  std::error_code ec;
-  auto status = std::filesystem::status(path, ec);
-  if (ec || !std::filesystem::exists(status)) {
-    error = path.string() + ": cannot be read";
+  std::string text;
+  if (auto fault = RegularFile::read(path, kMaxScriptBytes, text)) {
+    error = path.string() + ": " +
+            (fault->kind == FileFault::Kind::Missing    ? "cannot be read (missing)"
+             : fault->kind == FileFault::Kind::TooLarge ? "is too large for a script"
+                                                        : fault->reason);
     return std::nullopt;
   }
-  if (!std::filesystem::is_regular_file(status)) {
-    error = path.string() + ": is not a regular file";
-    return std::nullopt;
+  return parse(text, path.string(), error);
+}
+
+void ScriptRunner::writeBelow(const std::filesystem::path& folder) {
+  if (folder.empty()) return;
+  for (Command& c : commands_) {
+    const Verb* verb = findVerb(c.verb);
+    if (verb != nullptr && verb->args == Args::File) c.argument = (folder / c.argument).string();
   }
-  auto size = std::filesystem::file_size(path, ec);
-  if (ec || size > kMaxScriptBytes) {
-    error = path.string() + ": is too large for a script";
-    return std::nullopt;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = path.string() + ": cannot be read";
-    return std::nullopt;
-  }
-  std::stringstream text;
-  text << in.rdbuf();
-  return parse(text.str(), path.string(), error);
 }
 
 bool ScriptRunner::runDue(double seconds, const Hooks& hooks) {
   while (next_ < commands_.size() && commands_[next_].at <= seconds + 1e-9) {
     const Command& c = commands_[next_++];
     const Verb* verb = findVerb(c.verb);
-    if (verb != nullptr && !verb->run(c, hooks, name_)) return false;
+    if (verb != nullptr && !verb->run(c, hooks, name_)) {
+      if (verb->writes) {
+        failed_ = true;
+        Log::error(name_, ":", c.line, ": the ", c.verb, " to ", c.argument,
+                   " could not be written; the run stops");
+      }
+      return false;
+    }
   }
   return true;
 }

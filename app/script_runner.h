@@ -19,7 +19,10 @@
 // returns are ignored, so files saved with CRLF line ends read the same. Times and values
 // are plain decimals ("2", "2.5", "-0.5"; no hex, exponents, nan or inf); times must not
 // go backwards. A UI path or file name with spaces is written in double quotes; key names
-// may have spaces ("key left shift"). Words left over after a command are an error.
+// may have spaces ("key left shift"). Words left over after a command are an error. A UTF-8
+// byte-order mark at the start is skipped. The file of a screenshot or dump line is a
+// relative name without "..", written below the run's output folder (writeBelow); a write
+// that fails ends the run as failed.
 //
 // The verbs are one table in script_runner.cpp (name, argument kind, action): a new verb is
 // one row and, when it needs something from the loop, one field in `Hooks`.
@@ -56,13 +59,19 @@ class ScriptRunner {
   // device, a pipe) is refused, as is a file too large to be a script.
   static std::optional<ScriptRunner> load(const std::filesystem::path& path, std::string& error);
 
-  // Runs every command due at `seconds`. Returns false once a quit has run.
+  // Makes the files of screenshot and dump lines relative to `folder` (the --out-dir) rather
+  // than the working folder; an empty folder leaves them as they are.
+  void writeBelow(const std::filesystem::path& folder);
+
+  // Runs every command due at `seconds`. Returns false once a quit has run, or once a
+  // screenshot or dump could not be written (then failed() is true).
   bool runDue(double seconds, const Hooks& hooks);
   // The same with only a screenshot hook (which may be empty when there is no window).
   bool runDue(double seconds, const std::function<void(const std::string&)>& screenshot) {
     return runDue(seconds, Hooks{screenshot, nullptr});
   }
   bool finished() const { return next_ >= commands_.size(); }
+  bool failed() const { return failed_; }
   const std::vector<Command>& commands() const { return commands_; }
   const std::string& name() const { return name_; }
 
@@ -70,6 +79,7 @@ class ScriptRunner {
   std::vector<Command> commands_;
   std::size_t next_ = 0;
   std::string name_;
+  bool failed_ = false;
 };
 
 }  // namespace ape

@@ -121,7 +121,13 @@ bool writeStateDump(const std::filesystem::path& file) {
     return false;
   }
   out << stateDump() << "\n";
-  return static_cast<bool>(out);
+  // The text is buffered: a full disk shows only when it is flushed.
+  out.close();
+  if (!out) {
+    Log::error("cannot write the state dump to ", file.string());
+    return false;
+  }
+  return true;
 }
 
 }  // namespace ape

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <fstream>
+#include <string>
 #include <string_view>
 
 #include "platform/core/content_folder.h"
@@ -280,7 +282,20 @@ bool writePng(const std::string& path, int width, int height,
   if (width <= 0 || height <= 0 || rgb.size() < static_cast<std::size_t>(width * height * 3)) {
     return false;
   }
-  return stbi_write_png(path.c_str(), width, height, 3, rgb.data(), width * 3) != 0;
+  // Encoded in memory and written here, so a write that fails (a full disk) is seen: the
+  // library's own file writer reports success whatever fwrite and fclose say.
+  std::string png;
+  auto append = [](void* context, void* data, int size) {
+    static_cast<std::string*>(context)->append(static_cast<const char*>(data),
+                                               static_cast<std::size_t>(size));
+  };
+  if (stbi_write_png_to_func(append, &png, width, height, 3, rgb.data(), width * 3) == 0) {
+    return false;
+  }
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(png.data(), static_cast<std::streamsize>(png.size()));
+  out.close();
+  return static_cast<bool>(out);
 }
 
 }  // namespace ape

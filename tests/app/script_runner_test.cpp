@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -112,13 +113,14 @@ TEST(ScriptRunnerTest, OnlyARegularFileLoads) {
   fs::create_directories(dir);
   std::ofstream(dir / "ok.txt") << "1 quit\n";
   std::ofstream(dir / "big.txt") << std::string(2 << 20, '\n');
+  ::mkfifo((dir / "pipe.txt").c_str(), 0600);
   struct Case {
     fs::path path;
     const char* error;  // empty when the script loads
   };
   for (const Case& c :
-       {Case{dir / "ok.txt", ""}, Case{dir, "is not a regular file"},
-        Case{"/dev/null", "is not a regular file"}, Case{dir / "missing.txt", "cannot be read"},
+       {Case{dir / "ok.txt", ""}, Case{dir, "is a folder"}, Case{"/dev/null", "is a device"},
+        Case{dir / "pipe.txt", "is a pipe"}, Case{dir / "missing.txt", "cannot be read"},
         Case{dir / "big.txt", "is too large"}}) {
     std::string error;
     auto script = ScriptRunner::load(c.path, error);
