@@ -1,6 +1,7 @@
 #include "scenes/main_menu_scene.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include "menu/level_selection.h"
@@ -12,6 +13,7 @@
 #include "menu/store.h"
 #include "menu/ui_controller.h"
 #include "menu/vehicle_selection.h"
+#include "platform/core/log.h"
 #include "platform/device/device.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
@@ -19,8 +21,10 @@
 #include "platform/ui/position_tween.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "scenes/content.h"
 #include "scenes/driving_hud.h"
 #include "scenes/economy_panels.h"
+#include "scenes/level_data.h"
 #include "scenes/menu_palette.h"
 #include "scenes/menu_texts.h"
 #include "scenes/scene_kit.h"
@@ -100,6 +104,34 @@ void buildModePanel(Built& b) {
   b.scene.modePanel = home;
 }
 
+// What the level grid tells of each of the thirty levels (mode by mode): whether it is a
+// kidnapping level and its title, from the level files. menu.json may list more kidnapping
+// levels; a level it does not list still counts when its file says so.
+struct LevelFact {
+  bool kidnapping = false;
+  std::string title;
+};
+using LevelFacts = std::vector<LevelFact>;
+
+std::shared_ptr<const LevelFacts> levelFacts(const MenuTexts& texts) {
+  auto facts = std::make_shared<LevelFacts>(30);
+  LevelSet set = loadLevels(Content::file("levels"));
+  for (const DataFileError& e : set.faults)
+    Log::warn(e.text());
+  for (const LevelData& l : set.levels) {
+    if (l.mode < 1 || l.mode > 3 || l.level < 1 || l.level > 10) continue;
+    LevelFact& f = (*facts)[static_cast<std::size_t>((l.mode - 1) * 10 + l.level - 1)];
+    f.kidnapping = l.kidnapping;
+    f.title = l.title;
+  }
+  for (std::size_t m = 0; m < texts.kidnappingLevels.size() && m < 3; ++m) {
+    for (int n : texts.kidnappingLevels[m]) {
+      if (n >= 1 && n <= 10) (*facts)[m * 10 + static_cast<std::size_t>(n - 1)].kidnapping = true;
+    }
+  }
+  return facts;
+}
+
 void buildLevelPanel(Built& b) {
   UIController* menu = b.scene.menu;
   GameObject* panel = kit::hidden("LevelSelection", b.canvas);
@@ -114,20 +146,26 @@ void buildLevelPanel(Built& b) {
   levels.LevelImgList = {Color{0.95f, 0.62f, 0.12f, 1}, Color{0.3f, 0.7f, 0.35f, 1},
                          Color{0.25f, 0.55f, 0.9f, 1}};
   Ref<LevelSelection> sel(&levels);
+  std::shared_ptr<const LevelFacts> facts = levelFacts(b.texts);
+  kit::TextPanel description = kit::textPanel("Description", panel, {640, 540}, {0.5f, 0.5f},
+                                              {-600, 60}, kPanel, "Level : 1");
+  GameObject* nameBox =
+      uiElement("LevelName", description.panel, {600, 50}, {0.5f, 1}, {0, -115}, Color::clear());
+  Ref<Text> levelName = &label(nameBox, "", 36);
+  levelName->color = kGold;
   for (int n = 1; n <= 10; ++n) {
     int col = (n - 1) % 5;
     int row = (n - 1) / 5;
     Vec2 at{(static_cast<float>(col) - 2) * 200, row == 0 ? 115.0f : -115.0f};
-    std::vector<std::vector<int>> kidnapping(b.texts.kidnappingLevels.begin(),
-                                             b.texts.kidnappingLevels.end());
     GameObject* button = hudButton(
         "Level" + std::to_string(n), grid, {180, 200}, {0.5f, 0.5f}, at, std::to_string(n),
-        [sel, n, kidnapping] {
+        [sel, n, facts, levelName] {
           if (!sel) return;
           int m = std::clamp(UIController::SelectedMissionMode, 1, 3);
-          const auto& list = kidnapping[static_cast<std::size_t>(m - 1)];
-          sel->isKidnappingLevel(std::find(list.begin(), list.end(), n) != list.end());
+          const LevelFact& fact = facts->at(static_cast<std::size_t>(m - 1) * 10 + n - 1);
+          sel->isKidnappingLevel(fact.kidnapping);
           sel->LevelsClick(n);
+          if (levelName) levelName->text = fact.title;
         },
         kDim, 80);
     // A locked level still answers a press: its description shows and play stays unusable.
@@ -148,8 +186,6 @@ void buildLevelPanel(Built& b) {
     levels.levelStarsList.push_back(std::move(stars));
   }
 
-  kit::TextPanel description = kit::textPanel("Description", panel, {640, 540}, {0.5f, 0.5f},
-                                              {-600, 60}, kPanel, "Level : 1");
   description.panel->setActive(false);
   levels.DiscriptionPanel = description.panel;
   levels.levelNumber = description.title;
@@ -514,8 +550,11 @@ MainMenuScene buildMainMenuScene() {
   buildEconomyPanels(b.canvas, b.home);
   // The dialogs answer the player's own presses, so they sit over the economy's panels:
   // the daily-bonus calendar opens by itself and must not hide the quit question.
-  // The yes/no question goes over More Games, whose Visit asks it.
-  for (const char* name : {"MoreGames", "MainMenuPopUp", "QuitPanel"}) {
+  // The screens that take the place of the home screen (the level grid, the garage with its
+  // purchase dialog and store) go over the calendar that opened on it. The yes/no question
+  // goes over More Games, whose Visit asks it.
+  for (const char* name : {"LevelSelection", "VehicleSelection", "PurchaseStore", "PurchasingPopUp",
+                           "MoreGames", "MainMenuPopUp", "QuitPanel"}) {
     if (Transform* t = b.canvas->transform().find(name)) t->setAsLastSibling();
   }
   buildLoadingPanel(b);

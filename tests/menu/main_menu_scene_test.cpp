@@ -212,6 +212,28 @@ TEST_F(MenuSceneTest, TheMenuStaysUsableUnderTheDailyBonusCalendar) {
   EXPECT_EQ(text("MenuCanvas/DailyBonus/Box/Day1/Name"), "Collect");
 }
 
+TEST_F(MenuSceneTest, ALevelsDescriptionSaysItsKindAndTitle) {
+  world.runtime().loadNow("MainMenu");
+  world.frame();
+  const std::string d = "MenuCanvas/LevelSelection/Description/";
+  struct Case {
+    const char* mode;
+    const char* level;
+    bool kidnapping;
+    const char* title;
+  };
+  for (const Case& c : {Case{"Mode1", "Level1", false, "Pick up the squad"},
+                        Case{"Mode1", "Level4", true, "Dusk raid"},
+                        Case{"Mode2", "Level8", true, "Sandstorm round-up"}}) {
+    click(std::string("MenuCanvas/Home/ModePanel/") + c.mode);
+    click(std::string("MenuCanvas/LevelSelection/Levels/") + c.level);
+    EXPECT_EQ(shown(d + "Body/Label/TextBundle1"), c.kidnapping) << c.mode << c.level;
+    EXPECT_EQ(shown(d + "Body/Label/TextBundle2"), !c.kidnapping) << c.mode << c.level;
+    EXPECT_EQ(text(d + "LevelName"), c.title);
+    click("MenuCanvas/LevelSelection/Back");
+  }
+}
+
 TEST_F(MenuSceneTest, EscapeClosesTheTopScreenAndAsksToQuitAtHome) {
   world.runtime().loadNow("MainMenu");
   world.frame();
