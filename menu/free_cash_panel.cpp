@@ -105,7 +105,11 @@ void FreeCashPanel::CollectTimerReward() {
   Constants::SetTotalCash(TimerReward);
   if (auto* menu = findObjectOfType<UIController>()) menu->UpdateTotalCashUI();
   canCollectReward = false;
-  Prefs::current().setFloat(PrefKeys::rewardTimer, TimeInSecondsToRewardAfter);
+  // The 30 minutes start now, and are saved now: a player who quits with the pop-up still
+  // open must not find the reward due at the next launch.
+  Prefs& prefs = Prefs::current();
+  prefs.setFloat(PrefKeys::rewardTimer, TimeInSecondsToRewardAfter);
+  prefs.setString(PrefKeys::lastGameTime, timeText(Clock::current().now()));
   rewardTime = TimeInSecondsToRewardAfter;
   showCountdown();
   OpenPanel("TimerRewardPanel_No_Timer");

@@ -108,6 +108,18 @@ TEST_F(FreeCash, AfterACollectionTheRewardReturnsThirtyMinutesLater) {
   }
 }
 
+TEST_F(FreeCash, ACollectionStartsTheThirtyMinutesEvenIfTheGameQuitsWithThePopUpOpen) {
+  open();
+  world.clock().advance(TimeSpan::fromMinutes(40));  // collected 40 minutes after opening
+  panel->CollectTimerReward();
+  destroy(root.get());  // the game quits with the pop-up still open
+  world.frame();
+  world.clock().advance(TimeSpan::fromMinutes(10));
+  FreeCashPanel& p = open();
+  EXPECT_FALSE(p.canCollectReward);
+  EXPECT_EQ(timer->text.rfind("Collect In:\n00h 19m 5", 0), 0u) << timer->text;
+}
+
 TEST_F(FreeCash, AClockSetBackNeverWaitsLongerThanOneTimer) {
   open().CollectTimerReward();
   close();
