@@ -472,10 +472,11 @@ struct SceneTarget {
     return ok;
   }
 
-  // Averages the samples into the window's back buffer and binds the window.
-  void resolve() {
+  // Averages the samples into `into` (the window's back buffer by default, or a target of
+  // the same size) and binds the window.
+  void resolve(GLuint into = 0) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, into);
     glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
   }
@@ -489,6 +490,71 @@ struct SceneTarget {
   }
 
   ~SceneTarget() { release(); }
+};
+
+// The scene at a scale below the window's: drawn (or resolved) into this smaller target,
+// then stretched over the whole window with a linear filter. The view's aspect comes from
+// the window, so the picture is softer but never stretched.
+struct ScaledTarget {
+  GLuint fbo = 0, color = 0, depth = 0;
+  int width = 0, height = 0;
+  bool unavailable = false;
+
+  // Binds the target for a scene of w x h; false (and nothing bound) without one.
+  bool bind(int w, int h) {
+    if (unavailable) return false;
+    if (fbo == 0 || w != width || h != height) {
+      if (!create(w, h)) {
+        unavailable = true;
+        release();
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        Log::warn("render: no target for a scaled scene, drawing it at the window's size");
+        return false;
+      }
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    return true;
+  }
+
+  bool create(int w, int h) {
+    release();
+    if (w <= 0 || h <= 0) return false;
+    width = w;
+    height = h;
+    glGenRenderbuffers(1, &color);
+    glBindRenderbuffer(GL_RENDERBUFFER, color);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glGenRenderbuffers(1, &depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE &&
+              glGetError() == GL_NO_ERROR;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return ok;
+  }
+
+  // Stretches the scene over the window's w x h and binds the window.
+  void present(int w, int h) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+
+  void release() {
+    if (fbo != 0) glDeleteFramebuffers(1, &fbo);
+    if (color != 0) glDeleteRenderbuffers(1, &color);
+    if (depth != 0) glDeleteRenderbuffers(1, &depth);
+    fbo = color = depth = 0;
+    width = height = 0;
+  }
+
+  ~ScaledTarget() { release(); }
 };
 
 }  // namespace
@@ -506,6 +572,10 @@ struct GLRenderer::Impl {
   MeshProgram programs[8];
   std::unordered_map<std::string, GpuTexture> textures;
   SceneTarget target;
+  ScaledTarget scaled;
+  // This frame's quality switches (RenderQuality): the sun's shadows and the detail maps.
+  bool shadowsOn = true;
+  bool detailOn = true;
   GLuint skyProgram = 0;
   GLint skyInvViewProj = -1, skyCamPos = -1, skyTop = -1, skyHorizon = -1;
   GLint skyFogColor = -1, skyFogOn = -1;
@@ -604,7 +674,7 @@ struct GLRenderer::Impl {
     float fogSpan = std::max(settings.fogEnd - settings.fogStart, 1e-3f);
     glUniform2f(m.fogRamp, 1.0f / fogSpan, -settings.fogStart / fogSpan);
     glUniform1i(m.fogOn, settings.fog ? 1 : 0);
-    bool shadows = l.shadows && shadow.ready;
+    bool shadows = l.shadows && shadow.ready && shadowsOn;
     glUniform1i(m.shadowOn, shadows ? 1 : 0);
     glUniform1i(m.shadowMap, 1);
     if (shadows) {
@@ -640,7 +710,7 @@ struct GLRenderer::Impl {
   // The GPU copy of a material's procedural texture, made on first use; nullptr for a
   // material without one (or naming none that exists).
   const GpuTexture* detailOf(const Material* material) {
-    if (material == nullptr || material->texture.empty()) return nullptr;
+    if (!detailOn || material == nullptr || material->texture.empty()) return nullptr;
     auto [it, added] = textures.try_emplace(material->texture);
     if (added) {
       ProceduralTexture t = makeProceduralTexture(material->texture);
@@ -685,7 +755,7 @@ struct GLRenderer::Impl {
     const MeshProgram* current = nullptr;
     const GpuTexture* bound = nullptr;
     auto draw = [&](const DrawItem& item, const GpuTexture* detail, bool pointLit) {
-      int slot = slotOf(pointLit, detail != nullptr, item.shadowed);
+      int slot = slotOf(pointLit, detail != nullptr, item.shadowed && shadowsOn);
       MeshProgram& m = programs[slot];
       if (!ready[slot]) {
         useMeshProgram(m);
@@ -734,6 +804,7 @@ struct GLRenderer::Impl {
 };
 
 GLRenderer::GLRenderer(Window& window) : impl_(std::make_unique<Impl>()), window_(window) {
+  software_ = softwareRasteriser();
   for (int slot = 0; slot < 8; ++slot)
     impl_->programs[slot].link((slot & 4) != 0, (slot & 2) != 0, (slot & 1) != 0);
   impl_->shadow.create();
@@ -861,6 +932,11 @@ void GLRenderer::setFlushEvery(int draws) {
   flushEvery_ = draws >= 0 ? draws : (softwareRasteriser() ? 12 : 0);
 }
 
+void GLRenderer::setQuality(const RenderQuality& quality) {
+  quality_ = quality;
+  quality_.scale = std::clamp(quality.scale, 0.5f, 1.0f);
+}
+
 bool GLRenderer::multisampled() const {
   return impl_->target.fbo != 0;
 }
@@ -877,14 +953,30 @@ void GLRenderer::render() {
   glViewport(0, 0, w, h);
   float aspect = h > 0 ? static_cast<float>(w) / static_cast<float>(h) : 1.0f;
   impl_->list.build(Runtime::current(), aspect);
+  impl_->shadowsOn = quality_.shadows;
+  impl_->detailOn = quality_.detail;
+  sceneWidth_ = w;
+  sceneHeight_ = h;
   if (impl_->list.camera == nullptr) {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   } else {
+    // Below full scale the scene goes into a smaller target (through the multisampled one
+    // where there is one), stretched over the window before the interface is drawn.
+    int sw = w, sh = h;
+    if (quality_.scale < 1.0f) {
+      sw = std::max(1, static_cast<int>(std::lround(static_cast<float>(w) * quality_.scale)));
+      sh = std::max(1, static_cast<int>(std::lround(static_cast<float>(h) * quality_.scale)));
+    }
+    bool scaled = (sw != w || sh != h) && impl_->scaled.bind(sw, sh);
+    if (!scaled) sw = w, sh = h;
+    sceneWidth_ = sw;
+    sceneHeight_ = sh;
     impl_->handOff.start(flushEvery_);
     drawShadowMap();
-    bool multisampled = impl_->target.bind(w, h);
-    glViewport(0, 0, w, h);
+    bool multisampled = impl_->target.bind(sw, sh);
+    if (!multisampled) glBindFramebuffer(GL_FRAMEBUFFER, scaled ? impl_->scaled.fbo : 0);
+    glViewport(0, 0, sw, sh);
     clearToBackground();
     drawOpaque();
     impl_->skinned->draw(impl_->list, stats_);
@@ -893,7 +985,9 @@ void GLRenderer::render() {
     drawParticles();
     glBindVertexArray(0);
     glFrontFace(GL_CCW);
-    if (multisampled) impl_->target.resolve();
+    if (multisampled) impl_->target.resolve(scaled ? impl_->scaled.fbo : 0);
+    if (scaled) impl_->scaled.present(w, h);
+    glViewport(0, 0, w, h);
     impl_->handOff.finish();
   }
   impl_->collectGarbage();
@@ -904,7 +998,7 @@ void GLRenderer::render() {
 void GLRenderer::drawShadowMap() {
   const DrawList& l = impl_->list;
   ShadowMap& shadow = impl_->shadow;
-  if (!l.shadows || !shadow.ready) return;
+  if (!l.shadows || !shadow.ready || !impl_->shadowsOn) return;
   glBindFramebuffer(GL_FRAMEBUFFER, shadow.fbo);
   glViewport(0, 0, DrawList::kShadowMapSize, DrawList::kShadowMapSize);
   glEnable(GL_DEPTH_TEST);
@@ -952,7 +1046,7 @@ void GLRenderer::drawOpaque() {
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glFrontFace(GL_CW);  // the view's Z flip mirrors the winding (see Camera::viewMatrix)
-  int w = window_.width(), h = window_.height();
+  int w = sceneWidth_, h = sceneHeight_;
   impl_->drawItems(impl_->list.opaque, pointLightReach(impl_->list, w, h), w, h, stats_);
 }
 
@@ -985,7 +1079,7 @@ void GLRenderer::drawTransparent() {
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   for (const DrawItem& item : impl_->list.transparent) {
-    const MeshProgram& m = impl_->variant(item.pointLit, false, item.shadowed);
+    const MeshProgram& m = impl_->variant(item.pointLit, false, item.shadowed && impl_->shadowsOn);
     impl_->useMeshProgram(m);
     impl_->drawMesh(m, *item.model, item.color, *impl_->prepare(*item.mesh, stats_), stats_);
   }

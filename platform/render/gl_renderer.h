@@ -5,12 +5,14 @@
 // the opaque meshes nearest first (lit by the sun, the ambient light and up to
 // eight point lights, with distance fog), the sky gradient behind them, transparent meshes
 // and particles blended on top; the target is resolved into the window and the interface
-// drawn last.
+// drawn last. At a scene scale below 1 (RenderQuality) the scene is drawn smaller and
+// scaled up into the window; the interface is drawn at the window's own resolution.
 
 #include <memory>
 #include <string>
 
 #include "platform/core/subsystem.h"
+#include "platform/render/render_quality.h"
 
 namespace ape {
 
@@ -38,6 +40,8 @@ class GLRenderer : public Subsystem {
   // target the scene is drawn straight into the window.
   enum class Multisampling { Automatic, On, Off };
   void setMultisampling(Multisampling mode);
+  // Whether the driver draws on the CPU (llvmpipe and the like).
+  bool onSoftwareRasteriser() const { return software_; }
   // Whether the last frame was drawn multisampled.
   bool multisampled() const;
   // Hands the shadow and opaque passes to the driver in parts of at least `draws` draw
@@ -46,6 +50,12 @@ class GLRenderer : public Subsystem {
   // rasteriser only.
   static constexpr int kAutomatic = -1;
   void setFlushEvery(int draws);
+  // The scene's scale (clamped to 0.5..1), shadows and detail maps from the next frame on.
+  void setQuality(const RenderQuality& quality);
+  const RenderQuality& quality() const { return quality_; }
+  // The size the last frame's scene was drawn at, in pixels.
+  int sceneWidth() const { return sceneWidth_; }
+  int sceneHeight() const { return sceneHeight_; }
   const RenderStats& stats() const { return stats_; }
   // What the last frame drew.
   const DrawList& drawList() const;
@@ -69,6 +79,9 @@ class GLRenderer : public Subsystem {
   RenderStats stats_;
   int flushEvery_ = 0;
   std::string overlay_;
+  RenderQuality quality_;
+  bool software_ = false;
+  int sceneWidth_ = 0, sceneHeight_ = 0;
 };
 
 }  // namespace ape

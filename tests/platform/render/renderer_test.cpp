@@ -362,6 +362,60 @@ TEST_F(RendererTest, AMultisampledFrameIsResolvedBeforeItIsRead) {
   EXPECT_LT(differ, static_cast<int>(smooth.size() / 3 / 50)) << "only edge pixels differ";
 }
 
+// At half scale the scene is drawn at 80 x 45 and stretched over the window: the same
+// picture, softer, nothing moved or stretched; the interface over it keeps its sharp edge.
+// Without shadows the ground under the boxes is as bright as open ground.
+TEST_F(RendererTest, AScaledSceneKeepsItsPlaceAndTheInterfaceStaysSharp) {
+  ShadowScene scene;
+  GameObject* canvas = GameObject::create("HUD");
+  canvas->addComponent<Canvas>();
+  GameObject* panel = GameObject::create("Panel", canvas);
+  panel->addComponent<RectTransform>().stretch();
+  Image& bar = panel->addComponent<Image>();
+  bar.color = Color::green();
+  bar.fillMethod = Image::FillMethod::Vertical;
+  bar.setFillAmount(0.1f);  // the bottom 9 rows
+  GLRenderer renderer(*window);
+  Runtime::SubsystemScope drawing(rt, renderer);
+  rt.frame(1.0f / 60);
+  auto full = window->readPixels();
+  EXPECT_EQ(renderer.sceneWidth(), 160);
+
+  renderer.setQuality({0.5f, true, true});
+  rt.frame(1.0f / 60);
+  auto half = window->readPixels();
+  EXPECT_EQ(renderer.sceneWidth(), 80);
+  EXPECT_EQ(renderer.sceneHeight(), 45);
+  const DrawList& list = renderer.drawList();
+  auto at = [&](const std::vector<std::uint8_t>& rgb, Vec3 world) {
+    auto p = ShadowScene::onScreen(list.viewProjection, world);
+    return pixel(rgb, p[0], p[1]);
+  };
+  for (Vec3 inside : {Vec3(-4, 3, -2), Vec3(4, 0.5f, -2), Vec3(-4, 0, 0.5f), Vec3(0, 0, 4)}) {
+    auto a = at(full, inside), b = at(half, inside);
+    for (int c = 0; c < 3; ++c)
+      EXPECT_NEAR(a[c], b[c], 12) << "the same colour at " << inside.x << ", " << inside.z;
+  }
+  int differ = 0;
+  for (std::size_t i = 0; i < full.size(); ++i)
+    differ += std::abs(full[i] - half[i]) > 40;
+  EXPECT_LT(differ, static_cast<int>(full.size() / 3 / 20)) << "only edges differ";
+  // The bar's top row is plain green and the row above it plain ground: no blur across it.
+  for (int x : {0, 40, 80, 159}) {
+    EXPECT_EQ(pixel(half, x, 81), pixel(full, x, 81));
+    EXPECT_EQ(pixel(half, x, 81)[0], 0);
+    EXPECT_GT(pixel(half, x, 80)[0], 60);
+  }
+
+  renderer.setQuality({1.0f, false, true});
+  rt.frame(1.0f / 60);
+  auto plain = window->readPixels();
+  EXPECT_EQ(renderer.stats().shadowDrawCalls, 0);
+  auto open = at(plain, {0, 0, 4}), under = at(plain, {-4, 0, 0.5f});
+  EXPECT_NEAR(under[0], open[0], 3) << "no shadow without the shadow map";
+  EXPECT_LT(at(full, {-4, 0, 0.5f})[0], open[0] * 0.6) << "where there was one";
+}
+
 TEST_F(RendererTest, AMaterialsProceduralTextureGrainsItsColourAndAnUnknownOneIsPlain) {
   ShadowScene scene;
   GLRenderer renderer(*window);
