@@ -203,8 +203,16 @@ std::optional<int> parseAppOptions(int argc, char** argv, AppOptions& options) {
         return {};
       });
   app.add_flag("--frame-stats", options.frameStats,
-               "print frame times (min, median, p99) and the split between game, physics, audio "
-               "and render at the end");
+               "print frame times (min, median, p99), the split between game, physics, audio "
+               "and render, and the graphics scale and quality at the end");
+  std::string quality;
+  app.add_option("--quality", quality,
+                 "graphics for this run: auto (the frame-time governor picks the quality), high, "
+                 "medium or low (default: the Graphics choice of Options)")
+      ->check([](const std::string& v) -> std::string {
+        if (parseGraphicsQuality(v)) return {};
+        return "expected auto, high, medium or low";
+      });
   app.add_option("--screenshot", options.screenshot, "render one frame to this PNG file and exit");
   app.add_option("--dump-state", options.dumpState,
                  "write the state of the run as JSON to this file when the run ends");
@@ -253,6 +261,7 @@ std::optional<int> parseAppOptions(int argc, char** argv, AppOptions& options) {
   if (!level.empty()) std::tie(options.mode, options.level) = *parseLevelFlag(level);
   options.levelGiven = !level.empty();
   if (vehicle >= 0) options.vehicle = vehicle;
+  if (!quality.empty()) options.quality = parseGraphicsQuality(quality);
   if (!now.empty()) options.now = DateTime::parse(now);
   if (!options.campaignLevels.empty()) options.stretch = *parseLevelStretch(options.campaignLevels);
   if (options.autopilot && !options.framesGiven) options.frames = autopilotFrames(options);

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/render/render_quality.h"
 #include "platform/store/date_time.h"
 
 namespace ape {
@@ -48,6 +49,7 @@ struct AppOptions {
   bool levelGiven = false;      // --level was given: start in the GamePlay scene
   float screenshotAt = 1.0f;    // --at SECONDS of game time
   bool frameStats = false;      // --frame-stats: print frame times and their split at the end
+  std::optional<GraphicsQuality> quality;  // --quality: overrides the saved Graphics choice
   bool autopilot = false;       // --autopilot: the level is driven from the on-screen controls
   bool campaign = false;        // --campaign (with --autopilot): every level, through the menu
   std::string campaignLevels;   // --campaign-levels FIRST-LAST, as given

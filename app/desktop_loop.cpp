@@ -8,6 +8,7 @@
 #include "app/desktop_controls.h"
 #include "app/frame_stats.h"
 #include "app/game_host.h"
+#include "app/graphics_control.h"
 #include "app/headless_loop.h"
 #include "app/script_runner.h"
 #include "platform/core/log.h"
@@ -55,6 +56,7 @@ int runDesktop(const AppOptions& options) {
   FrameStats stats(rt);
   stats.beginBootLoad();
   if (!host.start()) return 2;
+  GraphicsControl graphics(options, renderer);
 
   if (screenshot) {
     long long frames = std::max(1LL, std::llround(options.screenshotAt / kFixedFrameTime));
@@ -148,7 +150,10 @@ int runDesktop(const AppOptions& options) {
     }
     auto swapStart = clock::now();
     window->swap();
-    stats.endFrame(std::chrono::duration<double>(clock::now() - swapStart).count());
+    auto swapEnd = clock::now();
+    stats.endFrame(std::chrono::duration<double>(swapEnd - swapStart).count());
+    graphics.frameDone(std::chrono::duration<double>(swapStart - frameStart).count(),
+                       std::chrono::duration<double>(swapEnd - frameStart).count(), stats);
     std::this_thread::sleep_until(frameStart + period);
     ++frame;
   }

@@ -78,6 +78,20 @@ void FrameStats::endFrame(double extraRenderSeconds) {
   booting_ = false;
 }
 
+void FrameStats::noteGraphics(std::string_view choice, const RenderQuality& quality) {
+  if (graphicsFrames_ > 0 && !(quality == lastQuality_)) ++qualityChanges_;
+  lastQuality_ = quality;
+  graphicsChoice_ = choice;
+  ++graphicsFrames_;
+  for (QualityFrames& q : qualities_) {
+    if (q.quality == quality) {
+      ++q.frames;
+      return;
+    }
+  }
+  qualities_.push_back({quality, 1});
+}
+
 std::string FrameStats::summary() const {
   if (frames_.empty()) return "frame stats: 0 frames";
   std::vector<double> sorted;
@@ -121,6 +135,35 @@ std::string FrameStats::summary() const {
                     l.scene.c_str(), l.seconds * 1000.0, l.buildSeconds * 1000.0);
       out += text;
     }
+  }
+  if (graphicsFrames_ > 0) {
+    // The share of frames at each scale, highest first, and how often the extras were off.
+    std::vector<std::pair<float, std::size_t>> scales;
+    std::size_t noShadows = 0, noDetail = 0;
+    for (const QualityFrames& q : qualities_) {
+      auto it = std::find_if(scales.begin(), scales.end(),
+                             [&](const auto& s) { return s.first == q.quality.scale; });
+      if (it == scales.end()) {
+        scales.push_back({q.quality.scale, q.frames});
+      } else {
+        it->second += q.frames;
+      }
+      if (!q.quality.shadows) noShadows += q.frames;
+      if (!q.quality.detail) noDetail += q.frames;
+    }
+    std::sort(scales.begin(), scales.end(), [](auto& a, auto& b) { return a.first > b.first; });
+    auto share = [&](std::size_t count) {
+      return 100.0 * static_cast<double>(count) / static_cast<double>(graphicsFrames_);
+    };
+    out += "; graphics " + graphicsChoice_ + ": scale";
+    for (std::size_t k = 0; k < scales.size(); ++k) {
+      std::snprintf(text, sizeof text, "%s %.2f %.1f%%", k > 0 ? "," : "", scales[k].first,
+                    share(scales[k].second));
+      out += text;
+    }
+    std::snprintf(text, sizeof text, "; shadows off %.1f%%, detail off %.1f%%; %d changes",
+                  share(noShadows), share(noDetail), qualityChanges_);
+    out += text;
   }
   return out;
 }

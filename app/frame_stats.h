@@ -12,9 +12,11 @@
 
 #include <chrono>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/subsystem.h"
+#include "platform/render/render_quality.h"
 
 namespace ape {
 
@@ -33,6 +35,8 @@ class FrameStats {
   // Time spent outside the runtime that belongs to drawing (the swap).
   void endFrame(double extraRenderSeconds = 0);
   std::size_t frames() const { return frames_.size(); }
+  // The Graphics choice and the quality the frame was drawn at (windowed runs).
+  void noteGraphics(std::string_view choice, const RenderQuality& quality);
 
   struct SceneLoad {
     std::string scene;
@@ -43,7 +47,8 @@ class FrameStats {
 
   // "frame stats: N frames; frame time min .. ms, median .. ms, p99 .. ms; per frame: game
   // .. ms, physics .. ms, audio .. ms, render .. ms; slowest: #F .. ms (render .. ms), ...;
-  // scene loads: NAME .. ms (built in .. ms), ..."
+  // scene loads: NAME .. ms (built in .. ms), ...; graphics CHOICE: scale 1.00 90.0%, 0.90
+  // 10.0%; shadows off ..%, detail off ..%; N changes" (the graphics part once noted)
   std::string summary() const;
 
  private:
@@ -73,6 +78,15 @@ class FrameStats {
   std::vector<Frame> frames_;
   Split sum_;
   std::vector<SceneLoad> loads_;
+  struct QualityFrames {
+    RenderQuality quality;
+    std::size_t frames = 0;
+  };
+  std::string graphicsChoice_;
+  std::vector<QualityFrames> qualities_;  // in the order first drawn
+  std::size_t graphicsFrames_ = 0;
+  int qualityChanges_ = 0;
+  RenderQuality lastQuality_;
 };
 
 }  // namespace ape

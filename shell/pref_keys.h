@@ -26,6 +26,8 @@ struct PrefKeys {
   static constexpr std::string_view isPlayerDieOnce = "isPlayerDieOnce";
   static constexpr std::string_view controlsPopUpOnceShow = "ControlsPopUpOnceShow";
   static constexpr std::string_view nowDate = "NowDate";
+  // The Graphics choice of Options: 0 Auto, 1 High, 2 Medium, 3 Low.
+  static constexpr std::string_view graphics = "Graphics";
 
   // "Vehicle_" + i: 1 when vehicle i is owned.
   static std::string vehicle(int i) { return "Vehicle_" + std::to_string(i); }

@@ -70,5 +70,24 @@ TEST(FrameStatsTest, SceneLoadsAreTimedToTheEndOfTheFirstFrameShowingThem) {
   EXPECT_NE(line.find(", Next "), std::string::npos) << line;
 }
 
+// The graphics part: the share of frames at each scale, highest first, the frames without
+// shadows or detail maps, and how often the quality changed.
+TEST(FrameStatsTest, TheGraphicsScaleAndQualityOverTheRun) {
+  Runtime rt;
+  FrameStats stats(rt);
+  EXPECT_EQ(stats.summary().find("graphics"), std::string::npos) << "headless: nothing noted";
+  const RenderQuality full{1.0f, true, true}, half{0.5f, true, true}, bare{0.5f, false, false};
+  for (const RenderQuality& q : {full, full, half, bare, bare, half, full, full}) {
+    stats.beginFrame();
+    stats.endFrame();
+    stats.noteGraphics("Auto", q);
+  }
+  std::string line = stats.summary();
+  EXPECT_NE(line.find("; graphics Auto: scale 1.00 50.0%, 0.50 50.0%; shadows off 25.0%, "
+                      "detail off 25.0%; 4 changes"),
+            std::string::npos)
+      << line;
+}
+
 }  // namespace
 }  // namespace ape::test
