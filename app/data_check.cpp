@@ -11,6 +11,7 @@
 #include "actors/traffic_car_builder.h"
 #include "ads/ad_ids_manager.h"
 #include "app/desktop_controls.h"
+#include "app/graphics_settings.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -163,6 +164,9 @@ int checkData(std::ostream& out, bool faultsOnly) {
   MinimapSettings minimap;
   report(Content::file("minimap.json"),
          loadMinimapSettings(Content::file("minimap.json"), minimap));
+  GraphicsSettings graphics;
+  report(Content::file("graphics.json"),
+         loadGraphicsSettings(Content::file("graphics.json"), graphics));
   EconomySettings economy;
   report(Content::file("economy.json"),
          loadEconomySettings(Content::file("economy.json"), economy));
