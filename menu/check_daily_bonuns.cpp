@@ -61,8 +61,7 @@ void CheckDailyBonuns::RewardCollected(int reward) {
   prefs.setInt(PrefKeys::hasLogin, 0);
   int old = CurrentGiftStatus();
   prefs.setInt(PrefKeys::currentGiftCollected, old + 1);
-  prefs.setInt(PrefKeys::totalCash,
-               Constants::saturatingAdd(prefs.getInt(PrefKeys::totalCash), reward));
+  Constants::SetTotalCash(reward);
   if (old >= kDays - 1) prefs.setInt(PrefKeys::currentGiftCollected, 0);
   ResetTime();
   if (uiController) uiController->UpdateTotalCashUI();

@@ -119,11 +119,7 @@ void FreeCashPanel::VideoRewards() {
   if (!IntegrationManager::Instance) return;
   // The video pays the amount its panel advertises.
   int amount = videoReward;
-  IntegrationManager::Instance->ShowRewardedVideo([amount] {
-    Prefs& prefs = Prefs::current();
-    prefs.setInt(PrefKeys::totalCash,
-                 Constants::saturatingAdd(prefs.getInt(PrefKeys::totalCash), amount));
-  });
+  IntegrationManager::Instance->ShowRewardedVideo([amount] { Constants::SetTotalCash(amount); });
 }
 
 void FreeCashPanel::OpenPanel(std::string_view name) {

@@ -8,12 +8,13 @@
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "shell/pref_keys.h"
+#include "shell/saved_progress.h"
 #include "shell/sound_controller.h"
 
 namespace ape {
 
 int LevelSelection::GetTotalUnlockLevels() {
-  return Prefs::current().getInt(PrefKeys::missionMode(UIController::SelectedMissionMode), 0);
+  return SavedProgress::unlockedLevels(UIController::SelectedMissionMode);
 }
 
 void LevelSelection::SetTotalUnlockLevels() {
@@ -24,8 +25,7 @@ void LevelSelection::SetTotalUnlockLevels() {
 }
 
 int LevelSelection::GetTotalStarsInEachLevel(int levelno) {
-  return Prefs::current().getInt(
-      PrefKeys::missionModeStars(UIController::SelectedMissionMode, levelno), 0);
+  return SavedProgress::stars(UIController::SelectedMissionMode, levelno);
 }
 
 void LevelSelection::SetTotalStarsInEachLevel(int newVal) {

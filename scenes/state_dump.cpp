@@ -17,6 +17,7 @@
 #include "platform/store/prefs.h"
 #include "shell/constants.h"
 #include "shell/pref_keys.h"
+#include "shell/saved_progress.h"
 #include "vehicle/vehicle_control.h"
 
 namespace ape {
@@ -33,17 +34,16 @@ json vec(const Vec3& v) {
 }
 
 json saved() {
-  Prefs& prefs = Prefs::current();
   json s;
   s["TotalCash"] = Constants::GetTotalCash();
   s["TotalScore"] = Constants::GetTotalScore();
   json unlocked = json::object();
   json stars = json::object();
   for (int m = 1; m <= 3; ++m) {
-    unlocked[std::to_string(m)] = prefs.getInt(PrefKeys::missionMode(m), 0);
+    unlocked[std::to_string(m)] = SavedProgress::unlockedLevels(m);
     json modeStars = json::array();
     for (int n = 1; n <= 10; ++n)
-      modeStars.push_back(prefs.getInt(PrefKeys::missionModeStars(m, n), 0));
+      modeStars.push_back(SavedProgress::stars(m, n));
     stars[std::to_string(m)] = modeStars;
   }
   s["MissionMode"] = unlocked;

@@ -5,6 +5,7 @@
 
 #include "platform/store/prefs.h"
 #include "shell/pref_keys.h"
+#include "shell/saved_progress.h"
 
 namespace ape {
 
@@ -29,7 +30,7 @@ int Constants::saturatingAdd(int a, int b) {
 }
 
 int Constants::GetTotalCash() {
-  return Prefs::current().getInt(PrefKeys::totalCash, 0);
+  return SavedProgress::cash();
 }
 
 void Constants::SetTotalCash(int newVal) {

@@ -9,8 +9,10 @@
 #include "menu/level_selection.h"
 #include "menu/ui_controller.h"
 #include "platform/core/game_object.h"
+#include "platform/core/log.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
+#include "shell/constants.h"
 #include "shell/pref_keys.h"
 #include "tests/support/test_world.h"
 
@@ -169,6 +171,58 @@ TEST_F(LevelSelectionTest, StarsAddToTheStoredCountCappedAtThreeAndNeverGoDown) 
   }
   EXPECT_FALSE(world.prefs().hasKey("MissionModeStars_2_4"));
   EXPECT_EQ(PrefKeys::missionModeStars(1, 10), "MissionModeStars_1_10");
+}
+
+// Values no run of the game writes (an edited or damaged store) are read as the nearest sound
+// one: a count of 0 or below used to lock the mode for good (only a missing key was
+// repaired), and negative stars made a win save 0 stars.
+TEST_F(LevelSelectionTest, AStoredValueNoGameWritesIsReadAsTheNearestSoundOne) {
+  struct Case {
+    int stored;
+    int read;      // levels unlocked as the panel shows them
+    int afterWin;  // stored after winning level 1
+  };
+  LogCapture log;
+  for (Case c : {Case{0, 1, 2}, Case{-7, 1, 2}, Case{99, 10, 99}}) {
+    SCOPED_TRACE("MissionMode_1 = " + std::to_string(c.stored));
+    UIController::SelectedMissionMode = 1;
+    UIController::SelectedLevel = 1;
+    world.prefs().setInt("MissionMode_1", c.stored);
+    selection = nullptr;
+    buttons.clear();
+    locks.clear();
+    stars.clear();
+    build();
+    EXPECT_EQ(LevelSelection::GetTotalUnlockLevels(), c.read);
+    EXPECT_TRUE(buttons[0]->interactable);
+    EXPECT_FALSE(locks[0]->activeSelf());
+    EXPECT_EQ(locks[9]->activeSelf(), c.read < 10);
+    LevelSelection::SetTotalUnlockLevels();
+    EXPECT_EQ(world.prefs().getInt("MissionMode_1"), c.afterWin);
+  }
+
+  struct Stars {
+    int stored, read, afterWinWithTwo;
+  };
+  for (Stars c : {Stars{-5, 0, 2}, Stars{-2147483647 - 1, 0, 2}, Stars{9, 3, 3}}) {
+    SCOPED_TRACE("MissionModeStars_1_4 = " + std::to_string(c.stored));
+    UIController::SelectedLevel = 4;
+    UIController::LevelStar = 2;
+    world.prefs().setInt("MissionModeStars_1_4", c.stored);
+    EXPECT_EQ(LevelSelection::GetTotalStarsInEachLevel(4), c.read);
+    LevelSelection::SetTotalStarsInEachLevel(2);
+    EXPECT_EQ(LevelSelection::GetTotalStarsInEachLevel(4), c.afterWinWithTwo);
+  }
+
+  world.prefs().setInt("TotalCash", -100);
+  EXPECT_EQ(Constants::GetTotalCash(), 0);
+  Constants::SetTotalCash(50);
+  EXPECT_EQ(world.prefs().getInt("TotalCash"), 50) << "the reward adds to 0, not to -100";
+  // Each key is reported the first time it is read out of range in a run.
+  EXPECT_EQ(log.lines(), 3) << log.text();
+  EXPECT_TRUE(log.contains("saved MissionMode_1 is 0")) << log.text();
+  EXPECT_TRUE(log.contains("saved MissionModeStars_1_4 is -5")) << log.text();
+  EXPECT_TRUE(log.contains("saved TotalCash is -100")) << log.text();
 }
 
 }  // namespace
