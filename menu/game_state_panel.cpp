@@ -48,7 +48,7 @@ void GameStatePanel::setLuckyLevelStatus() {
 void GameStatePanel::updateBonusStatus() {
   if (!isLevelClearState || luckyIndex >= static_cast<int>(luckyLevels.size())) return;
   if (selectedLevel != luckyLevels[luckyIndex]) return;
-  if (ref_Bonus_btn) ref_Bonus_btn->interactable = true;
+  if (ref_Bonus_btn) ref_Bonus_btn->setInteractable(true);
   if (ref_HandPointing) ref_HandPointing->setActive(true);
   if (ref_Locker) ref_Locker->gameObject().setActive(false);
 }
@@ -72,6 +72,11 @@ void GameStatePanel::showRewardPOP() {
   if (ref_congratsPanel) ref_congratsPanel->setActive(true);
 }
 
+void GameStatePanel::bonusRefused() {
+  if (ref_BonusText)
+    ref_BonusText->text = "Win level " + std::to_string(currentLuckyLevel) + " first";
+}
+
 void GameStatePanel::disableCongratsPanel() {
   Prefs::current().setInt(PrefKeys::luckyLevelStatus(luckyIndex), 1);
   int count = static_cast<int>(luckyLevels.size());
@@ -80,7 +85,7 @@ void GameStatePanel::disableCongratsPanel() {
     currentLuckyLevel = luckyLevels[luckyIndex];
     if (ref_BonusText) ref_BonusText->text = "On Level: " + std::to_string(currentLuckyLevel);
   }
-  if (ref_Bonus_btn) ref_Bonus_btn->interactable = false;
+  if (ref_Bonus_btn) ref_Bonus_btn->setInteractable(false);
   if (ref_congratsPanel) ref_congratsPanel->setActive(false);
   if (ref_HandPointing) ref_HandPointing->setActive(false);
   if (ref_Locker) ref_Locker->gameObject().setActive(true);

@@ -48,6 +48,8 @@ class GameStatePanel : public Behaviour {
   void showRewardPOP();
   // Marks the current lucky level claimed and moves on to the next.
   void disableCongratsPanel();
+  // A press on the bonus button before the lucky level is won: the label says what earns it.
+  void bonusRefused();
 
   // The cash of prize `luckyNo` (1 to 3), 0 for any other number.
   static int prizeCash(int luckyNo);

@@ -89,9 +89,11 @@ void LevelSelection::showProgress() {
 
 void LevelSelection::LevelsClick(int val) {
   if (playBtn) {
-    if (auto* b = playBtn->getComponent<Button>()) b->interactable = val <= GetTotalUnlockLevels();
+    if (auto* b = playBtn->getComponent<Button>())
+      b->setInteractable(val <= GetTotalUnlockLevels());
   }
   if (levelNumber) levelNumber->text = "Level : " + std::to_string(val);
+  if (lockedReason) lockedReason->gameObject().setActive(false);
   if (DiscriptionPanel) {
     DiscriptionPanel->setActive(false);
     DiscriptionPanel->setActive(true);
@@ -99,6 +101,14 @@ void LevelSelection::LevelsClick(int val) {
   UIController::SelectedLevel = val;
   if (playBtn) playBtn->setActive(true);
   buttonSound();
+}
+
+void LevelSelection::PlayRefused() {
+  if (!lockedReason) return;
+  int level = UIController::SelectedLevel;
+  lockedReason->text =
+      "Win level " + std::to_string(level - 1) + " to unlock level " + std::to_string(level);
+  lockedReason->gameObject().setActive(true);
 }
 
 void LevelSelection::PlayBtnClicked() {

@@ -29,6 +29,7 @@ class LevelSelection : public Behaviour {
   Ref<GameObject> LevelUIPanel;            // holds the level buttons
   Ref<SoundController> soundController;    // found on the first frame
   Ref<GameObject> playBtn;                 // the play button
+  Ref<Text> lockedReason;                  // why Play does nothing on a locked level
   Ref<GameObject> DiscriptionPanel;        // describes the chosen level
   Ref<GameObject> textBundle1;             // description of kidnapping levels
   Ref<GameObject> textBundle2;             // description of the other levels
@@ -60,6 +61,8 @@ class LevelSelection : public Behaviour {
   // Refreshes the level buttons for the selected mode.
   void CheckToUpdateLevelsUnlock();
   void LevelsClick(int val);
+  // A press on Play while the chosen level is locked: the reason shows.
+  void PlayRefused();
   void PlayBtnClicked();
   void BackBtnClicked();
   void isKidnappingLevel(bool val);

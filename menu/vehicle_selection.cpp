@@ -8,6 +8,7 @@
 #include "platform/core/log.h"
 #include "platform/store/prefs.h"
 #include "platform/ui/button.h"
+#include "platform/ui/text.h"
 #include "shell/constants.h"
 #include "shell/pref_keys.h"
 #include "shell/sound_controller.h"
@@ -61,7 +62,7 @@ void VehicleSelection::CenterLock() {
   if (vehicle_CenterLock) vehicle_CenterLock->setActive(!isOwned);
   if (buyBtn) buyBtn->setActive(!isOwned);
   if (continueBtn) {
-    if (auto* b = continueBtn->getComponent<Button>()) b->interactable = isOwned;
+    if (auto* b = continueBtn->getComponent<Button>()) b->setInteractable(isOwned);
   }
   if (vehicleBuy_txt) vehicleBuy_txt->text = std::to_string(priceOf(Counter));
 }
@@ -117,6 +118,14 @@ void VehicleSelection::PurchaseActiveVehicle() {
 
 void VehicleSelection::SetSelectedVehicle(int index) {
   Prefs::current().setInt(PrefKeys::selectedVehicle, index);
+}
+
+void VehicleSelection::ContinueRefused() {
+  if (!MsgPopUp) return;
+  MsgPopUp->setActive(true);
+  if (auto* text = MsgPopUp->getComponentInChildren<Text>()) {
+    text->text = "Buy this truck to drive it,\nor choose one you own";
+  }
 }
 
 void VehicleSelection::ContinueBtnClicked() {

@@ -41,6 +41,8 @@ class VehicleSelection : public Behaviour {
   void ArrowBtnClicked(std::string_view arrowName);
   void DirectVehicleShow(int index);
   void vehicleBuyBtnClicked();
+  // A press on Continue while the shown truck is not owned: a message says why.
+  void ContinueRefused();
   void ContinueBtnClicked();
   void BackBtnClicked();
   void BackBtnPopUp();

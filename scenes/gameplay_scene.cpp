@@ -529,7 +529,10 @@ GamePlayScene buildGamePlayScene(const std::filesystem::path& levelFolder) {
           if (luckyRef) luckyRef->showRewardPOP();
         });
     lucky.ref_Bonus_btn = bonusBtn->getComponent<Button>();
-    lucky.ref_Bonus_btn->interactable = false;
+    lucky.ref_Bonus_btn->setInteractable(false);
+    lucky.ref_Bonus_btn->onRefused.addListener([luckyRef] {
+      if (luckyRef) luckyRef->bonusRefused();
+    });
     kit::hudButton("OkBtn", congrats.panel, {240, 90}, {0.5f, 0}, {0, 70}, "OK", [luckyRef] {
       if (luckyRef) luckyRef->disableCongratsPanel();
     });

@@ -205,6 +205,14 @@ void buildLevelPanel(Built& b) {
   levels.playBtn = play;
   play->getComponent<Button>()->onClick.addListener(
       call(&levels, [](LevelSelection& s) { s.PlayBtnClicked(); }));
+  play->getComponent<Button>()->onRefused.addListener(
+      call(&levels, [](LevelSelection& s) { s.PlayRefused(); }));
+  GameObject* reason =
+      uiElement("LockedReason", description.panel, {600, 60}, {0.5f, 0}, {0, 50}, Color::clear());
+  levels.lockedReason = &reason->addComponent<Text>();
+  levels.lockedReason->fontSize = 32;
+  levels.lockedReason->color = kGold;
+  reason->setActive(false);
   b.scene.levelPanel = panel;
   b.scene.levelSelection = &levels;
 
@@ -289,6 +297,8 @@ void buildVehiclePanel(Built& b) {
   garage.continueBtn =
       hudButton("Continue", panel, {380, 120}, {1, 0}, {-240, 110 + bannerLift()}, "Continue",
                 call(&garage, [](VehicleSelection& g) { g.ContinueBtnClicked(); }), kButton, 52);
+  garage.continueBtn->getComponent<Button>()->onRefused.addListener(
+      call(&garage, [](VehicleSelection& g) { g.ContinueRefused(); }));
   Ref<GameObject> modes(b.scene.modePanel);
   hudButton("Back", panel, {300, 110}, {0, 0}, {200, 110 + bannerLift()}, "Back",
             call(&garage,

@@ -1,6 +1,8 @@
 #include "platform/ui/button.h"
 
+#include "platform/core/game_object.h"
 #include "platform/core/live_list.h"
+#include "platform/ui/image.h"
 
 namespace ape {
 
@@ -23,6 +25,21 @@ bool Button::press() {
   if (!interactable || !attached() || !isActiveAndEnabled()) return false;
   onClick.invoke();
   return true;
+}
+
+void Button::setInteractable(bool on) {
+  interactable = on;
+  Image* image = getComponent<Image>();
+  if (image == nullptr) return;
+  if (!on && !dimmed_) {
+    ownColor_ = image->color;
+    float grey = (ownColor_.r + ownColor_.g + ownColor_.b) / 3.0f * 0.6f;
+    image->color = Color{grey, grey, grey, ownColor_.a * 0.6f};
+    dimmed_ = true;
+  } else if (on && dimmed_) {
+    image->color = ownColor_;
+    dimmed_ = false;
+  }
 }
 
 void Button::liveChanged(Runtime& runtime, bool live) {

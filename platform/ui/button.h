@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/behaviour.h"
+#include "platform/core/math.h"
 
 namespace ape {
 
@@ -28,14 +29,25 @@ class Button : public Behaviour {
  public:
   bool interactable = true;
   ButtonClickedEvent onClick;
+  // Runs when a pointer presses and releases the shown button while it is not interactable,
+  // so the screen can say why nothing happens.
+  ButtonClickedEvent onRefused;
 
   // Runs the onClick listeners when the button is interactable and active and enabled.
   // Returns whether they ran.
   bool press();
+  // Sets interactable and gives the button's image a disabled look (greyed, half faded)
+  // while it is off, its own colour when it is on again: a button that does nothing must
+  // not look like one that works.
+  void setInteractable(bool on);
 
  protected:
   // Joins the runtime's live list of this type (see platform/core/live_list.h).
   void liveChanged(Runtime& runtime, bool live) final;
+
+ private:
+  bool dimmed_ = false;
+  Color ownColor_{1, 1, 1, 1};  // the image's colour before it was dimmed
 };
 
 }  // namespace ape

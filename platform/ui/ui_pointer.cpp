@@ -97,7 +97,12 @@ void UiPointer::upAt(Vec2 p, int id) {
   if (auto* e = target->getComponent<PointerEvents>()) e->pointerUp();
   if (auto* j = target->getComponent<Joystick>()) j->release();
   if (auto* b = target->getComponent<Button>()) {
-    if (reactingAncestor(hit(p)) == target.get() && b->interactable) b->press();
+    if (reactingAncestor(hit(p)) != target.get()) return;
+    if (b->interactable) {
+      b->press();
+    } else if (b->isActiveAndEnabled()) {
+      b->onRefused.invoke();
+    }
   }
 }
 

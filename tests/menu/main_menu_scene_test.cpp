@@ -59,6 +59,12 @@ struct MenuSceneTest : ::testing::Test {
     }
     return false;
   }
+  // Shown but not usable, and drawn so (its image faded).
+  bool dimmed(const std::string& path) {
+    GameObject* o = UiPointer::findPath(path);
+    Button* b = o != nullptr ? o->getComponent<Button>() : nullptr;
+    return b != nullptr && !b->interactable && o->getComponent<Image>()->color.a < 0.9f;
+  }
   void escape() {
     Input::setKey(KeyCode::Escape, true);
     world.frame();
@@ -102,9 +108,14 @@ TEST_F(MenuSceneTest, FromAMissionModeToTheLoadingPanel) {
   // A locked level cannot be played; an unlocked one opens the garage.
   click("MenuCanvas/LevelSelection/Levels/Level2");
   EXPECT_EQ(text("MenuCanvas/LevelSelection/Description/Title"), "Level : 2");
+  EXPECT_TRUE(dimmed("MenuCanvas/LevelSelection/Play")) << "Play looks disabled";
   click("MenuCanvas/LevelSelection/Play");
   EXPECT_FALSE(shown("MenuCanvas/VehicleSelection"));
+  EXPECT_EQ(text("MenuCanvas/LevelSelection/Description/LockedReason"),
+            "Win level 1 to unlock level 2");
   click("MenuCanvas/LevelSelection/Levels/Level1");
+  EXPECT_FALSE(dimmed("MenuCanvas/LevelSelection/Play"));
+  EXPECT_FALSE(shown("MenuCanvas/LevelSelection/Description/LockedReason"));
   click("MenuCanvas/LevelSelection/Play");
   EXPECT_EQ(UIController::SelectedLevel, 1);
   ASSERT_TRUE(shown("MenuCanvas/VehicleSelection"));
@@ -116,14 +127,19 @@ TEST_F(MenuSceneTest, FromAMissionModeToTheLoadingPanel) {
   click("MenuCanvas/VehicleSelection/Right");
   EXPECT_EQ(world.prefs().getInt("SelectedVehicle"), 1);
   EXPECT_TRUE(shown("MenuCanvas/VehicleSelection/CenterLock"));
+  EXPECT_TRUE(dimmed("MenuCanvas/VehicleSelection/Continue"));
   click("MenuCanvas/VehicleSelection/Continue");
   EXPECT_FALSE(shown("MenuCanvas/LoadingPanel"));
+  EXPECT_EQ(text("MenuCanvas/VehicleSelection/MsgPopUp"),
+            "Buy this truck to drive it,\nor choose one you own");
+  click("MenuCanvas/VehicleSelection/MsgPopUp/Close");
   click("MenuCanvas/VehicleSelection/Buy");
   EXPECT_EQ(text("MenuCanvas/PurchasingPopUp/Box/Title"), "Warning");
   click("MenuCanvas/PurchasingPopUp/Box/Back");
   EXPECT_FALSE(shown("MenuCanvas/PurchasingPopUp"));
 
   click("MenuCanvas/VehicleSelection/Left");
+  EXPECT_FALSE(dimmed("MenuCanvas/VehicleSelection/Continue"));
   click("MenuCanvas/VehicleSelection/Continue");
   ASSERT_TRUE(shown("MenuCanvas/LoadingPanel"));
   EXPECT_EQ(text("MenuCanvas/LoadingPanel/LevelNo"), "level # 1");

@@ -578,6 +578,9 @@ TEST_F(GamePlayTest, LevelCompleteOffersTheLuckyBonusOnlyOnTheLuckyLevel) {
   ASSERT_NE(lucky, nullptr);
   EXPECT_EQ(lucky->ref_BonusText->text, "on Level: 3");
   EXPECT_FALSE(lucky->ref_Bonus_btn->interactable) << "level 1 is not lucky";
+  EXPECT_LT(lucky->ref_Bonus_btn->getComponent<Image>()->color.a, 0.9f) << "and looks so";
+  ASSERT_TRUE(UiPointer::clickPath("InLevelUI/LevelComplete/LuckyBonus/BonusBtn"));
+  EXPECT_EQ(lucky->ref_BonusText->text, "Win level 3 first") << "a press says why";
 }
 
 TEST_F(GamePlayTest, WinningTheLuckyLevelPaysItsBonusOnce) {

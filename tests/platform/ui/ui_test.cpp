@@ -130,6 +130,27 @@ TEST_F(UiTest, DisabledOrHiddenButtonsDoNothing) {
   EXPECT_EQ(clicks, 0);
 }
 
+TEST_F(UiTest, ADisabledButtonLooksDisabledAndSaysWhenItRefusesAPress) {
+  int clicks = 0, refusals = 0;
+  GameObject* o = element("B", canvas, {200, 100}, {0.5f, 0.5f});
+  Button& b = button(o, &clicks);
+  b.onRefused.addListener([&] { ++refusals; });
+  Image& image = *o->getComponent<Image>();
+  image.color = Color{1, 0.5f, 0, 1};
+  b.setInteractable(false);
+  EXPECT_LT(image.color.a, 1.0f);
+  EXPECT_FLOAT_EQ(image.color.r, image.color.b) << "greyed";
+  EXPECT_TRUE(UiPointer::clickPath("B"));
+  EXPECT_EQ(clicks, 0);
+  EXPECT_EQ(refusals, 1);
+  b.setInteractable(true);
+  EXPECT_FLOAT_EQ(image.color.g, 0.5f) << "its own colour again";
+  EXPECT_FLOAT_EQ(image.color.a, 1.0f);
+  EXPECT_TRUE(UiPointer::clickPath("B"));
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(refusals, 1);
+}
+
 TEST_F(UiTest, PedalsGetDownAndUpAndChildrenReachTheirParent) {
   std::vector<std::string> seen;
   GameObject* pedal = element("Accel", canvas, {200, 200}, {1, 0}, {-150, 150});
