@@ -20,6 +20,7 @@
 #include "platform/device/device.h"
 #include "platform/device/house_ad_settings.h"
 #include "platform/nav/nav_mesh.h"
+#include "platform/render/font.h"
 #include "scenes/content.h"
 #include "scenes/economy_panels.h"
 #include "scenes/level_data.h"
@@ -176,6 +177,12 @@ int checkData(std::ostream& out, bool faultsOnly) {
   TrafficCarSettings::load(Content::file("characters_traffic.json"), &trafficFault);
   report(Content::file("characters_traffic.json"), trafficFault);
   faults += checkNavMeshFiles(Content::file("navmesh"), out, faultsOnly);
+  // The font, baked as the window bakes it (the loader names what is wrong in the log).
+  std::filesystem::path font = Content::file(Font::kDefaultFile);
+  report(font, Font::load(font.string())
+                   ? std::nullopt
+                   : std::optional<DataFileError>(
+                         DataFileError{font.string(), "", "is not a usable TrueType font"}));
   faults += checkLevelFiles(Content::file("levels"), out, faultsOnly);
   if (faults != 0) {
     out << faults << " fault(s)\n";

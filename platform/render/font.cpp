@@ -4,12 +4,13 @@
 #include <stb_truetype.h>
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "platform/core/content_folder.h"
 #include "platform/core/log.h"
+#include "platform/core/regular_file.h"
 
 namespace ape {
 namespace {
@@ -19,6 +20,54 @@ struct Range {
   int count;
 };
 constexpr std::array<Range, 4> kRanges = {{{32, 95}, {160, 96}, {0x2018, 6}, {0x2026, 1}}};
+
+std::uint32_t be32(const std::vector<unsigned char>& b, std::size_t at) {
+  return std::uint32_t{b[at]} << 24 | std::uint32_t{b[at + 1]} << 16 |
+         std::uint32_t{b[at + 2]} << 8 | b[at + 3];
+}
+std::uint16_t be16(const std::vector<unsigned char>& b, std::size_t at) {
+  return static_cast<std::uint16_t>(b[at] << 8 | b[at + 1]);
+}
+
+// The TrueType reader trusts the file's table directory: a cut or foreign file makes it read
+// far outside the data. The directory, the tables it needs (with their fixed-size parts) and
+// the character map's subtables must lie inside the file. What the glyph data says is still
+// trusted, as it is in a font file that has not been tampered with.
+bool tablesInside(const std::vector<unsigned char>& b) {
+  if (b.size() < 12) return false;
+  const std::uint32_t version = be32(b, 0);
+  if (version != 0x00010000 && version != 0x74727565) return false;  // 1.0 or "true"
+  const std::size_t count = be16(b, 4);
+  if (12 + 16 * count > b.size()) return false;
+  struct Need {
+    const char* tag;
+    std::uint32_t minLength;
+    std::uint32_t offset = 0, length = 0;
+  };
+  Need needs[] = {{"cmap", 4}, {"head", 54}, {"hhea", 36}, {"hmtx", 4},
+                  {"loca", 4}, {"glyf", 1},  {"maxp", 6}};
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::size_t at = 12 + 16 * i;
+    const std::uint32_t offset = be32(b, at + 8), length = be32(b, at + 12);
+    if (std::uint64_t{offset} + length > b.size()) return false;
+    for (Need& n : needs) {
+      if (std::memcmp(&b[at], n.tag, 4) == 0) {
+        n.offset = offset;
+        n.length = length;
+      }
+    }
+  }
+  for (const Need& n : needs) {
+    if (n.length < n.minLength) return false;
+  }
+  const Need& cmap = needs[0];
+  const std::size_t maps = be16(b, cmap.offset + 2);
+  if (4 + 8 * std::uint64_t{maps} > cmap.length) return false;
+  for (std::size_t i = 0; i < maps; ++i) {
+    if (be32(b, cmap.offset + 4 + 8 * i + 4) + std::uint64_t{8} > cmap.length) return false;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -40,18 +89,19 @@ struct Font::Impl {
 Font::~Font() = default;
 
 std::unique_ptr<Font> Font::load(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    Log::error("font: cannot read ", path);
+  // DejaVu Sans is about 750 KB; a font file is read as every content file is.
+  constexpr std::uintmax_t kMaxFontBytes = 32u << 20;
+  std::string bytes;
+  if (auto fault = RegularFile::read(path, kMaxFontBytes, bytes)) {
+    Log::error("font: cannot read ", fault->text(path));
     return nullptr;
   }
   std::unique_ptr<Font> font(new Font());
   font->impl_ = std::make_unique<Impl>();
   Impl& f = *font->impl_;
-  std::vector<unsigned char> file{std::istreambuf_iterator<char>(in),
-                                  std::istreambuf_iterator<char>()};
+  std::vector<unsigned char> file(bytes.begin(), bytes.end());
   stbtt_fontinfo info{};
-  if (file.empty() ||
+  if (!tablesInside(file) ||
       stbtt_InitFont(&info, file.data(), stbtt_GetFontOffsetForIndex(file.data(), 0)) == 0) {
     Log::error("font: ", path, " is not a TrueType font");
     return nullptr;

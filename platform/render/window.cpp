@@ -16,6 +16,7 @@
 
 #include "platform/core/content_folder.h"
 #include "platform/core/log.h"
+#include "platform/core/regular_file.h"
 
 namespace ape {
 
@@ -40,8 +41,18 @@ namespace {
 // The game's icon from the content folder; a missing icon leaves the system's.
 void setIcon(SDL_Window* window) {
   std::string file = ContentFolder::file(Window::kIconFile).string();
+  // Read as every content file is (a regular file under a limit), so a pipe in its place
+  // cannot hold the window's opening.
+  constexpr std::uintmax_t kMaxIconBytes = 4u << 20;
+  std::string bytes;
+  if (auto fault = RegularFile::read(file, kMaxIconBytes, bytes)) {
+    Log::debug("window: no icon: ", fault->text(file));
+    return;
+  }
   int w = 0, h = 0, channels = 0;
-  unsigned char* pixels = stbi_load(file.c_str(), &w, &h, &channels, 4);
+  unsigned char* pixels =
+      stbi_load_from_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
+                            static_cast<int>(bytes.size()), &w, &h, &channels, 4);
   if (pixels == nullptr) {
     Log::debug("window: no icon at ", file);
     return;

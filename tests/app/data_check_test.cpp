@@ -177,6 +177,7 @@ TEST(DataCheckTest, EveryFileTheGameReadsIsChecked) {
            Case{"navmesh/navmesh-e5cfeec45569ec61.bin", edited, "does not match its digest"},
            Case{"navmesh/navmesh-e5cfeec45569ec61.bin", "NAV1", "too short"},
            Case{"navmesh/navmesh-0000000000000001.bin", mesh, "is not named navmesh-e5cf"},
+           Case{"fonts/DejaVuSans.ttf", "not a font", "is not a usable TrueType font"},
        }) {
     SCOPED_TRACE(c.file);
     ContentCopy content;
@@ -205,6 +206,7 @@ TEST(DataCheckTest, AContentFileThatIsNotAFileIsAFault) {
            Case{"levels/1_3.json", pipe, "1_3.json: is a pipe"},
            Case{"sounds/click.wav", zero, "click.wav is a device"},
            Case{"navmesh/navmesh-e5cfeec45569ec61.bin", pipe, "is a pipe"},
+           Case{"fonts/DejaVuSans.ttf", pipe, "DejaVuSans.ttf: is not a usable"},
        }) {
     SCOPED_TRACE(c.file);
     ContentCopy content;
