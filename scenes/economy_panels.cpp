@@ -10,6 +10,7 @@
 #include "menu/energy_system.h"
 #include "menu/free_cash_panel.h"
 #include "menu/game_state_panel.h"
+#include "menu/graphics_option.h"
 #include "menu/options_ui_controller.h"
 
 #include "platform/core/behaviour.h"
@@ -73,7 +74,7 @@ Image& switchImage(EconomyLook& look, GameObject* button, const std::string& nam
 void buildOptions(GameObject* canvas, EconomyLook& look) {
   GameObject* panel = overlay("OptionsPanel", canvas);
   kit::TextPanel box =
-      kit::textPanel("Box", panel, {900, 780}, {0.5f, 0.5f}, {0, 0}, kPopUp, "Options");
+      kit::textPanel("Box", panel, {900, 940}, {0.5f, 0.5f}, {0, 0}, kPopUp, "Options");
   auto& options = panel->addComponent<OptionsUIController>();
   auto button = [&](const std::string& name, float y, std::function<void()> click) {
     return hudButton(name, box.panel, {560, 96}, {0.5f, 0.5f}, {0, y}, name, std::move(click),
@@ -94,6 +95,11 @@ void buildOptions(GameObject* canvas, EconomyLook& look) {
                    button("Buttons", -160,
                           call(o, [](OptionsUIController& c) { c.CheckBoxClicked("buttons"); })),
                    "Steering buttons", &o->checkboxOn);
+  // The Graphics choice goes round Auto, High, Medium and Low (GraphicsOption).
+  auto& graphics = panel->addComponent<GraphicsOption>();
+  graphics.caption =
+      button("Graphics", -270, call(&graphics, [](GraphicsOption& g) { g.Clicked(); }))
+          ->getComponentInChildren<Text>(true);
   Ref<GameObject> panelRef(panel);
   hudButton("Back", box.panel, {260, 96}, {0.5f, 0}, {0, 70}, "Back",
             call(o,
