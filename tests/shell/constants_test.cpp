@@ -45,7 +45,8 @@ TEST_F(ConstantsTest, SettersAddAndConsumeFloorsAtZero) {
   EXPECT_EQ(Constants::GetTotalCash(), 350);
   EXPECT_EQ(Constants::GetTotalScore(), 190);
   Constants::SetTotalCash(-400);
-  EXPECT_EQ(Constants::GetTotalCash(), -50) << "adding a negative amount has no floor";
+  EXPECT_EQ(prefs.getInt("TotalCash"), -50) << "adding a negative amount has no floor";
+  EXPECT_EQ(Constants::GetTotalCash(), 0) << "but cash below 0 reads as 0 (SavedProgress)";
 
   struct Case {
     int cash, spend, left;
