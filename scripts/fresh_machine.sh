@@ -46,6 +46,11 @@ remove_work() {
 }
 cleanup() {
   local code=$?
+  # A step still running is stopped, and with it its PID namespace.
+  if [ -n "${step_pid:-}" ]; then
+    kill "$step_pid" 2>/dev/null || true
+    wait "$step_pid" 2>/dev/null || true
+  fi
   if [ "${FRESH_MACHINE_KEEP:-}" = 1 ]; then
     say "kept $work"
   else
@@ -56,7 +61,7 @@ cleanup() {
 remove_work
 mkdir -p "$work/logs"
 trap cleanup EXIT
-trap 'exit 130' INT TERM
+trap 'say "stopped by a signal"; exit 130' INT TERM
 
 # The host's tools: mmdebstrap makes the roots; unshare and findmnt come with util-linux.
 if ! command -v mmdebstrap >/dev/null; then
@@ -102,12 +107,13 @@ done < <(
 [ ${#mirrors[@]} -gt 0 ] || fail "no Debian archive for $codename in this machine's apt sources"
 say "Debian $codename from: ${mirrors[*]}"
 
-# Runs a command inside a root, with /dev, /proc and /sys mounted in a namespace that ends
-# with the command. The environment is a login's, not this script's.
+# Runs a command inside a root, with /dev, /proc and /sys mounted in a mount namespace that
+# ends with the command, in a PID namespace of its own, so that when the command or this script
+# is stopped every process it started goes too. The environment is a login's, not this script's.
 in_root() {
   local root=$1 user=$2
   shift 2
-  unshare --mount --propagation private -- /bin/sh -c '
+  unshare --mount --propagation private --pid --fork --kill-child -- /bin/sh -c '
     root=$1; user=$2; shift 2
     mount --rbind /dev "$root/dev" && mount --make-rslave "$root/dev" &&
     mount -t proc proc "$root/proc" &&
@@ -125,13 +131,19 @@ step() {
   local name=$1 log=$work/logs/$2 root=$3 user=$4 cmd=$5 t0
   t0=$(date +%s)
   say "$name"
-  if ! in_root "$root" "$user" "$cmd" >"$log" 2>&1; then
+  # In the background and waited for, so that a signal to this script is acted on at once.
+  in_root "$root" "$user" "$cmd" >"$log" 2>&1 &
+  step_pid=$!
+  if ! wait "$step_pid"; then
+    step_pid=
     echo "----- last lines of $log -----"
     tail -n 80 "$log"
     fail "$name"
   fi
+  step_pid=
   say "  done in $(($(date +%s) - t0)) s"
 }
+step_pid=
 
 say "making a minimal Debian root"
 mmdebstrap --quiet --variant=minbase "$codename" "$work/base" "${mirrors[@]}" \
@@ -155,12 +167,13 @@ grep -q "apt-get install -y --no-install-recommends .*make" "$work/logs/setup-us
 chown -R 0:0 "$src/home/player/apetruck"
 step "./play --headless --level 1:1 --autopilot" play.log "$src" root \
   'cd /home/player/apetruck && ./play --headless --level 1:1 --autopilot'
-grep -q "autopilot: level 1:1 won" "$work/logs/play.log" || fail "level 1:1 was not won"
+grep "autopilot: level 1:1 won" "$work/logs/play.log" || fail "level 1:1 was not won"
 step "./play installed the game's set only" play-set.log "$src" root \
   '! dpkg-query -W -f="\${Status}" libgtest-dev clang 2>/dev/null | grep -q "ok installed"'
 step "./play --help prints only the help on stdout" help.log "$src" root \
   'cd /home/player/apetruck && ./play --help 2>/dev/null | head -n 1 | grep -q "^apetruck: "'
 step "./test" test.log "$src" root 'cd /home/player/apetruck && ./test'
+grep "tests passed" "$work/logs/test.log"
 step "scripts/package" package.log "$src" root 'cd /home/player/apetruck && scripts/package'
 deb=$(ls "$src"/home/player/apetruck/build-release/apetruck_*.deb)
 
@@ -173,7 +186,8 @@ step "apt-get install the package" install.log "$inst" root \
 step "the installed game: --version, --check-data and level 1:1 from /" installed.log "$inst" root \
   'cd / && ! ls /home/player/apetruck 2>/dev/null && apetruck --version &&
    apetruck --check-data && apetruck --headless --level 1:1 --autopilot'
-grep -q "autopilot: level 1:1 won" "$work/logs/installed.log" ||
+grep -E "^apetruck [0-9]|autopilot: level 1:1 won" "$work/logs/installed.log" &&
+  grep -q "autopilot: level 1:1 won" "$work/logs/installed.log" ||
   fail "the installed game did not win level 1:1"
 for f in /usr/share/applications/apetruck.desktop /usr/share/metainfo/apetruck.metainfo.xml \
   /usr/share/icons/hicolor/256x256/apps/apetruck.png /usr/share/apetruck/fonts/DejaVuSans.ttf; do
