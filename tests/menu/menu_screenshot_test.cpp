@@ -59,18 +59,20 @@ TEST_F(MenuScreenshotTest, EveryMenuScreenIsAPicture) {
   const char* shots[] = {"menu", "levels", "garage", "loading"};
   {
     std::ofstream script(dir / "screens.txt");
-    script << "0.5 screenshot \"" << (dir / "menu.png").string() << "\"\n"
+    // A script names its files below the run's output folder.
+    script << "0.5 screenshot menu.png\n"
            << "0.6 click MenuCanvas/Home/ModePanel/Mode1\n"
            << "0.8 click MenuCanvas/LevelSelection/Levels/Level1\n"
-           << "1.0 screenshot \"" << (dir / "levels.png").string() << "\"\n"
+           << "1.0 screenshot levels.png\n"
            << "1.1 click MenuCanvas/LevelSelection/Play\n"
-           << "1.3 screenshot \"" << (dir / "garage.png").string() << "\"\n"
+           << "1.3 screenshot garage.png\n"
            << "1.4 click MenuCanvas/VehicleSelection/Continue\n"
-           << "1.5 screenshot \"" << (dir / "loading.png").string() << "\"\n"
+           << "1.5 screenshot loading.png\n"
            << "1.6 quit\n";
   }
   AppOptions o = options("MainMenu");
   o.script = (dir / "screens.txt").string();
+  o.outDir = dir.string();
   ASSERT_EQ(runDesktop(o), 0);
   for (const char* shot : shots) {
     SCOPED_TRACE(shot);
