@@ -159,14 +159,14 @@ std::optional<int> parseAppOptions(int argc, char** argv, AppOptions& options) {
       });
   int vehicle = -1;
   app.add_option("--vehicle", vehicle, "index of the vehicle to drive (data/vehicles.json)")
-      ->check(CLI::NonNegativeNumber)
       ->check([](const std::string& v) -> std::string {
+        auto index = wholeNumber(v, 0, std::numeric_limits<int>::max());
+        if (!index) return "expected a vehicle index, a whole number from 0";
         // The index is saved as the selected vehicle, so one that is not in the list is
         // refused here rather than kept and warned about on every later run.
         std::vector<VehicleData> vehicles;
         if (loadVehicles(Content::file("vehicles.json"), vehicles)) return {};  // data check
-        long long index = std::atoll(v.c_str());
-        if (index >= static_cast<long long>(vehicles.size())) {
+        if (*index >= static_cast<long long>(vehicles.size())) {
           return "there are " + std::to_string(vehicles.size()) + " vehicles, 0 to " +
                  std::to_string(vehicles.size() - 1);
         }

@@ -162,6 +162,10 @@ TEST(RunOutput, FlagsAreReadWholeAndStrictly) {
       {{"--frames", "12.5"}, false},
       {{"--frames", "0x10"}, false},
       {{"--campaign-levels", "1:1-1:+3", "--autopilot", "--campaign"}, false},
+      {{"--vehicle", "2"}, true},
+      {{"--vehicle", "1x"}, false},
+      {{"--vehicle", "+1"}, false},
+      {{"--vehicle", "4294967297"}, false},
   };
   for (const Case& c : cases) {
     std::vector<std::string> words = {"apetruck", "--headless"};
