@@ -75,6 +75,17 @@ void UIController::Start() {
 
 void UIController::Update() {
   if (Input::getKeyDown(KeyCode::Escape)) BackPressed();
+  // The calendar belongs to the home screen: it goes with it (to the level grid, the garage)
+  // and comes back with it, so it never lies over another screen.
+  if (homeScreen && calendar) {
+    if (!homeScreen->activeSelf() && calendar->activeSelf()) {
+      calendar->setActive(false);
+      calendarAway_ = true;
+    } else if (homeScreen->activeSelf() && calendarAway_) {
+      calendarAway_ = false;
+      calendar->setActive(true);
+    }
+  }
   // Purchases, rewards and bonuses save the cash; the counters show what is saved.
   std::string cash = std::to_string(Constants::GetTotalCash());
   if (totalCash && totalCash->text != cash) totalCash->text = cash;

@@ -34,6 +34,8 @@ class UIController : public Behaviour {
   Ref<GameObject> levelSelectionUi;      // the level-selection panel
   Ref<GameObject> PopUpObj;              // the open store pop-up copy, if any
   Ref<GameObject> quitPanel;             // the quit question the back button asks at home
+  Ref<GameObject> homeScreen;            // the home screen (mission modes, economy, bar)
+  Ref<GameObject> calendar;              // the daily-bonus calendar, part of the home screen
 
   void Awake() override;
   void OnEnable() override;
@@ -66,6 +68,7 @@ class UIController : public Behaviour {
 
  private:
   void buttonSound();
+  bool calendarAway_ = false;  // the calendar was open when the home screen went
 };
 
 }  // namespace ape

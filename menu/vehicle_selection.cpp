@@ -61,6 +61,7 @@ void VehicleSelection::CenterLock() {
   bool isOwned = owned(Counter) || UnlockDefult;
   if (vehicle_CenterLock) vehicle_CenterLock->setActive(!isOwned);
   if (buyBtn) buyBtn->setActive(!isOwned);
+  if (priceBox) priceBox->setActive(!isOwned);
   if (continueBtn) {
     if (auto* b = continueBtn->getComponent<Button>()) b->setInteractable(isOwned);
   }

@@ -28,6 +28,7 @@ class VehicleSelection : public Behaviour {
   std::vector<Ref<GameObject>> vehicle_LowerLockList;  // lock mark per vehicle on the strip
   Ref<GameObject> vehicle_CenterLock;                  // large lock over the shown vehicle
   Ref<GameObject> buyBtn;
+  Ref<GameObject> priceBox;                // the price beside Buy, shown with it
   Ref<GameObject> continueBtn;             // has a button component
   Ref<Text> vehicleBuy_txt;                // price of the shown vehicle
   std::vector<Ref<GameObject>> StatsList;  // statistics card per vehicle

@@ -14,6 +14,7 @@
 #include "platform/store/prefs.h"
 #include "platform/store/random.h"
 #include "platform/ui/position_tween.h"
+#include "shell/constants.h"
 #include "shell/pref_keys.h"
 #include "shell/sound_controller.h"
 #include "vehicle/vehicle_camera.h"
@@ -95,7 +96,7 @@ void UIManager::releaseDriving() {
 
 void UIManager::coverControls() {
   bool covered = false;
-  for (const Ref<GameObject>& panel : {levelComplete, gameOver, crashPopUp, pause})
+  for (const Ref<GameObject>& panel : {levelComplete, gameOver, crashPopUp, pause, controlsShown_})
     covered = covered || (panel && panel->activeSelf());
   // Pausing over an end panel or the crash pop-up would let Resume run game time behind it.
   if (pauseBtn && pauseBtn->activeSelf() == covered) pauseBtn->setActive(!covered);
@@ -213,6 +214,10 @@ void UIManager::GamePause() {
 }
 
 void UIManager::BackPressed() {
+  if (controlsShown_) {
+    CloseControlsPopUp();
+    return;
+  }
   if (pause && pause->activeSelf()) {
     if (auto* panel = pause->getComponent<BaseUI>()) panel->Resume();
     return;
@@ -226,8 +231,34 @@ void UIManager::MainCamStatus(bool val) {
 
 void UIManager::ControlsSettingsPopUp() {
   if (Prefs::current().getInt(PrefKeys::controlsPopUpOnceShow, 0) != 0) return;
-  InstantiatePopUp(controlSettings.get());
+  ShowControlsPopUp();
   Prefs::current().setInt(PrefKeys::controlsPopUpOnceShow, 1);
+}
+
+void UIManager::ShowControlsPopUp() {
+  if (controlsShown_ || !controlSettings) return;
+  if (controlsText) {
+    bool tilt = Constants::GetVehicleControl() == "tilt";
+    controlsText->text = tilt ? controlsTiltText : controlsButtonsText;
+  }
+  // Templates kept in the scene are hidden; the copy is the one that shows.
+  controlsShown_ = instantiate(*controlSettings, &gameObject());
+  if (!controlsShown_) return;
+  controlsShown_->setActive(true);
+  Time::setTimeScale(0.0f);
+  coverControls();
+}
+
+void UIManager::CloseControlsPopUp() {
+  if (!controlsShown_) return;
+  destroy(controlsShown_.get());
+  controlsShown_ = nullptr;
+  coverControls();
+  // Time runs on unless another panel (pause, an end panel) holds it.
+  bool held = false;
+  for (const Ref<GameObject>& panel : {levelComplete, gameOver, pause})
+    held = held || (panel && panel->activeSelf());
+  if (!held) Time::setTimeScale(1.0f);
 }
 
 void UIManager::CurrentTaskMsg(std::string_view val) {

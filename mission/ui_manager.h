@@ -47,13 +47,16 @@ class UIManager : public Behaviour {
   std::vector<std::string> TaskDescriptionList_new;  // dialogue lines of this level type
   Ref<VehicleCamera> vehicleCamera;                  // found at creation
   Ref<PlayerController> playerController;            // found at start
-  bool isGameOver = false;      // the game-over panel has been shown in this scene
-  Ref<GameObject> crashPopUp;   // the crash pop-up
-  Ref<GameObject> mainCam;      // the main camera object
-  Ref<GameObject> storeUI;      // the in-level store panel
-  Ref<GameObject> vehiclesBtn;  // HUD button hidden at a crash or time-out
-  Ref<GameObject> pauseBtn;     // offered only while no panel covers the level
-  int counterOfTaskDone = -1;   // finished tasks
+  bool isGameOver = false;          // the game-over panel has been shown in this scene
+  Ref<GameObject> crashPopUp;       // the crash pop-up
+  Ref<GameObject> mainCam;          // the main camera object
+  Ref<GameObject> storeUI;          // the in-level store panel
+  Ref<GameObject> vehiclesBtn;      // HUD button hidden at a crash or time-out
+  Ref<GameObject> pauseBtn;         // offered only while no panel covers the level
+  Ref<Text> controlsText;           // the control-scheme pop-up's text (on the template)
+  std::string controlsButtonsText;  // its text with the steering buttons
+  std::string controlsTiltText;     // its text with tilt steering
+  int counterOfTaskDone = -1;       // finished tasks
 
   // Dialogue lines for the two kinds of level; Start copies one set into
   // TaskDescriptionList_new. The scene may replace them.
@@ -95,6 +98,10 @@ class UIManager : public Behaviour {
   void MainCamStatus(bool val);
   // The one-time control-scheme pop-up.
   void ControlsSettingsPopUp();
+  // The control-scheme pop-up, one at a time, with the text of the saved steering scheme;
+  // the level's time stands still while it is up (it covers the road).
+  void ShowControlsPopUp();
+  void CloseControlsPopUp();
   // Shows `val` in white on the task message label.
   void CurrentTaskMsg(std::string_view val);
   // Clones `obj` as a child of this object, keeping its local layout.
@@ -105,7 +112,8 @@ class UIManager : public Behaviour {
   void coverControls();
   void releaseDriving();
   bool warnedNoLines_ = false;
-  bool controlsCovered_ = false;  // the controls were hidden because a panel is up
+  bool controlsCovered_ = false;   // the controls were hidden because a panel is up
+  Ref<GameObject> controlsShown_;  // the control-scheme pop-up on screen, if any
 };
 
 }  // namespace ape

@@ -438,14 +438,15 @@ GamePlayScene buildGamePlayScene(const std::filesystem::path& levelFolder) {
   hud.health = &caption(healthPanel, "HealthText", {380, 46}, {0.5f, 0.5f}, {0, 0}, "100 %", 30);
   caption(healthPanel, "HealthTitle", {200, 40}, {0, 0.5f}, {-90, 0}, "HEALTH", 28);
 
+  // The paint bar hangs under the top strip, clear of the truck and the pedals.
   hud.paintBar =
-      kit::uiElement("PaintBar", c, {600, 50}, {0.5f, 0}, {0, 330}, Color{0, 0, 0, 0.6f});
+      kit::uiElement("PaintBar", c, {600, 44}, {0.5f, 1}, {0, -250}, Color{0, 0, 0, 0.6f});
   GameObject* paintFill =
-      kit::uiElement("Fill", hud.paintBar, {590, 40}, {0.5f, 0.5f}, {0, 0}, kYellow);
+      kit::uiElement("Fill", hud.paintBar, {590, 34}, {0.5f, 0.5f}, {0, 0}, kYellow);
   hud.paintFill = paintFill->getComponent<Image>();
   hud.paintFill->fillMethod = Image::FillMethod::Horizontal;
   hud.paintFill->setFillAmount(0);
-  caption(hud.paintBar, "Title", {600, 50}, {0.5f, 0.5f}, {0, 50}, "Stay inside the ring", 32);
+  caption(hud.paintBar, "Title", {600, 46}, {0.5f, 0.5f}, {0, -46}, "Stay inside the ring", 32);
   hud.paintBar->setActive(false);
 
   // The task timer sits under the health bar and the captain's dialogue below it, so the two
@@ -567,7 +568,7 @@ GamePlayScene buildGamePlayScene(const std::filesystem::path& levelFolder) {
   });
 
   kit::TextPanel crash =
-      kit::textPanel("CrashPopUp", c, {900, 520}, {0.5f, 0.5f}, {0, -40},
+      kit::textPanel("CrashPopUp", c, {900, 520}, {0.5f, 0.5f}, {0, -110},
                      Color{0.1f, 0.1f, 0.15f, 0.92f}, "SECOND CHANCE", "Watch a video to continue");
   crash.panel->setActive(false);
   auto& crashPopUp = crash.panel->addComponent<CrashPopUP>();
@@ -595,17 +596,22 @@ GamePlayScene buildGamePlayScene(const std::filesystem::path& levelFolder) {
     if (pauseRef) pauseRef->Home();
   });
 
-  // The one-time control-scheme hint, cloned by the UI manager on the first level ever.
-  kit::TextPanel controls = kit::textPanel(
-      "ControlsPopUp", c, {1000, 420}, {0.5f, 0.5f}, {0, 0}, Color{0.05f, 0.2f, 0.3f, 0.92f},
-      "CONTROLS",
-      "Hold GO to drive, BRAKE to slow and reverse,\n< and > to steer. Arrow keys work too.");
-  kit::hudButton("OkBtn", controls.panel, {240, 90}, {0.5f, 0}, {0, 70}, "OK", [] {
-    if (GameObject* shown = GameObject::find("ControlsPopUp(Clone)")) destroy(shown);
+  // The control-scheme hint, cloned by the UI manager on the first level ever and by the
+  // CONTROLS button; its text follows the steering scheme.
+  kit::TextPanel controls = kit::textPanel("ControlsPopUp", c, {1000, 420}, {0.5f, 0.5f}, {0, 0},
+                                           Color{0.05f, 0.2f, 0.3f, 0.92f}, "CONTROLS", "");
+  ui.controlsText = controls.body;
+  ui.controlsButtonsText =
+      "Hold GO to drive, BRAKE to slow and reverse,\n< and > to steer. Arrow keys work too.";
+  ui.controlsTiltText =
+      "Hold GO to drive, BRAKE to slow and reverse,\ntilt the device to steer. "
+      "Arrow keys tilt too.";
+  Ref<UIManager> uiRef = &ui;
+  kit::hudButton("OkBtn", controls.panel, {240, 90}, {0.5f, 0}, {0, 70}, "OK", [uiRef] {
+    if (uiRef) uiRef->CloseControlsPopUp();
   });
   controls.panel->setActive(false);
 
-  Ref<UIManager> uiRef = &ui;
   GameObject* pauseBtn = kit::hudButton(
       "PauseBtn", c, {130, 110}, {1, 1}, {-80, -190}, "II",
       [uiRef] {
@@ -613,13 +619,10 @@ GamePlayScene buildGamePlayScene(const std::filesystem::path& levelFolder) {
       },
       kHudControl);
   ui.pauseBtn = pauseBtn;
-  Ref<GameObject> controlsTemplate = controls.panel;
   GameObject* vehiclesBtn = kit::hudButton(
       "VehiclesBtn", c, {260, 90}, {1, 1}, {-300, -190}, "CONTROLS",
-      [uiRef, controlsTemplate] {
-        if (uiRef && controlsTemplate && !GameObject::find("ControlsPopUp(Clone)")) {
-          uiRef->InstantiatePopUp(controlsTemplate.get());
-        }
+      [uiRef] {
+        if (uiRef) uiRef->ShowControlsPopUp();
       },
       kHudControl);
 

@@ -278,7 +278,8 @@ void buildVehiclePanel(Built& b) {
   }
   hudButton("Left", panel, {140, 180}, {0, 0.5f}, {110, 40}, "<",
             call(&garage, [](VehicleSelection& g) { g.ArrowBtnClicked("Left"); }), kQuiet, 90);
-  hudButton("Right", panel, {140, 180}, {0.5f, 0.5f}, {200, 40}, ">",
+  // The arrows flank the turntable: ">" sits beside the card, on every aspect ratio.
+  hudButton("Right", panel, {140, 180}, {1, 0.5f}, {-690, 40}, ">",
             call(&garage, [](VehicleSelection& g) { g.ArrowBtnClicked("Right"); }), kQuiet, 90);
   GameObject* centerLock =
       uiElement("CenterLock", panel, {320, 80}, {0.5f, 0.5f}, {-320, 255}, Color{0, 0, 0, 0.7f});
@@ -290,6 +291,7 @@ void buildVehiclePanel(Built& b) {
   GameObject* priceBox =
       uiElement("PriceBox", panel, {260, 90}, {0, 0}, {190, 230 + bannerLift()}, kPanel);
   garage.vehicleBuy_txt = &label(priceBox, "0", 48);
+  garage.priceBox = priceBox;
   garage.vehicleBuy_txt->color = kGold;
   garage.buyBtn =
       hudButton("Buy", panel, {260, 90}, {0, 0}, {470, 230 + bannerLift()}, "Buy",
@@ -318,8 +320,10 @@ void buildVehiclePanel(Built& b) {
         "Car" + std::to_string(i), strip, {170, 100}, {0.5f, 0.5f}, {x, 0}, std::to_string(i + 1),
         call(&garage, [index](VehicleSelection& g) { g.DirectVehicleShow(index); }),
         b.vehicles[i].bodyColor, 44);
-    GameObject* lock = uiElement("Lock", chip, {150, 36}, {0.5f, 0}, {0, 22}, Color{0, 0, 0, 0.7f});
-    label(lock, "LOCKED", 24);
+    // The number sits in the upper part of the chip, the lock mark in a strip under it.
+    if (Transform* number = chip->transform().find("Label")) number->setLocalPosition({0, 14, 0});
+    GameObject* lock = uiElement("Lock", chip, {150, 28}, {0.5f, 0}, {0, 16}, Color{0, 0, 0, 0.7f});
+    label(lock, "LOCKED", 22);
     garage.vehicle_LowerLockList.push_back(lock);
   }
 
@@ -569,8 +573,11 @@ MainMenuScene buildMainMenuScene() {
   }
   buildLoadingPanel(b);
   RateUS_Popup& prompt = buildRatePrompt(b.texts);
-  if (Transform* calendar = b.canvas->transform().find("DailyBonus"))
+  if (Transform* calendar = b.canvas->transform().find("DailyBonus")) {
     prompt.waitWhileShown.emplace_back(&calendar->gameObject());
+    b.scene.menu->calendar = &calendar->gameObject();
+  }
+  b.scene.menu->homeScreen = b.home;
 
   // Scene wiring of the menu flow: a mode opens level selection over the mode panel, play
   // opens the garage with its close camera, back returns.

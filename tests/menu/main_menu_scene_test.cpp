@@ -122,11 +122,13 @@ TEST_F(MenuSceneTest, FromAMissionModeToTheLoadingPanel) {
   EXPECT_EQ(text("MenuCanvas/VehicleSelection/Heading"), "Choose Your Truck");
   EXPECT_EQ(text("MenuCanvas/VehicleSelection/Stats0/Name"), "Ape Hauler");
   EXPECT_FALSE(shown("MenuCanvas/VehicleSelection/CenterLock"));
+  EXPECT_FALSE(shown("MenuCanvas/VehicleSelection/PriceBox")) << "an owned truck has no price";
 
   // A locked vehicle: the buy button warns without cash, and continue does nothing.
   click("MenuCanvas/VehicleSelection/Right");
   EXPECT_EQ(world.prefs().getInt("SelectedVehicle"), 1);
   EXPECT_TRUE(shown("MenuCanvas/VehicleSelection/CenterLock"));
+  EXPECT_TRUE(shown("MenuCanvas/VehicleSelection/PriceBox"));
   EXPECT_TRUE(dimmed("MenuCanvas/VehicleSelection/Continue"));
   click("MenuCanvas/VehicleSelection/Continue");
   EXPECT_FALSE(shown("MenuCanvas/LoadingPanel"));
@@ -226,6 +228,12 @@ TEST_F(MenuSceneTest, TheMenuStaysUsableUnderTheDailyBonusCalendar) {
   }
   EXPECT_TRUE(reachable("MenuCanvas/DailyBonus/Box/Day1"));
   EXPECT_EQ(text("MenuCanvas/DailyBonus/Box/Day1/Name"), "Collect");
+  // It belongs to the home screen: it goes with it and comes back with it.
+  click("MenuCanvas/Home/ModePanel/Mode1");
+  EXPECT_FALSE(shown("MenuCanvas/DailyBonus"));
+  click("MenuCanvas/LevelSelection/Back");
+  world.frame();
+  EXPECT_TRUE(shown("MenuCanvas/DailyBonus"));
 }
 
 TEST_F(MenuSceneTest, ALevelsDescriptionSaysItsKindAndTitle) {

@@ -134,6 +134,8 @@ TEST(RoundTripTest, SplashToAWonLevelAndBackToTheMenuWithTheProgressKept) {
         },
         60.0f));
     run.until([] { return false; }, 0.5f);
+    // The first level ever shows the control-scheme hint; the level waits for its OK.
+    ASSERT_TRUE(run.step("InLevelUI/ControlsPopUp(Clone)/OkBtn"));
     place({0, 0, 80}, 0);
     UIManager* ui = findObjectOfType<UIManager>();
     ASSERT_NE(ui, nullptr);

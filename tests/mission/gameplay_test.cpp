@@ -569,6 +569,63 @@ TEST_F(GamePlayTest, PauseIsNotOfferedOverTheEndPanelsOrTheCrashPopUp) {
   }
 }
 
+TEST_F(GamePlayTest, TheLevelsBannersBarsAndPopUpsLeaveEachOtherClear) {
+  load(1, 1);
+  auto rectOf = [](GameObject* o) {
+    EXPECT_NE(o, nullptr);
+    return o != nullptr ? o->getComponent<RectTransform>()->rect() : UiRect{};
+  };
+  auto at = [&](const char* path) -> GameObject* {
+    Transform* t = ui().transform().find(path);
+    if (t == nullptr)
+      t = UiPointer::findPath(path) ? &UiPointer::findPath(path)->transform() : nullptr;
+    return t != nullptr ? &t->gameObject() : nullptr;
+  };
+  auto overlap = [](const UiRect& a, const UiRect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
+           b.y < a.y + a.height;
+  };
+  // Where the truck is drawn by the chase view: the middle of the screen's lower half.
+  const UiRect truck{760, 180, 400, 330};
+  struct Case {
+    const char* a;
+    const char* b;
+  };
+  for (const Case& c :
+       {Case{"CrashedImg", "CrashPopUp/Title"}, Case{"TimeOutImg", "CrashPopUp/Title"},
+        Case{"PaintBar", "HUD/Brake"}, Case{"PaintBar/Title", "HUD/Brake"},
+        Case{"PaintBar", "Health"}, Case{"PaintBar/Title", "Health"}}) {
+    EXPECT_FALSE(overlap(rectOf(at(c.a)), rectOf(at(c.b)))) << c.a << " over " << c.b;
+  }
+  EXPECT_FALSE(overlap(rectOf(at("PaintBar")), truck));
+  EXPECT_FALSE(overlap(rectOf(at("PaintBar/Title")), truck));
+}
+
+TEST_F(GamePlayTest, TheControlsPopUpTellsTheSchemeAndHoldsTheLevel) {
+  struct Case {
+    const char* scheme;
+    const char* says;
+  };
+  for (const Case& c : {Case{"buttons", "< and > to steer"}, Case{"tilt", "tilt the device"}}) {
+    load(1, 1);
+    Constants::SetVehicleControl(c.scheme);
+    ui().ShowControlsPopUp();
+    GameObject* popUp = GameObject::find("ControlsPopUp(Clone)");
+    ASSERT_NE(popUp, nullptr);
+    Transform* body = popUp->transform().find("Body/Label");
+    ASSERT_NE(body, nullptr);
+    const std::string& text = body->gameObject().getComponent<Text>()->text;
+    EXPECT_NE(text.find(c.says), std::string::npos) << c.scheme << ": " << text;
+    EXPECT_FLOAT_EQ(Time::timeScale(), 0.0f) << "the level waits under it";
+    world.frame();
+    EXPECT_FALSE(shown(ui().pauseBtn));
+    ui().BackPressed();  // the back button closes it
+    world.frame();
+    EXPECT_EQ(GameObject::find("ControlsPopUp(Clone)"), nullptr);
+    EXPECT_FLOAT_EQ(Time::timeScale(), 1.0f);
+  }
+}
+
 TEST_F(GamePlayTest, LevelCompleteOffersTheLuckyBonusOnlyOnTheLuckyLevel) {
   // The shipped lucky levels are 3, 6 and 9: level 3 is the next one, level 1 is not.
   load(1, 1);
