@@ -35,6 +35,8 @@ constexpr float kFallOff = 0.1f;
 constexpr float kNarrowSlip = 0.2f;
 constexpr float kWidening = 0.25f;
 constexpr float kMaxWidening = 1.5f;
+// Cosine of the steepest face a wheel stands on as ground (60 degrees).
+constexpr float kSteepestGround = 0.5f;
 // Share of its grip a locked, sliding tyre can still give sideways.
 constexpr float kLockedSideGrip = 0.5f;
 // Rolling resistance of a free wheel, as a fraction of its load.
@@ -56,6 +58,31 @@ float gripFor(const WheelFrictionCurve& curve, float slip) {
   float f = peak;
   if (v > curve.extremumSlip) f = peak - kFallOff * (peak - std::abs(curve.evaluate(v)));
   return std::max(f, 0.0f) / WheelCollider::kReferenceForce;
+}
+
+// A brake torque below this bites only in proportion to itself: it acts as T * T / this.
+// The controller puts 1000 N m on every wheel whenever the pedal is released, to roll the
+// truck to a stop; taken whole, our tyres turned it into 0.45-0.7 g of braking (an emergency
+// stop) and, with the grip used sideways in a corner, locked all four wheels. At 286 N m it
+// slows the vehicles at 0.13-0.20 g. The pedal's brake (8000 N m and more) bites whole.
+constexpr float kFullBiteTorque = 3500.0f;
+
+float brakeBite(float torque) {
+  return torque < kFullBiteTorque ? torque * torque / kFullBiteTorque : torque;
+}
+
+// The slowest spin (rad/s, as a magnitude) a drag brake leaves a wheel whose road goes at
+// `road` m/s: `slip` below the road's speed, 0 when the road is slower than that.
+float dragFloor(float road, float slip, float radius) {
+  return std::max(std::abs(road) - std::max(slip, 0.0f), 0.0f) / radius;
+}
+
+// A spin a drag brake has slowed, held at the floor in the road's direction. A wheel
+// turning against the road is left to it.
+float holdRolling(float omega, float road, float slip, float radius) {
+  float floor = dragFloor(road, slip, radius);
+  if (omega * road < 0 || std::abs(omega) >= floor) return omega;
+  return std::copysign(floor, road);
 }
 
 float sideGripFor(const WheelFrictionCurve& curve, float slip) {
@@ -243,7 +270,7 @@ void PhysicsWorld::Impl::solveWheels(BodyRecord& rec, float dt) {
     float travel = std::max(w->suspensionDistance, 0.0f);
     float inertia = w->inertia();
     w->omega_ += w->motorTorque * dt / inertia;
-    float brakeImpulse = std::max(w->brakeTorque, 0.0f) * dt;
+    float brakeImpulse = brakeBite(std::max(w->brakeTorque, 0.0f)) * dt;
 
     const Transform& wt = w->transform();
     Vec3 c = wt.parent() == &bodyTransform ? Vec3(bodyToWorld * Vec4(wt.localPosition(), 1.0f))
@@ -258,6 +285,9 @@ void PhysicsWorld::Impl::solveWheels(BodyRecord& rec, float dt) {
       w->grounded_ = false;
       w->compression_ = 0;
       w->omega_ = slowDown(w->omega_, brakeImpulse, inertia);
+      if (w->brakeTorque < kFullBiteTorque && brakeImpulse > 0) {
+        w->omega_ = holdRolling(w->omega_, w->roadSpeed_, w->forwardFriction.extremumSlip, r);
+      }
       w->omega_ = limitSpin(w->omega_, w->roadSpeed_, w->forwardFriction.extremumSlip, r);
       continue;
     }
@@ -265,6 +295,11 @@ void PhysicsWorld::Impl::solveWheels(BodyRecord& rec, float dt) {
     float x = length - ray.m_closestHitFraction * length;
     btVector3 point = ray.m_hitPointWorld;
     btVector3 n = ray.m_hitNormalWorld.normalized();
+    // A face steeper than kSteepestGround to the body's up (the side of a kerb or a wall,
+    // met by the ray of a tilted truck) is a step the tyre climbs: it pushes along the
+    // body's up. Taken at its own normal it pushed the truck sideways off the kerb, held it
+    // against the kerb's line in a turn, and turned forward speed into compression.
+    if (upB.dot(n) < kSteepestGround) n = upB;
     // What the wheel stands on counts as immovable: its motion enters the slips, but it
     // takes no reaction (a light box under a heavy truck would be launched).
     const btRigidBody* ground = btRigidBody::upcast(ray.m_collisionObject);
@@ -319,14 +354,25 @@ void PhysicsWorld::Impl::solveWheels(BodyRecord& rec, float dt) {
     body.applyImpulse(n * (force * dt), rel);
 
     // The brake either stops the wheel this step, and the rest of its torque holds it
-    // (an impulse budget against the road), or it only slows it.
-    bool locked = brakeImpulse > 0 && brakeImpulse >= std::abs(w->omega_) * inertia;
+    // (an impulse budget against the road), or it only slows it. A drag brake (below
+    // kFullBiteTorque) cannot lock a wheel that rolls at speed: it slows the wheel no
+    // further than its forward extremum slip below the road (the tyre then brakes with what
+    // grip it has), so the released pedal's brake in a corner, where the tyres' grip goes
+    // sideways, drags instead of locking the wheels; it stops a wheel only as the truck
+    // rolls to rest.
+    float road = v.dot(f);
+    bool drag = w->brakeTorque < kFullBiteTorque;
+    bool locked = brakeImpulse > 0 && brakeImpulse >= std::abs(w->omega_) * inertia &&
+                  !(drag && dragFloor(road, w->forwardFriction.extremumSlip, r) > 0);
     float brakeBudget = 0;
     if (locked) {
       brakeBudget = (brakeImpulse - std::abs(w->omega_) * inertia) / r;
       w->omega_ = 0;
     } else {
       w->omega_ = slowDown(w->omega_, brakeImpulse, inertia);
+      if (drag && brakeImpulse > 0) {
+        w->omega_ = holdRolling(w->omega_, road, w->forwardFriction.extremumSlip, r);
+      }
       if (brakeImpulse <= 0) {
         w->omega_ = slowDown(w->omega_, kRollingResistance * force * r * dt, inertia);
       }
@@ -368,6 +414,17 @@ void PhysicsWorld::Impl::solveWheels(BodyRecord& rec, float dt) {
     }
   }
 
+  // The passes take the tyres in the order of their load, the heaviest first. A fixed
+  // order favours the first wheels when the tyres share a load at their limit: the right
+  // wheels came first, and a truck turning right built less speed than one turning left.
+  // By load, a turn and its mirror image are solved alike.
+  // (An insertion sort: stable, and no buffer to allocate for four wheels.)
+  for (std::size_t i = 1; i < contacts.size(); ++i) {
+    for (std::size_t j = i;
+         j > 0 && contacts[j].wheel->hit_.force > contacts[j - 1].wheel->hit_.force; --j) {
+      std::swap(contacts[j], contacts[j - 1]);
+    }
+  }
   for (int pass = 0; pass < kPasses; ++pass) {
     for (TyreContact& t : contacts) {
       WheelCollider& w = *t.wheel;

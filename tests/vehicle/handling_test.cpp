@@ -25,130 +25,13 @@
 #include "scenes/vehicle_data.h"
 #include "tests/support/physics_fixtures.h"
 #include "tests/support/test_world.h"
+#include "tests/vehicle/handling_drive.h"
 #include "vehicle/skid_marks.h"
 #include "vehicle/vehicle_camera.h"
 #include "vehicle/vehicle_damage.h"
 
 namespace ape::test {
 namespace {
-
-const std::vector<VehicleData>& vehicles() {
-  static std::vector<VehicleData> list = [] {
-    std::vector<VehicleData> v;
-    auto error = loadVehicles(std::filesystem::path(APETRUCK_DATA_DIR) / "vehicles.json", v);
-    if (error) ADD_FAILURE() << error->text();
-    return v;
-  }();
-  return list;
-}
-
-bool printFigures() {
-  static const bool on = std::getenv("APETRUCK_HANDLING_FIGURES") != nullptr;
-  return on;
-}
-
-// Counts the body's touches of objects named "Ground" (the wheels do not collide).
-class GroundTouches : public Behaviour {
- public:
-  int count = 0;
-  void OnCollisionEnter(Collision& c) override { note(c); }
-  void OnCollisionStay(Collision& c) override { note(c); }
-
- private:
-  void note(const Collision& c) {
-    if (c.gameObject().name() == "Ground" || c.gameObject().name() == "GroundTile") ++count;
-  }
-};
-
-// One vehicle on a long flat street, optionally with a wall or a ramp ahead.
-struct Drive {
-  TestWorld world;
-  BuiltTruck truck;
-  VehicleControl* vc = nullptr;
-  Rigidbody* body = nullptr;
-  GroundTouches* touches = nullptr;
-
-  enum class Extra { None, Wall, Ramp, Seams };
-
-  explicit Drive(int index, Extra extra = Extra::None) {
-    world.build([&] {
-      if (extra == Extra::Seams) {
-        layFlushSlabs();
-      } else {
-        makeGround(0.0f, Vec3(0, 0, 1500), Vec3(800, 2, 3200));  // tiles under 2 km
-      }
-      if (extra == Extra::Wall) makeBox("Wall", Vec3(0, 2, 120), Vec3(30, 4, 2), 0.0f);
-      if (extra == Extra::Ramp) {
-        // The sandbox's ramp: a 16 m board raised 12 degrees.
-        GameObject* ramp = makeBox("Ramp", Vec3(0, 1.2f, 200), Vec3(10, 1, 16), 0.0f);
-        ramp->transform().setEulerAngles({-12, 0, 0});
-        ramp->setTag("street");
-      }
-      truck = buildTruck(vehicles()[static_cast<std::size_t>(index)], Vec3(0, 1.2f, 0), 0.0f);
-      touches = &truck.root->addComponent<GroundTouches>();
-    });
-    vc = truck.control;
-    body = truck.root->getComponent<Rigidbody>();
-    world.seconds(1.0f);  // settle on the springs
-  }
-
-  // A road of flush slabs as the town's pavements are laid: plain road up to z = 350 to
-  // gather speed on, then slabs of 1.3 to 2.2 m (the lengths vary, so the wheels' rays
-  // meet the joints at every offset), their tops level at y = 0, out to z = 700.
-  static constexpr float kSlabsFrom = 350.0f;
-  static constexpr float kSlabsTo = 700.0f;
-  static void layFlushSlabs() {
-    makeBox("GroundTile", Vec3(0, -1, kSlabsFrom / 2 - 20), Vec3(40, 2, kSlabsFrom + 40), 0.0f)
-        ->setTag("street");
-    float z = kSlabsFrom;
-    for (int i = 0; z < kSlabsTo; ++i) {
-      float length = 1.3f + 0.9f * std::fmod(static_cast<float>(i) * 0.618034f, 1.0f);
-      makeBox("GroundTile", Vec3(0, -1, z + length / 2), Vec3(40, 2, length), 0.0f)
-          ->setTag("street");
-      z += length;
-    }
-  }
-
-  Vec3 position() const { return truck.root->transform().position(); }
-  float metres() const { return math::magnitude(body->velocity()); }
-  WheelCollider& wheel(int i) const { return *vc->wheels[static_cast<std::size_t>(i)].collider; }
-
-  void pedals(float fwd, float back = 0, float steer = 0, bool handBrake = false) {
-    vc->accelFwd = fwd;
-    vc->accelBack = back;
-    vc->steerAmount = steer;
-    vc->brake = handBrake;
-  }
-  // Full pedal straight ahead until the speed (in speed units) is reached; false if not.
-  bool driveUpTo(float target, float maxSeconds = 20.0f) {
-    pedals(1);
-    for (int i = 0; i < static_cast<int>(maxSeconds * 60) && vc->speed < target; ++i)
-      world.frame();
-    return vc->speed >= target;
-  }
-  // Angle between the body's forward and its direction of travel, degrees, on the ground.
-  float heading() const {
-    Vec3 f = truck.root->transform().forward();
-    Vec3 v = body->velocity();
-    f.y = v.y = 0;
-    if (math::magnitude(v) < 1.0f || math::magnitude(f) < 1e-3f) return 0;
-    float c = glm::dot(glm::normalize(f), glm::normalize(v));
-    return std::acos(std::clamp(c, -1.0f, 1.0f)) / math::kDeg2Rad;
-  }
-  float worstSlip() const {
-    float worst = 0;
-    for (int i = 0; i < 4; ++i) {
-      WheelHit h;
-      if (!wheel(i).getGroundHit(h)) continue;
-      worst = std::max(worst, std::hypot(h.forwardSlip, h.sidewaysSlip));
-    }
-    return worst;
-  }
-};
-
-int count() {
-  return static_cast<int>(vehicles().size());
-}
 
 struct Handling : ::testing::TestWithParam<int> {
   int index() const { return GetParam(); }
@@ -298,7 +181,9 @@ TEST_P(Handling, AcceleratesToHundredQuicklyAndLiftingOffNeverSpeedsUp) {
     std::printf("%s 0-100 %.2f s; released at %.1f, highest after %.1f, after 3 s %.1f\n",
                 name().c_str(), seconds, released, highest, lift.vc->speed);
   }
-  EXPECT_LE(highest, released + 0.5f) << name();
+  // The tyres may turn up to their extremum slip faster than the road; released, that spin
+  // goes into the body: at most about one speed unit.
+  EXPECT_LE(highest, released + 1.0f) << name();
 }
 
 TEST_P(Handling, AfterAWallHitReverseBacksAway) {
@@ -559,7 +444,7 @@ TEST_P(Handling, SlidingTyresSmokeAndLeaveSkidMarks) {
   EXPECT_GT(marks->strip()->bounds().size().z, 5.0f) << name() << " the marks run along the road";
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryVehicle, Handling, ::testing::Range(0, count()),
+INSTANTIATE_TEST_SUITE_P(EveryVehicle, Handling, ::testing::Range(0, vehicleCount()),
                          [](const ::testing::TestParamInfo<int>& info) {
                            return "Vehicle" + std::to_string(info.param);
                          });

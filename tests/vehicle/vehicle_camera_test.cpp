@@ -122,8 +122,10 @@ TEST_F(HudTest, ThePedalDrivesTheTruckAndTheHudFollows) {
   EXPECT_GT(shown, 0);
   EXPECT_EQ(shown, static_cast<int>(std::trunc(truck.control->speed)));
   EXPECT_EQ(gear->color, (Color{0, 1, 0, 1}));
-  EXPECT_FLOAT_EQ(needle->transform().localEulerAngles().z,
-                  std::fmod(360.0f - VehicleCamera::needleAngle(truck.control->motorRPM), 360.0f));
+  // The needle's angle comes back through a rotation: to a thousandth of a degree.
+  EXPECT_NEAR(needle->transform().localEulerAngles().z,
+              std::fmod(360.0f - VehicleCamera::needleAngle(truck.control->motorRPM), 360.0f),
+              1e-3f);
   EXPECT_NEAR(cam->fieldOfView, std::clamp(truck.control->speed / 10 + 60, 52.0f, 90.0f), 0.5f);
   hud->CarAccelForward(0.0f);
   EXPECT_FLOAT_EQ(truck.control->accelFwd, 0.0f);

@@ -149,7 +149,11 @@ TEST_F(TruckDrive, SwitchingInputOffRollsItToAStop) {
   EXPECT_EQ(vc->accel, 0.0f);
   for (int i = 0; i < 4; ++i)
     EXPECT_FLOAT_EQ(truck.wheel(i).brakeTorque, 1000.0f) << "wheel " << i;
-  world.seconds(8.0f);
+  // The released pedal's brake rolls it to a stop, it does not brake hard (the default
+  // 1000 kg wheels of this truck add their spin to the mass it slows: about 0.05 g).
+  world.seconds(4.0f);
+  EXPECT_GT(vc->speed, 5.0f);
+  world.seconds(30.0f);
   EXPECT_LT(vc->speed, 0.5f);
 }
 
