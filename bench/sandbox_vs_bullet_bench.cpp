@@ -8,9 +8,12 @@
 // The same for a busy level of the town: the GamePlay scene with its traffic, walkers,
 // civilians and the truck, against a Bullet world built from that scene's colliders (the
 // town's static boxes, the level's triggers and bodies, the truck held up by rays cast as
-// its four wheels cast them), whose moving colliders replay the poses they had in the game.
+// its four wheels cast them), whose moving colliders replay the poses they had in the game,
+// and a Detour crowd on the level's navigation mesh with the game crowd's size, settings
+// and agents, each sent where the game sent it when the game sent it.
 
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <DetourCrowd.h>
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -30,6 +33,8 @@
 #include "app/game_host.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/game_object.h"
+#include "platform/nav/nav_mesh.h"
+#include "platform/nav/nav_world.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/wheel_collider.h"
@@ -496,6 +501,25 @@ struct TownWorld {
   };
   std::vector<std::vector<Move>> steps;
   int step = 0;
+  bool replaying = false;  // the recording plays (after the warm-up steps)
+
+  // The level's crowd on Detour alone. Each recorded step lists the agents that joined,
+  // left or were sent somewhere new in it; slots fill in order, as in the game's crowd.
+  std::shared_ptr<NavMesh> navMesh;
+  dtCrowd* crowd = nullptr;
+  struct AgentChange {
+    int slot;
+    bool active;
+    dtCrowdAgentParams params;
+    btVector3 at;
+    unsigned char targetState;
+    dtPolyRef targetRef;
+    float target[3];
+  };
+  std::vector<std::vector<AgentChange>> agentSteps;
+  std::vector<AgentChange> seen;  // while recording: each slot as last recorded
+  dtCrowd* gameCrowd = nullptr;
+  int agents = 0;
   int triggerTouches = 0;
   int statics = 0;
   int triggers = 0;
@@ -516,6 +540,60 @@ struct TownWorld {
   ~TownWorld() {
     for (auto& o : objects)
       world.removeCollisionObject(o.get());
+    dtFreeCrowd(crowd);
+  }
+
+  static AgentChange stateOf(dtCrowd& c, int slot) {
+    const dtCrowdAgent* a = c.getAgent(slot);
+    AgentChange s{slot,
+                  a->active,
+                  a->params,
+                  {a->npos[0], a->npos[1], a->npos[2]},
+                  a->targetState,
+                  a->targetRef,
+                  {a->targetPos[0], a->targetPos[1], a->targetPos[2]}};
+    return s;
+  }
+  static bool sameTarget(const AgentChange& a, const AgentChange& b) {
+    return a.active == b.active && a.targetState == b.targetState && a.targetRef == b.targetRef &&
+           a.target[0] == b.target[0] && a.target[1] == b.target[1] && a.target[2] == b.target[2];
+  }
+
+  // A crowd like the game's: its mesh, its size, its filter and avoidance settings, and its
+  // agents where they stand now.
+  void buildCrowd() {
+    const NavWorld& nav = NavWorld::current();
+    gameCrowd = nav.crowd();
+    navMesh = nav.mesh();
+    if (gameCrowd == nullptr || !navMesh) return;
+    crowd = dtAllocCrowd();
+    crowd->init(gameCrowd->getAgentCount(), NavWorld::kMaxAgentRadius, navMesh->detourMesh());
+    *crowd->getEditableFilter(0) = *gameCrowd->getFilter(0);
+    for (int i = 0; i < DT_CROWD_MAX_OBSTAVOIDANCE_PARAMS; ++i)
+      crowd->setObstacleAvoidanceParams(i, gameCrowd->getObstacleAvoidanceParams(i));
+    for (int i = 0; i < gameCrowd->getAgentCount(); ++i) {
+      AgentChange s = stateOf(*gameCrowd, i);
+      seen.push_back(s);
+      if (s.active) apply(s);
+    }
+  }
+
+  void apply(const AgentChange& c) {
+    const dtCrowdAgent* a = crowd->getAgent(c.slot);
+    if (!c.active) {
+      if (a->active) crowd->removeAgent(c.slot);
+      return;
+    }
+    if (!a->active) {
+      float at[3] = {c.at.x(), c.at.y(), c.at.z()};
+      if (crowd->addAgent(at, &c.params) < 0) return;
+      ++agents;
+    }
+    if (c.targetState == DT_CROWDAGENT_TARGET_NONE) {
+      crowd->resetMoveTarget(c.slot);
+    } else if (c.targetRef != 0) {
+      crowd->requestMoveTarget(c.slot, c.targetRef, c.target);
+    }
   }
 
   btCollisionObject* addLoose(const Collider& c) {
@@ -603,10 +681,32 @@ struct TownWorld {
     }
     for (const Rigidbody* rb : bodyOrder)
       addBody(*rb, parts[rb]);
+    buildCrowd();
   }
 
-  // After one game step: the poses that changed in it.
+  // After one game step: the poses that changed in it, and the agents that joined, left or
+  // were sent somewhere new.
   void record() {
+    std::vector<AgentChange>& changed = agentSteps.emplace_back();
+    if (crowd != nullptr && NavWorld::current().crowd() == gameCrowd) {
+      for (int i = 0; i < gameCrowd->getAgentCount(); ++i) {
+        AgentChange now = stateOf(*gameCrowd, i);
+        // A move request is pending until Detour finds its path: the request is the change.
+        if (now.targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
+            now.targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH)
+          now.targetState = DT_CROWDAGENT_TARGET_REQUESTING;
+        AgentChange& last = seen[static_cast<std::size_t>(i)];
+        if (sameTarget(now, last)) continue;
+        if (now.active && last.active && now.targetState != DT_CROWDAGENT_TARGET_REQUESTING &&
+            now.targetState != DT_CROWDAGENT_TARGET_NONE && now.targetRef == last.targetRef &&
+            now.target[0] == last.target[0] && now.target[2] == last.target[2]) {
+          last = now;  // the same target, further along its request
+          continue;
+        }
+        last = now;
+        changed.push_back(now);
+      }
+    }
     std::vector<Move>& moved = steps.emplace_back();
     for (std::size_t i = 0; i < tracked.size(); ++i) {
       Tracked& t = tracked[i];
@@ -620,7 +720,10 @@ struct TownWorld {
   }
 
   // The recording is done, and the game's objects are about to go.
-  void endRecording() { tracked.clear(); }
+  void endRecording() {
+    tracked.clear();
+    gameCrowd = nullptr;
+  }
 
   void pushWheels(const Held& h) {
     btRigidBody* body = h.body;
@@ -657,6 +760,13 @@ struct TownWorld {
         }
       }
     }
+    if (crowd != nullptr) {
+      if (replaying && step < static_cast<int>(agentSteps.size())) {
+        for (const AgentChange& c : agentSteps[static_cast<std::size_t>(step)])
+          apply(c);
+      }
+      crowd->update(kStep, nullptr);
+    }
     ++step;
     world.stepSimulation(kStep, 0, kStep);
     triggerTouches = 0;
@@ -690,6 +800,7 @@ void bareTownStep(benchmark::State& state) {
     w->stepOnce();
     w->step = 0;
   }
+  w->replaying = true;
   for (auto _ : state)
     w->stepOnce();
   std::size_t moves = 0;
@@ -698,6 +809,8 @@ void bareTownStep(benchmark::State& state) {
   state.counters["statics"] = w->statics;
   state.counters["triggers"] = w->triggers;
   state.counters["moves_per_step"] = static_cast<double>(moves) / kTownSteps;
+  state.counters["agents"] = w->agents;
+  state.counters["crowd_slots"] = w->crowd != nullptr ? w->crowd->getAgentCount() : 0;
   if (!w->held.empty()) {
     state.counters["truck_height"] = w->held[0].body->getWorldTransform().getOrigin().y();
   }
@@ -759,7 +872,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     const Case cases[] = {{"0", "gameFrame/0", "bareBulletStep/0"},
                           {"50", "gameFrame/50", "bareBulletStep/50"},
                           {"500", "gameFrame/500", "bareBulletStep/500"},
-                          {"town", "gameTownFrame/", "bareTownStep/"}};
+                          {"town", "gameTownFrame/", "bareTownStep/"}};  // bare: Bullet and Detour
     for (const Case& c : cases) {
       auto game = times_.find(c.game);
       auto bare = times_.find(c.bare);

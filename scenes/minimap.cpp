@@ -6,6 +6,7 @@
 #include "mission/direction_arrow.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
+#include "platform/render/render_output.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "scenes/content.h"
@@ -118,7 +119,8 @@ void Minimap::findRoute(Vec2 from) {
 }
 
 void Minimap::LateUpdate() {
-  if (!truck || !town) return;
+  // Without a renderer (headless) nobody sees the map: its layout is all this does.
+  if (!truck || !town || !RenderOutput::drawing(gameObject().runtime())) return;
   const MinimapSettings& s = settings;
   MinimapView view(town->data.worldMin, town->data.worldMax, s.size, s.metresAcross);
   Vec2 here = ground(truck->position());

@@ -40,6 +40,7 @@ class Minimap : public Behaviour {
   std::vector<Ref<GameObject>> streets, parks, route, points, people;
   Ref<GameObject> target, targetRim, truckRim, truckBody, truckNose;
 
+  // Lays the pieces out; nothing while no renderer draws the runtime (RenderOutput).
   void LateUpdate() override;
 
   // Seconds between two look-ups of the target and the way to it.

@@ -19,11 +19,12 @@ constexpr float kArrivedSlack = 0.05f;  // m
 constexpr float kAtRest = 0.05f;        // m/s
 constexpr float kJoinSearch = 3.0f;     // m: how far from the mesh an object may start
 
-NavWorld& worldOf(const Component& c) {
-  return c.gameObject().runtime().state<NavWorld>();
-}
-
 }  // namespace
+
+NavWorld& NavMeshAgent::world() const {
+  if (world_ == nullptr) world_ = &gameObject().runtime().state<NavWorld>();
+  return *world_;
+}
 
 NavMeshAgent::NavMeshAgent(const NavMeshAgent& other)
     : Behaviour(other),
@@ -45,14 +46,15 @@ void NavMeshAgent::OnDisable() {
 }
 
 bool NavMeshAgent::join() {
-  NavWorld& world = worldOf(*this);
+  NavWorld& world = this->world();
   if (index_ >= 0 && generation_ == world.generation()) return true;
   index_ = -1;
-  dtCrowd* crowd = world.crowd();
-  if (crowd == nullptr) return false;
+  if (!world.mesh()) return false;
   Vec3 at = transform().position() - Vec3(0, baseOffset, 0);
   auto onMesh = world.mesh()->samplePosition(at, kJoinSearch);
   if (!onMesh) return false;
+  dtCrowd* crowd = world.crowdWithRoom();
+  if (crowd == nullptr) return false;
   dtCrowdAgentParams p{};
   p.radius = std::min(radius, NavWorld::kMaxAgentRadius);
   p.height = height;
@@ -83,7 +85,7 @@ bool NavMeshAgent::join() {
 }
 
 void NavMeshAgent::leave() {
-  NavWorld& world = worldOf(*this);
+  NavWorld& world = this->world();
   if (index_ >= 0 && generation_ == world.generation() && world.crowd() != nullptr) {
     world.crowd()->removeAgent(index_);
   }
@@ -96,7 +98,7 @@ void NavMeshAgent::applyParameters() {
       height == appliedHeight_) {
     return;
   }
-  dtCrowd* crowd = worldOf(*this).crowd();
+  dtCrowd* crowd = world().crowd();
   dtCrowdAgentParams p = crowd->getAgent(index_)->params;
   p.maxSpeed = speed;
   p.maxAcceleration = acceleration;
@@ -113,13 +115,13 @@ void NavMeshAgent::applyParameters() {
 
 bool NavMeshAgent::setDestination(const Vec3& target) {
   if (hasDestination_ && glm::length(target - destination_) < kSameTarget && index_ >= 0 &&
-      generation_ == worldOf(*this).generation()) {
+      generation_ == world().generation()) {
     return true;
   }
   destination_ = target;
   hasDestination_ = true;
   if (!join()) return false;
-  NavWorld& world = worldOf(*this);
+  NavWorld& world = this->world();
   // Aim at the reachable point nearest the target, so an agent sent into a building or
   // onto a cut-off patch stops at its edge instead of pressing against it.
   const dtCrowdAgent* a = world.crowd()->getAgent(index_);
@@ -140,14 +142,14 @@ bool NavMeshAgent::setDestination(const Vec3& target) {
 
 void NavMeshAgent::resetPath() {
   hasDestination_ = false;
-  if (index_ >= 0 && generation_ == worldOf(*this).generation()) {
-    worldOf(*this).crowd()->resetMoveTarget(index_);
+  if (index_ >= 0 && generation_ == world().generation()) {
+    world().crowd()->resetMoveTarget(index_);
   }
 }
 
 float NavMeshAgent::remainingDistance() const {
   if (!hasDestination_ || index_ < 0) return 0;
-  const dtCrowdAgent* a = worldOf(*this).crowd()->getAgent(index_);
+  const dtCrowdAgent* a = world().crowd()->getAgent(index_);
   return glm::length(Vec3(a->npos[0], a->npos[1], a->npos[2]) - target_);
 }
 
@@ -158,8 +160,8 @@ bool NavMeshAgent::hasArrived() const {
 }
 
 Vec3 NavMeshAgent::velocity() const {
-  if (index_ < 0 || generation_ != worldOf(*this).generation()) return Vec3(0.0f);
-  const dtCrowdAgent* a = worldOf(*this).crowd()->getAgent(index_);
+  if (index_ < 0 || generation_ != world().generation()) return Vec3(0.0f);
+  const dtCrowdAgent* a = world().crowd()->getAgent(index_);
   return Vec3(a->vel[0], a->vel[1], a->vel[2]);
 }
 
@@ -170,7 +172,7 @@ bool NavMeshAgent::warp(const Vec3& position) {
 }
 
 void NavMeshAgent::Update() {
-  NavWorld& world = worldOf(*this);
+  NavWorld& world = this->world();
   if (index_ >= 0 && generation_ != world.generation()) index_ = -1;
   // Moved from outside since the last update: start again from there.
   if (index_ >= 0 && wrote_ && glm::length(transform().position() - written_) > 1e-3f) {
@@ -202,7 +204,7 @@ void NavMeshAgent::Update() {
 }
 
 void NavMeshAgent::follow() {
-  const dtCrowdAgent* a = worldOf(*this).crowd()->getAgent(index_);
+  const dtCrowdAgent* a = world().crowd()->getAgent(index_);
   Vec3 pos(a->npos[0], a->npos[1] + baseOffset, a->npos[2]);
   Vec3 vel(a->vel[0], 0.0f, a->vel[2]);
   transform().setPosition(pos);

@@ -13,6 +13,8 @@
 
 namespace ape {
 
+class NavWorld;
+
 class NavMeshAgent : public Behaviour {
  public:
   float speed = 3.5f;             // top speed, m/s
@@ -57,7 +59,11 @@ class NavMeshAgent : public Behaviour {
   void leave();
   void applyParameters();
   void follow();
+  // This runtime's navigation state, looked up once: the crowd is read several times in
+  // every update of every agent.
+  NavWorld& world() const;
 
+  mutable NavWorld* world_ = nullptr;
   int index_ = -1;
   std::uint64_t generation_ = 0;
   Vec3 destination_{0.0f};

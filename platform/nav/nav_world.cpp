@@ -2,8 +2,12 @@
 
 #include <DetourCrowd.h>
 
+#include <algorithm>
+
+#include "platform/core/game_object.h"
 #include "platform/core/runtime.h"
 #include "platform/nav/nav_mesh.h"
+#include "platform/nav/nav_mesh_agent.h"
 
 namespace ape {
 
@@ -20,16 +24,49 @@ NavWorld& NavWorld::current() {
 void NavWorld::setMesh(std::shared_ptr<NavMesh> mesh) {
   dtFreeCrowd(crowd_);
   crowd_ = nullptr;
+  capacity_ = 0;
   mesh_ = std::move(mesh);
   ++generation_;
   steppedFrame_ = ~0ull;
-  if (!mesh_) return;
+}
+
+dtCrowd* NavWorld::crowdWithRoom() {
+  if (!mesh_) return nullptr;
+  if (crowd_ != nullptr && (hasFreeSlot() || capacity_ >= kMaxAgents)) return crowd_;
+  int wanted = 0;
+  if (crowd_ == nullptr) {
+    // Every agent of the scene, enabled or not yet: the ones a level turns on later too.
+    int agents = 0;
+    for (GameObject* o : detail::liveObjects())
+      agents += static_cast<int>(o->getComponents<NavMeshAgent>().size());
+    wanted = std::max(kMinAgents, 2 * agents);
+  } else {
+    // Full: a crowd twice the size, which every agent joins again (a new generation).
+    wanted = 2 * capacity_;
+    ++generation_;
+    steppedFrame_ = ~0ull;
+  }
+  dtFreeCrowd(crowd_);
+  crowd_ = nullptr;
+  capacity_ = 0;
+  makeCrowd(std::min(wanted, kMaxAgents));
+  return crowd_;
+}
+
+bool NavWorld::hasFreeSlot() {
+  for (int i = 0; i < crowd_->getAgentCount(); ++i)
+    if (!crowd_->getAgent(i)->active) return true;
+  return false;
+}
+
+bool NavWorld::makeCrowd(int capacity) {
   crowd_ = dtAllocCrowd();
-  if (crowd_ == nullptr || !crowd_->init(kMaxAgents, kMaxAgentRadius, mesh_->detourMesh())) {
+  if (crowd_ == nullptr || !crowd_->init(capacity, kMaxAgentRadius, mesh_->detourMesh())) {
     dtFreeCrowd(crowd_);
     crowd_ = nullptr;
-    return;
+    return false;
   }
+  capacity_ = capacity;
   crowd_->getEditableFilter(0)->setIncludeFlags(NavMesh::kWalkFlag);
   // Avoidance quality levels 0..3 (low to high), as in Detour's own samples.
   dtObstacleAvoidanceParams params = *crowd_->getObstacleAvoidanceParams(0);
@@ -50,6 +87,7 @@ void NavWorld::setMesh(std::shared_ptr<NavMesh> mesh) {
   params.adaptiveRings = 3;
   params.adaptiveDepth = 3;
   crowd_->setObstacleAvoidanceParams(3, &params);
+  return true;
 }
 
 void NavWorld::step(std::uint64_t frame, float dt) {

@@ -25,6 +25,7 @@
 #include "platform/render/particle_emitter.h"
 #include "platform/render/particle_simulation.h"
 #include "platform/render/procedural_texture.h"
+#include "platform/render/render_output.h"
 #include "platform/render/render_settings.h"
 #include "platform/render/skybox.h"
 #include "platform/render/window.h"
@@ -943,6 +944,10 @@ bool GLRenderer::multisampled() const {
 
 const DrawList& GLRenderer::drawList() const {
   return impl_->list;
+}
+
+void GLRenderer::beginFrame() {
+  RenderOutput::markDrawn(Runtime::current());
 }
 
 // One frame: gather, then opaque meshes nearest first, the sky behind them, transparent

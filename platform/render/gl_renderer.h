@@ -34,6 +34,8 @@ class GLRenderer : public Subsystem {
   GLRenderer(const GLRenderer&) = delete;
   GLRenderer& operator=(const GLRenderer&) = delete;
 
+  // Marks the runtime as drawn (RenderOutput) before its frame's updates run.
+  void beginFrame() override;
   void render() override;
   // 4x multisampling of the scene: Automatic uses it on a GPU but not on a software
   // rasteriser, where it costs several frames' worth of time. Without a multisampled

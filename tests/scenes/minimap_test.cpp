@@ -16,6 +16,7 @@
 #include "mission/ui_manager.h"
 #include "platform/core/game_object.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/render/render_output.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
@@ -74,7 +75,11 @@ struct MinimapSceneTest : ::testing::Test {
   TestWorld world;
   GamePlayScene scene;
 
-  MinimapSceneTest() { resetRunState(); }
+  // As in a window: the map is laid out only where a renderer draws the frames.
+  MinimapSceneTest() {
+    resetRunState();
+    RenderOutput::markDrawn(world.runtime());
+  }
   void load(int mode, int level) {
     UIController::SelectedMissionMode = mode;
     UIController::SelectedLevel = level;
@@ -141,6 +146,26 @@ TEST_F(MinimapSceneTest, StaysClearOfTheOtherHudElementsOnEveryAspectRatio) {
       EXPECT_FALSE(overlaps(m, r)) << o->name() << " under the minimap at " << where;
     }
   }
+}
+
+// Headless, nothing draws the map: its pieces stay as built (hidden) until a renderer does.
+TEST(MinimapHeadlessTest, IsNotLaidOutUntilSomethingDrawsIt) {
+  resetRunState();
+  TestWorld world;
+  UIController::SelectedMissionMode = 1;
+  UIController::SelectedLevel = 1;
+  world.prefs().setInt("VideoPlayCounter", 1);
+  world.prefs().setInt("ControlsPopUpOnceShow", 1);
+  GamePlayScene scene;
+  world.build([&] { scene = buildGamePlayScene(); });
+  world.frames(30);
+  Transform* truck = GameObject::find("Minimap")->transform().find("Truck");
+  ASSERT_NE(truck, nullptr);
+  EXPECT_FALSE(truck->gameObject().activeSelf());
+  RenderOutput::markDrawn(world.runtime());
+  world.frame();
+  EXPECT_TRUE(truck->gameObject().activeSelf()) << "laid out on the first drawn frame";
+  resetRunState();
 }
 
 TEST_F(MinimapSceneTest, ShowsTheTruckAlongItsHeadingAndTheWayToTheTask) {

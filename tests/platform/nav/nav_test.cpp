@@ -124,6 +124,33 @@ TEST_F(NavTest, CrowdAgentsNeverLeaveTheMesh) {
   }
 }
 
+// The crowd has room for twice the agents of the scene it starts in (Detour walks every
+// slot each update); when more join, a crowd twice the size takes over and the agents
+// already walking join it with their destinations and arrive.
+TEST(NavCrowdTest, HasRoomForTheScenesAgentsAndGrowsWhenMoreJoin) {
+  test::TestWorld world;
+  std::vector<NavMeshAgent*> agents;
+  world.build([&] {
+    buildTown();
+    for (int i = 0; i < 12; ++i)
+      agents.push_back(makeAgent(Vec3(-20, 0, -12.0f + 2.0f * static_cast<float>(i))));
+  });
+  NavWorld& nav = NavWorld::current();
+  EXPECT_EQ(nav.capacity(), 24);
+  ASSERT_TRUE(agents[0]->setDestination(Vec3(20, 0, 0)));
+  world.frames(30);
+  const std::uint64_t generation = nav.generation();
+  for (int i = 0; i < 13; ++i)
+    agents.push_back(makeAgent(Vec3(-25, 0, -12.0f + 2.0f * static_cast<float>(i))));
+  EXPECT_EQ(nav.capacity(), 48);
+  EXPECT_GT(nav.generation(), generation) << "every agent joins the new crowd";
+  for (int f = 0; f < 25 * 60 && !agents[0]->hasArrived(); ++f)
+    world.frame();
+  EXPECT_TRUE(agents[0]->hasArrived()) << "the walk carries on in the new crowd";
+  for (NavMeshAgent* a : agents)
+    EXPECT_TRUE(a->isOnNavMesh());
+}
+
 TEST_F(NavTest, BlockedDestinationGivesTheNearestReachablePoint) {
   struct Case {
     const char* what;
