@@ -9,6 +9,7 @@
 #include "platform/core/log.h"
 #include "platform/input/input.h"
 #include "platform/ui/ui_pointer.h"
+#include "shell/constants.h"
 #include "vehicle/vehicle_camera.h"
 
 namespace ape {
@@ -126,15 +127,26 @@ void DesktopControls::update() {
   auto down = [&](const char* a, const char* b) {
     return held_.count(a) != 0 || held_.count(b) != 0;
   };
+  float keysX = (down("right", "d") ? 1.0f : 0.0f) - (down("left", "a") ? 1.0f : 0.0f);
   float vertical = (down("up", "w") ? 1.0f : 0.0f) - (down("down", "s") ? 1.0f : 0.0f);
-  float horizontal = (down("right", "d") ? 1.0f : 0.0f) - (down("left", "a") ? 1.0f : 0.0f);
   vertical += padGas_ - padBrake_ - (padGas_ == 0 && padBrake_ == 0 ? padY_ : 0.0f);
-  horizontal += padX_;
-  Input::setAxis("Vertical", std::clamp(vertical, -1.0f, 1.0f));
-  Input::setAxis("Horizontal", std::clamp(horizontal, -1.0f, 1.0f));
-  Input::setButton("Jump", held_.count("space") != 0);
-  // Without a tilt sensor on a desktop, the pad's stick tilts the "device".
-  if (!haveSensor_) Input::setAcceleration({padX_, 0.0f, 0.0f});
+  vertical = std::clamp(vertical, -1.0f, 1.0f);
+  float horizontal = std::clamp(keysX + padX_, -1.0f, 1.0f);
+  bool jump = held_.count("space") != 0;
+  // Only changes are passed on, so a script's axis, button or tilt is not overwritten by
+  // keys nobody touched.
+  if (vertical != sentVertical_) Input::setAxis("Vertical", sentVertical_ = vertical);
+  if (horizontal != sentHorizontal_) Input::setAxis("Horizontal", sentHorizontal_ = horizontal);
+  if (jump != sentJump_) Input::setButton("Jump", sentJump_ = jump);
+  // Without a tilt sensor on a desktop, the pad's stick tilts the "device", and under tilt
+  // steering the arrow keys do too (the steering buttons are hidden then).
+  float tiltX = padX_;
+  if (Constants::GetVehicleControl() == "tilt") tiltX = std::clamp(keysX + padX_, -1.0f, 1.0f);
+  if (!haveSensor_ && tiltX != sentTilt_) {
+    Vec3 g = Input::acceleration();
+    g.x = sentTilt_ = tiltX;
+    Input::setAcceleration(g);
+  }
   // The pad works the pedals and steering like fingers do; only its changes are passed on,
   // so it does not fight the on-screen controls.
   float gas = std::max(padGas_, padY_ < 0 ? -padY_ : 0.0f);

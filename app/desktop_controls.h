@@ -3,7 +3,8 @@
 // (arrows or WASD make the "Vertical" and "Horizontal" axes, Space the "Jump" button);
 // the mouse presses on-screen controls like a finger; a game pad's left stick and
 // triggers drive the player's truck through the same handlers as the pedals, and its stick
-// stands in for the tilt sensor.
+// (and, under tilt steering, the arrow keys) stands in for the tilt sensor. Only changes
+// are fed, so what a script sets stays until the player touches that control.
 
 #include <filesystem>
 #include <map>
@@ -33,7 +34,9 @@ class DesktopControls {
   std::set<std::string> held_;
   std::map<std::string, std::string> bindings_;  // key name -> control path
   float padX_ = 0, padY_ = 0, padGas_ = 0, padBrake_ = 0;
-  float sentGas_ = 0, sentBrake_ = 0, sentSteer_ = 0;  // what the pad last gave the truck
+  float sentGas_ = 0, sentBrake_ = 0, sentSteer_ = 0;           // what the pad last gave the truck
+  float sentVertical_ = 0, sentHorizontal_ = 0, sentTilt_ = 0;  // what was last fed to input
+  bool sentJump_ = false;
   bool haveSensor_ = false;  // a real tilt sensor reported; the pad no longer stands in
 };
 

@@ -1,16 +1,19 @@
 #include "app/script_runner.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <sstream>
 #include <string_view>
 
 #include "app/run_clock.h"
+#include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/regular_file.h"
 #include "platform/input/input.h"
 #include "platform/ui/ui_pointer.h"
 #include "scenes/state_dump.h"
+#include "vehicle/vehicle_camera.h"
 
 namespace ape {
 namespace {
@@ -45,12 +48,23 @@ struct Verb {
   bool writes = false;
 };
 
+// Each held control is its own finger, as on a phone: GO and a steering button are held at
+// once, and a release lets go of its control only (even if it has been hidden since).
+int pointerFor(const std::string& path) {
+  constexpr int kScriptPointerBase = 200000;
+  return kScriptPointerBase + static_cast<int>(std::hash<std::string>{}(path) % 100000);
+}
+
 bool runPress(const Command& c, const Hooks&, const std::string&) {
-  UiPointer::pressPath(c.argument);
+  UiPointer::pressPath(c.argument, pointerFor(c.argument));
   return true;
 }
 bool runRelease(const Command& c, const Hooks&, const std::string&) {
-  UiPointer::releasePath(c.argument);
+  if (UiPointer::held(pointerFor(c.argument)) != nullptr) {
+    UiPointer::release(pointerFor(c.argument));
+  } else {
+    UiPointer::releasePath(c.argument, pointerFor(c.argument));
+  }
   return true;
 }
 bool runClick(const Command& c, const Hooks&, const std::string&) {
@@ -72,6 +86,17 @@ bool runKeyUp(const Command& c, const Hooks&, const std::string&) {
 }
 bool runAxis(const Command& c, const Hooks&, const std::string&) {
   Input::setAxis(c.argument, c.value);
+  // The player's truck takes its driving from the on-screen controls' handlers; the two
+  // axes reach it there too, as a game pad's stick does: Horizontal steers, Vertical works
+  // the pedals.
+  if (auto* camera = findObjectOfType<VehicleCamera>()) {
+    float v = std::clamp(c.value, -1.0f, 1.0f);
+    if (c.argument == "Horizontal") camera->CarSteer(v);
+    if (c.argument == "Vertical") {
+      camera->CarAccelForward(std::max(v, 0.0f));
+      camera->CarAccelBack(std::min(v, 0.0f));
+    }
+  }
   return true;
 }
 bool runTilt(const Command& c, const Hooks&, const std::string&) {

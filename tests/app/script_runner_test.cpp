@@ -4,15 +4,23 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
+#include "app/desktop_controls.h"
 #include "app/script_runner.h"
+#include "menu/ui_controller.h"
+#include "mission/player_controller.h"
 #include "platform/core/game_object.h"
 #include "platform/input/input.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/pointer_events.h"
 #include "platform/ui/rect_transform.h"
+#include "scenes/gameplay_scene.h"
+#include "shell/constants.h"
+#include "tests/support/run_state.h"
 #include "tests/support/test_world.h"
+#include "vehicle/vehicle_control.h"
 
 namespace ape::test {
 namespace {
@@ -180,6 +188,91 @@ TEST(ScriptRunnerTest, OverlayLinesToggleTheReadOutThroughTheLoopsHook) {
   EXPECT_TRUE(script->runDue(2.0, ScriptRunner::Hooks{})) << "without a window it is skipped";
   EXPECT_EQ(toggles, 2);
   EXPECT_FALSE(ScriptRunner::parse("1 overlay now\n", "extra", error)) << "it takes no words";
+}
+
+TEST(ScriptRunnerTest, EachHeldControlIsItsOwnFinger) {
+  TestWorld world;
+  Input::reset();
+  Canvas::setScreenSize(1920, 1080);
+  GameObject* hud = GameObject::create("HUD");
+  hud->addComponent<Canvas>();
+  std::map<std::string, bool> held;
+  for (const char* name : {"Accel", "Left"}) {
+    GameObject* o = GameObject::create(name, hud);
+    o->addComponent<RectTransform>(Vec2{200, 200},
+                                   name == std::string("Accel") ? Vec2{1, 0} : Vec2{0, 0});
+    auto& events = o->addComponent<PointerEvents>();
+    events.onPointerDown.push_back([&held, name] { held[name] = true; });
+    events.onPointerUp.push_back([&held, name] { held[name] = false; });
+  }
+  std::string error;
+  auto script = ScriptRunner::parse(
+      "0.1 press HUD/Accel\n0.1 press HUD/Left\n0.5 release HUD/Left\n0.9 release HUD/Accel\n"
+      "1 quit\n",
+      "steer", error);
+  ASSERT_TRUE(script) << error;
+  std::vector<std::map<std::string, bool>> seen;
+  for (int frame = 1; script->runDue(world.runtime().time().unscaledTime, nullptr); ++frame) {
+    world.frame();
+    if (frame == 18 || frame == 42 || frame == 58) seen.push_back(held);  // 0.3, 0.7, 0.97 s
+  }
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_TRUE(seen[0]["Accel"] && seen[0]["Left"]) << "GO and steering held at once";
+  EXPECT_TRUE(seen[1]["Accel"]) << "releasing one control lets go of that one only";
+  EXPECT_FALSE(seen[1]["Left"]);
+  EXPECT_FALSE(seen[2]["Accel"]);
+}
+
+TEST(ScriptRunnerTest, AxesDriveTheTruckInALevel) {
+  TestWorld world;
+  resetRunState();
+  UIController::SelectedMissionMode = 1;
+  UIController::SelectedLevel = 1;
+  world.prefs().setInt("VideoPlayCounter", 1);
+  world.prefs().setInt("ControlsPopUpOnceShow", 1);
+  Constants::SetVehicleControl("buttons");
+  world.build([&] { buildGamePlayScene(); });
+  world.frame();
+  VehicleControl* car = findObjectOfType<PlayerController>()->getComponent<VehicleControl>();
+  std::string error;
+  auto script = ScriptRunner::parse("0 axis Horizontal -0.5\n0 axis Vertical 0.8\n", "axes", error);
+  ASSERT_TRUE(script) << error;
+  script->runDue(0.0, nullptr);
+  EXPECT_FLOAT_EQ(car->steerAmount, -0.5f) << "Horizontal steers";
+  EXPECT_FLOAT_EQ(car->accelFwd, 0.8f);
+  resetRunState();
+}
+
+TEST(DesktopControlsTest, KeysLeaveWhatAScriptSetAndTiltUnderTheTiltScheme) {
+  TestWorld world;
+  Input::reset();
+  DesktopControls controls;
+  auto key = [&](WindowEvent::Type type, const char* name) {
+    WindowEvent e;
+    e.type = type;
+    e.key = name;
+    controls.handle(e);
+  };
+  Constants::SetVehicleControl("buttons");
+  controls.update();
+  Input::setAxis("Horizontal", 0.4f);  // as a script's axis and tilt lines do
+  Input::setAcceleration({0.3f, 0, 0});
+  for (int i = 0; i < 3; ++i) {
+    controls.update();
+    world.frame();
+  }
+  EXPECT_FLOAT_EQ(Input::getAxis("Horizontal"), 0.4f) << "no key was touched";
+  EXPECT_FLOAT_EQ(Input::acceleration().x, 0.3f) << "nor the pad";
+
+  Constants::SetVehicleControl("tilt");
+  key(WindowEvent::Type::KeyDown, "left");
+  controls.update();
+  world.frame();
+  EXPECT_FLOAT_EQ(Input::acceleration().x, -1.0f) << "the arrow keys tilt";
+  key(WindowEvent::Type::KeyUp, "left");
+  controls.update();
+  world.frame();
+  EXPECT_FLOAT_EQ(Input::acceleration().x, 0.0f);
 }
 
 }  // namespace
