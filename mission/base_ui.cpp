@@ -57,7 +57,9 @@ void BaseUI::Resume() {
 
 void BaseUI::VehicleSettingsClicked() {
   uiManager = findObjectOfType<UIManager>();
-  if (uiManager && uiManager->controlSettings) uiManager->controlSettings->setActive(true);
+  // A copy of the control-scheme panel, as the first level and the CONTROLS button show it,
+  // so its text follows the scheme and closing it leaves the pause as it was.
+  if (uiManager) uiManager->ShowControlsPopUp();
 }
 
 void BaseUI::StoreBtnClicked() {

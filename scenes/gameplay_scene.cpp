@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <tuple>
 
 #include "actors/civilians_enable_disable.h"
 #include "actors/level_characters.h"
@@ -50,6 +51,7 @@
 #include "shell/screen_fader.h"
 #include "shell/sound_controller.h"
 #include "vehicle/vehicle_camera.h"
+#include "vehicle/vehicle_settings.h"
 
 namespace ape {
 namespace {
@@ -595,21 +597,37 @@ GamePlayScene buildGamePlayScene(const std::filesystem::path& levelFolder) {
   kit::hudButton("HomeBtn", pausePanel, {260, 100}, {0.5f, 0}, {-300, 90}, "HOME", [pauseRef] {
     if (pauseRef) pauseRef->Home();
   });
+  kit::hudButton("ControlsBtn", pausePanel, {300, 90}, {0.5f, 0.5f}, {0, 40}, "CONTROLS",
+                 [pauseRef] {
+                   if (pauseRef) pauseRef->VehicleSettingsClicked();
+                 });
 
   // The control-scheme hint, cloned by the UI manager on the first level ever and by the
   // CONTROLS button; its text follows the steering scheme.
-  kit::TextPanel controls = kit::textPanel("ControlsPopUp", c, {1000, 420}, {0.5f, 0.5f}, {0, 0},
+  kit::TextPanel controls = kit::textPanel("ControlsPopUp", c, {1000, 480}, {0.5f, 0.5f}, {0, 0},
                                            Color{0.05f, 0.2f, 0.3f, 0.92f}, "CONTROLS", "");
   ui.controlsText = controls.body;
   ui.controlsButtonsText =
-      "Hold GO to drive, BRAKE to slow and reverse,\n< and > to steer. Arrow keys work too.";
+      "Hold GO to drive, BRAKE to slow and reverse,\n< and > to steer. Arrow keys work too.\n"
+      "TILT or BUTTONS chooses how to steer.";
   ui.controlsTiltText =
       "Hold GO to drive, BRAKE to slow and reverse,\ntilt the device to steer. "
-      "Arrow keys tilt too.";
+      "Arrow keys tilt too.\nTILT or BUTTONS chooses how to steer.";
   Ref<UIManager> uiRef = &ui;
   kit::hudButton("OkBtn", controls.panel, {240, 90}, {0.5f, 0}, {0, 70}, "OK", [uiRef] {
     if (uiRef) uiRef->CloseControlsPopUp();
   });
+  // The scheme is chosen on the hint itself (VehicleSettings); the copy on screen answers.
+  controls.panel->addComponent<VehicleSettings>();
+  for (const auto& [name, caption, scheme, x] :
+       {std::tuple{"TiltBtn", "TILT", "tilt", -330.0f},
+        std::tuple{"ButtonsBtn", "BUTTONS", "buttons", 330.0f}}) {
+    std::string chosen = scheme;
+    kit::hudButton(name, controls.panel, {260, 90}, {0.5f, 0}, {x, 70}, caption, [uiRef, chosen] {
+      if (auto* settings = findObjectOfType<VehicleSettings>()) settings->ControlSelection(chosen);
+      if (uiRef) uiRef->CloseControlsPopUp();
+    });
+  }
   controls.panel->setActive(false);
 
   GameObject* pauseBtn = kit::hudButton(

@@ -626,6 +626,22 @@ TEST_F(GamePlayTest, TheControlsPopUpTellsTheSchemeAndHoldsTheLevel) {
   }
 }
 
+TEST_F(GamePlayTest, TheSchemeIsChosenOnTheHintAlsoFromThePause) {
+  load(1, 1);
+  Constants::SetVehicleControl("buttons");
+  ui().GamePause();
+  ASSERT_TRUE(UiPointer::clickPath("InLevelUI/Pause/ControlsBtn"));
+  world.frame();
+  ASSERT_TRUE(UiPointer::clickPath("InLevelUI/ControlsPopUp(Clone)/TiltBtn"));
+  world.frame();
+  EXPECT_EQ(Constants::GetVehicleControl(), "tilt");
+  EXPECT_FALSE(shown(findObjectOfType<VehicleCamera>()->leftBtn)) << "the HUD follows at once";
+  EXPECT_EQ(GameObject::find("ControlsPopUp(Clone)"), nullptr);
+  EXPECT_TRUE(shown(ui().pause)) << "back on the pause panel";
+  EXPECT_FLOAT_EQ(Time::timeScale(), 0.0f);
+  Constants::SetVehicleControl("buttons");
+}
+
 TEST_F(GamePlayTest, LevelCompleteOffersTheLuckyBonusOnlyOnTheLuckyLevel) {
   // The shipped lucky levels are 3, 6 and 9: level 3 is the next one, level 1 is not.
   load(1, 1);
