@@ -1,6 +1,7 @@
 #include "menu/options_ui_controller.h"
 
 #include "platform/core/game_object.h"
+#include "platform/device/device.h"
 #include "platform/store/prefs.h"
 #include "shell/constants.h"
 #include "shell/pref_keys.h"
@@ -63,6 +64,7 @@ void OptionsUIController::CheckBoxClicked(std::string_view val) {
 
 void OptionsUIController::BackPressed() {
   buttonSound();
+  Device::releaseUnusedAssets();
 }
 
 void OptionsUIController::buttonSound() {

@@ -9,6 +9,7 @@
 #include "platform/audio/audio_mixer.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/game_object.h"
+#include "platform/core/log.h"
 #include "shell/constants.h"
 #include "shell/pref_keys.h"
 #include "shell/sound_controller.h"
@@ -73,6 +74,19 @@ TEST_F(OptionsTest, FirstStartShowsEverythingOnAndWritesOnlyTheSwitches) {
   EXPECT_EQ(o.buttons->sprite, o.options->checkboxOff);
   o.options->CheckBoxClicked("anything");
   EXPECT_EQ(Constants::GetVehicleControl(), "buttons");
+}
+
+TEST_F(OptionsTest, BackReleasesTheAssetsNothingUses) {
+  TestWorld world;
+  Options o;
+  world.build([&] { o = buildOptions(); });
+  world.frame();
+  LogLevel before = Log::minimumLevel();
+  Log::setMinimumLevel(LogLevel::Debug);
+  LogCapture log;
+  o.options->BackPressed();
+  Log::setMinimumLevel(before);
+  EXPECT_TRUE(log.contains("releaseUnusedAssets"));
 }
 
 TEST_F(OptionsTest, SwitchesAreAppliedAtOnceAndReadBackAfterARestart) {
