@@ -35,6 +35,12 @@ constexpr float kFallOff = 0.1f;
 constexpr float kNarrowSlip = 0.2f;
 constexpr float kWidening = 0.25f;
 constexpr float kMaxWidening = 1.5f;
+// Share of a motor torque that turns the wheel. The truck's controller builds its drive
+// torque up to ten times its gear torque (2700-18000 N m a wheel in first gear), and all
+// of it went into the road: every vehicle reached 100 in 2.2-2.7 s, held back only by its
+// tyres, so power made no difference. At this share first gear is still traction-limited
+// and the gears above are not.
+constexpr float kDriveEffect = 0.22f;
 // Cosine of the steepest face a wheel stands on as ground (60 degrees).
 constexpr float kSteepestGround = 0.5f;
 // Share of its grip a locked, sliding tyre can still give sideways.
@@ -269,7 +275,7 @@ void PhysicsWorld::Impl::solveWheels(BodyRecord& rec, float dt) {
     float r = std::max(w->radius, 0.01f);
     float travel = std::max(w->suspensionDistance, 0.0f);
     float inertia = w->inertia();
-    w->omega_ += w->motorTorque * dt / inertia;
+    w->omega_ += w->motorTorque * kDriveEffect * dt / inertia;
     float brakeImpulse = brakeBite(std::max(w->brakeTorque, 0.0f)) * dt;
 
     const Transform& wt = w->transform();

@@ -74,7 +74,7 @@ Drive::Drive(int index, Extra extra) {
     } else {
       makeGround(0.0f, Vec3(0, 0, 1500), Vec3(800, 2, 3200));  // tiles under 2 km
     }
-    if (extra == Extra::Wall) makeBox("Wall", Vec3(0, 2, 120), Vec3(30, 4, 2), 0.0f);
+    if (extra == Extra::Wall) makeBox("Wall", Vec3(0, 2, 200), Vec3(30, 4, 2), 0.0f);
     if (extra == Extra::Ramp || extra == Extra::FarRamp) {
       // The sandbox's ramp: a 16 m board raised 12 degrees.
       float z = extra == Extra::Ramp ? 200.0f : kFarRampAt;

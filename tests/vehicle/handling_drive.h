@@ -41,7 +41,7 @@ struct Drive {
   Rigidbody* body = nullptr;
   GroundTouches* touches = nullptr;
 
-  // What stands on the street besides the truck: a wall at z = 120, the Sandbox's ramp at
+  // What stands on the street besides the truck: a wall at z = 200, the Sandbox's ramp at
   // z = 200 or at kFarRampAt (room to reach any speed first), or (instead of the plain
   // street) a road of flush slabs from kSlabsFrom.
   enum class Extra { None, Wall, Ramp, FarRamp, Seams };

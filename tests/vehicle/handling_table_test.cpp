@@ -78,8 +78,8 @@ TEST_P(HandlingTable, QuickButNoRocketAndRollsToAStopWhenLetGo) {
         name().c_str(), to60, to100, top, foot.metres, foot.g, hand.metres, hand.g, coast.metres,
         coast.g);
   }
-  // 0-100 takes 2.2-2.7 s, where 3.5-6 s is the aim (docs/wheel-model.md): only printed.
-  EXPECT_LT(to100, 6.0f) << name();
+  EXPECT_GE(to100, 3.5f) << name();
+  EXPECT_LE(to100, 6.0f) << name();
   EXPECT_GT(top, 160.0f) << name();
   EXPECT_LT(foot.metres, 50.0f) << name();
   EXPECT_LT(hand.metres, 90.0f) << name();
@@ -277,16 +277,26 @@ TEST_P(HandlingTable, TakesTheRampCleanlyAtEverySpeed) {
   EXPECT_GT(at100.airtime, 0.5f) << name() << " flew at 100";
 }
 
-// How far apart the five are in pace and grip. The aim is the order of the garage's Power
-// and Grip bars and a quarter between the ends of each (docs/wheel-model.md); today they are
-// 2.2-2.7 s to 100 and 1.3-2.2 g at 40, not in that order: printed.
-TEST(HandlingTableTest, TheFiveDifferInPaceAndGrip) {
+// The vehicles differ: their order in pace is the order of the garage's Power bar, and the
+// quickest is at least a quarter ahead of the slowest. Grip is printed: the aim is the
+// order of the Grip bar with a quarter between the ends (docs/wheel-model.md); today the
+// cornering at 40 runs 1.3-2.2 g, not in that order.
+TEST(HandlingTableTest, TheFiveDifferInTheOrderOfTheirPowerBars) {
   std::vector<float> to100, grip;
   for (int i = 0; i < vehicleCount(); ++i) {
     Drive d(i);
     to100.push_back(secondsTo(d, 100));
     grip.push_back(circle(i, 40, 1.0f).g);
-    EXPECT_LT(to100.back(), 30.0f) << vehicles()[static_cast<std::size_t>(i)].name;
+  }
+  for (int i = 0; i < vehicleCount(); ++i) {
+    for (int j = 0; j < vehicleCount(); ++j) {
+      const VehicleData& a = vehicles()[static_cast<std::size_t>(i)];
+      const VehicleData& b = vehicles()[static_cast<std::size_t>(j)];
+      if (a.carPower > b.carPower) {
+        EXPECT_LT(to100[static_cast<std::size_t>(i)], to100[static_cast<std::size_t>(j)])
+            << a.name << " against " << b.name;
+      }
+    }
   }
   auto [fast, slow] = std::minmax_element(to100.begin(), to100.end());
   auto [loose, firm] = std::minmax_element(grip.begin(), grip.end());
@@ -294,6 +304,7 @@ TEST(HandlingTableTest, TheFiveDifferInPaceAndGrip) {
     std::printf("spread: 0-100 %.2f-%.2f s, cornering at 40 %.2f-%.2f g\n", *fast, *slow, *loose,
                 *firm);
   }
+  EXPECT_GE(*slow, 1.25f * *fast);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryVehicle, HandlingTable, ::testing::Range(0, vehicleCount()),

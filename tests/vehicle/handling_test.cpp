@@ -192,7 +192,7 @@ TEST_P(Handling, AfterAWallHitReverseBacksAway) {
   // Keep the pedal down until the wall stops it.
   for (int i = 0; i < 10 * 60 && d.vc->speed > 5; ++i)
     d.world.frame();
-  ASSERT_LT(d.position().z, 125.0f) << "the wall stopped " << name();
+  ASSERT_LT(d.position().z, 205.0f) << "the wall stopped " << name();
   d.pedals(0, -1);
   Vec3 start = d.position();
   // First the crash settles: the truck rocks against the wall for up to a second, for a

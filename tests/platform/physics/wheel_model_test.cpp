@@ -160,7 +160,7 @@ TEST_F(ChassisDrive, TorqueBeyondTheGripDoesNotSpinTheWheels) {
         wc->mass = 20.0f;  // a light wheel spins up at once
     });
     w.seconds(0.5f);
-    c.setMotorTorque(20000.0f);  // many times what the tyres can put down
+    c.setMotorTorque(100000.0f);  // many times what the tyres can put down
     float worst = 0;
     for (int i = 0; i < 90; ++i) {
       w.frame();
@@ -264,7 +264,7 @@ TEST_F(ChassisDrive, KinematicBodysWheelsMoveNothingAndLettingGoDoesNotJump) {
   // it is put, and the wheels still see the ground under them.
   car.body->setKinematic(true);
   car.setBrakeTorque(0.0f);
-  car.setMotorTorque(3000.0f);
+  car.setMotorTorque(15000.0f);
   car.setSteer(20.0f);
   for (int i = 1; i <= 30; ++i) {
     car.root->transform().setPosition(parked + Vec3(0, 0, 0.01f * static_cast<float>(i)));
