@@ -53,7 +53,9 @@ GameObject* LevelCharacters::civilian(const Vec3& at, float yaw, GameObject* par
   int index = civilians_++;
   const std::string& look = s.looks[static_cast<std::size_t>(index) % s.looks.size()];
   GameObject* o = builder_.build(look, parent);
-  o->setName("Civilian");
+  // Named one by one within the level ("Civilian1", "Civilian2", ...): the capture display
+  // shows the caught one by its name.
+  o->setName("Civilian" + std::to_string(index + 1));
   o->setTag("Human");
   o->transform().setPositionAndRotation(at, math::fromEuler(0, yaw, 0));
   // Solid, so the truck's collision with it counts as a capture.

@@ -1,5 +1,6 @@
 #include "scenes/gameplay_scene.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -352,6 +353,7 @@ struct Hud {
   GameObject* civilianPanel = nullptr;
   GameObject* civiliansDone = nullptr;
   Ref<Image> captureFill;  // fills the screen once a kidnapping level's quota is caught
+  std::vector<Ref<GameObject>> caughtEntries;  // "Caught: civilian k", one per civilian
 };
 
 Text& caption(GameObject* parent, const std::string& name, Vec2 size, Vec2 anchor, Vec2 offset,
@@ -481,6 +483,24 @@ GamePlayScene buildGamePlayScene(const std::filesystem::path& levelFolder) {
   hud.civilians =
       &caption(hud.civilianPanel, "RequiredCivilians", {300, 70}, {0.5f, 0}, {0, 35}, "", 44);
   hud.civilianPanel->setActive(false);
+  // The one caught last, by name, under the counter (CiviliansEnableDisable.humans): one
+  // entry per civilian a level can have, matched by the civilian's object name.
+  std::size_t mostCivilians = 0;
+  for (const LevelData& l : slots) {
+    std::size_t n = 0;
+    for (const LevelObjectData& d : l.objects)
+      n += d.kind == "civilian" ? 1 : 0;
+    mostCivilians = std::max(mostCivilians, n);
+  }
+  GameObject* caught = kit::uiElement("Caught", hud.civilianPanel, {300, 50}, {0.5f, 0}, {0, -30},
+                                      Color{0, 0, 0, 0.5f});
+  for (std::size_t k = 1; k <= mostCivilians; ++k) {
+    std::string name = "Civilian" + std::to_string(k);
+    GameObject* entry = kit::hidden(name, caught);
+    entry->addComponent<RectTransform>().stretch();
+    kit::label(entry, "Caught: civilian " + std::to_string(k), 26);
+    hud.caughtEntries.push_back(entry);
+  }
 
   GameObject* capture = kit::uiElement("CaptureFill", c, {1920, 1080}, {0.5f, 0.5f}, {0, 0},
                                        Color{0.1f, 0.05f, 0, 0.7f});
@@ -691,6 +711,7 @@ GamePlayScene buildGamePlayScene(const std::filesystem::path& levelFolder) {
       player->Gorillas_intruck = squad("Gorillas_intruck", truck.root, truck.cargo, "ape", 0.6f);
       auto& captures = truck.root->addComponent<CiviliansEnableDisable>();
       captures.levelCompleteFader = hud.captureFill;
+      captures.humans = hud.caughtEntries;
     }
     scene.cars.push_back(truck.root);
   }

@@ -346,9 +346,16 @@ TEST_F(GamePlayTest, KidnappingLevelIsWonWhenTheQuotaIsCaught) {
   ASSERT_GE(humans.size(), 3u);
   for (int i = 0; i < 3; ++i) {
     Vec3 at = humans[static_cast<std::size_t>(i)]->transform().position();
+    std::string name = humans[static_cast<std::size_t>(i)]->name();
     rollInto({at.x, 0, at.z}, 3.5f, 5.0f);
     world.seconds(1.0f);
     EXPECT_FALSE(humans[static_cast<std::size_t>(i)]->activeSelf()) << "caught " << i;
+    // Civilians are named one by one; the one caught last shows by name under the counter.
+    EXPECT_EQ(name, "Civilian" + std::to_string(i + 1));
+    GameObject* caught = UiPointer::findPath("InLevelUI/CivilianCountPanel/Caught/" + name);
+    ASSERT_NE(caught, nullptr) << name;
+    EXPECT_EQ(caught->getComponentInChildren<Text>()->text,
+              "Caught: civilian " + std::to_string(i + 1));
   }
   EXPECT_EQ(level().requiredCivilians->text, "3/3");
   EXPECT_TRUE(level().levelWon) << "won at the catch";
