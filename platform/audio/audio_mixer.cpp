@@ -439,7 +439,8 @@ void AudioMixer::quit() {
 void AudioMixer::lateFrame() {
   Impl& m = *impl_;
   float dt = Time::unscaledDeltaTime();
-  bool paused = AudioListener::pause();
+  // The listener's pause, or the whole application covered (a full-screen advert).
+  bool paused = AudioListener::pause() || Time::applicationPaused();
   bool heard = m.sounding();
   if (m.context != nullptr && (heard || m.wasSounding)) alcMakeContextCurrent(m.context);
   if (!heard && m.wasSounding) m.releaseAl();  // the samples are no longer asked for

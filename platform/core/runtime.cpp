@@ -157,7 +157,7 @@ void Runtime::frame(float unscaledDelta) {
   float dt = std::clamp(unscaledDelta, 0.0f, time_.maximumDeltaTime);
   time_.frameCount++;
   time_.unscaledDeltaTime = dt;
-  time_.deltaTime = dt * time_.timeScale;
+  time_.deltaTime = time_.applicationPaused ? 0.0f : dt * time_.timeScale;
   time_.time += time_.deltaTime;
   time_.unscaledTime += dt;
   time_.timeSinceLevelLoad += time_.deltaTime;

@@ -27,6 +27,12 @@ float Time::timeScale() {
 void Time::setTimeScale(float scale) {
   Runtime::current().time().timeScale = std::max(0.0f, scale);
 }
+bool Time::applicationPaused() {
+  return state().applicationPaused;
+}
+void Time::setApplicationPaused(bool paused) {
+  Runtime::current().time().applicationPaused = paused;
+}
 float Time::time() {
   return static_cast<float>(state().time);
 }

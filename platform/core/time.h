@@ -18,6 +18,10 @@ struct TimeState {
   float maximumDeltaTime = 1.0f / 3.0f;
   std::uint64_t frameCount = 0;
   bool inFixedStep = false;
+  // The application is covered (a full-screen advert's own screen, as on a phone): scaled
+  // time stands still whatever timeScale says, and every sound holds. The game's own
+  // timeScale is left as it is, so nothing it set is lost when the cover goes.
+  bool applicationPaused = false;
 };
 
 class Time {
@@ -27,6 +31,8 @@ class Time {
   static float fixedDeltaTime();
   static float timeScale();
   static void setTimeScale(float scale);  // negative values become 0
+  static bool applicationPaused();
+  static void setApplicationPaused(bool paused);
   static float time();
   static float unscaledTime();
   static float timeSinceLevelLoad();

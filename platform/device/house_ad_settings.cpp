@@ -14,6 +14,8 @@ const DataRule& HouseAdSettings::rules() {
       {"fillRate", DataRule::number(0, 1)},
       {"interstitialCloseSeconds", DataRule::number(0, 600)},
       {"rewardedVideoSeconds", DataRule::number(0.1, 600)},
+      {"interstitialIntervalSeconds", DataRule::number(0, 86400)},
+      {"firstSessionQuietSeconds", DataRule::number(0, 86400)},
   });
   return rules;
 }
@@ -33,6 +35,10 @@ std::optional<DataFileError> HouseAdSettings::loadFrom(const std::filesystem::pa
   s.interstitialCloseSeconds =
       section->value("interstitialCloseSeconds", s.interstitialCloseSeconds);
   s.rewardedSeconds = section->value("rewardedVideoSeconds", s.rewardedSeconds);
+  s.interstitialIntervalSeconds =
+      section->value("interstitialIntervalSeconds", s.interstitialIntervalSeconds);
+  s.firstSessionQuietSeconds =
+      section->value("firstSessionQuietSeconds", s.firstSessionQuietSeconds);
   out = s;
   return std::nullopt;
 }

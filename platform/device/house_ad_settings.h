@@ -21,6 +21,11 @@ struct HouseAdSettings {
                                           // interstitial's close button shows, >= 0
   float rewardedSeconds = 15.0f;          // "rewardedVideoSeconds": length of a rewarded
                                           // video, > 0
+  // Frequency caps, as real networks apply them: an interstitial is neither ready nor shown
+  // sooner than this after the last one ended... "interstitialIntervalSeconds", real seconds
+  float interstitialIntervalSeconds = 90.0f;
+  // ...nor in the first minutes of the player's first session ("firstSessionQuietSeconds").
+  float firstSessionQuietSeconds = 180.0f;
 
   // Reads the "houseAds" object of `file` into `out`. A missing object or key keeps its
   // default; a value of the wrong type or out of the range above, or an unknown key, is an

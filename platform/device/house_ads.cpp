@@ -1,16 +1,26 @@
 #include "platform/device/house_ads.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/runtime.h"
+#include "platform/core/time.h"
 #include "platform/device/house_ad_overlay.h"
 #include "platform/device/house_network_i.h"
 #include "platform/device/house_network_l.h"
 #include "platform/device/house_network_u.h"
+#include "platform/store/prefs.h"
 
 namespace ape {
+namespace {
+
+// How many sessions the player has started, for the first session's quiet minutes.
+constexpr const char* kSessionsKey = "HouseAdsSessions";
+
+}  // namespace
 
 HouseAds& HouseAds::create(const HouseAdSettings& settings) {
   GameObject* root = GameObject::create("HouseAds");
@@ -42,9 +52,18 @@ void HouseAds::Awake() {
   rt.setService<AdNetworkU>(u_.get());
   rt.setService<AdNetworkI>(i_.get());
   rt.setService<AdNetworkL>(l_.get());
+  // The sessions are counted in the run's store; a run without one counts as a later session.
+  if (Prefs* prefs = rt.service<Prefs>()) {
+    int sessions = prefs->getInt(kSessionsKey, 0);
+    firstSession_ = sessions <= 0;
+    if (sessions < std::numeric_limits<std::int32_t>::max()) {
+      prefs->setInt(kSessionsKey, std::max(sessions, 0) + 1);
+    }
+  }
 }
 
 void HouseAds::OnDestroy() {
+  cover(false);
   Runtime& rt = gameObject().runtime();
   if (rt.service<AdNetworkU>() == u_.get()) rt.setService<AdNetworkU>(nullptr);
   if (rt.service<AdNetworkI>() == i_.get()) rt.setService<AdNetworkI>(nullptr);
@@ -89,16 +108,33 @@ void HouseAds::post(double delaySeconds, std::function<void()> call) {
   posted_.push_back({now() + std::max(0.0, delaySeconds), ++postSeq_, std::move(call)});
 }
 
+bool HouseAds::interstitialAllowed() const {
+  double t = now();
+  if (firstSession_ && t < settings_.firstSessionQuietSeconds) return false;
+  return lastInterstitialEnd_ < 0 ||
+         t - lastInterstitialEnd_ >= settings_.interstitialIntervalSeconds;
+}
+
 bool HouseAds::showInterstitial(std::function<void()> onClosed) {
   if (overlay_) {
     Log::warn("house ads: an advert is already on screen");
     return false;
   }
+  if (!interstitialAllowed()) {
+    Log::debug("house ads: interstitial held back by the frequency cap");
+    return false;
+  }
+  Ref<HouseAds> self(this);
   overlay_ = &HouseAdOverlay::create(HouseAdOverlay::Kind::Interstitial,
                                      settings_.interstitialCloseSeconds,
-                                     [onClosed = std::move(onClosed)](bool) {
+                                     [self, onClosed = std::move(onClosed)](bool) {
+                                       if (self) {
+                                         self->lastInterstitialEnd_ = self->now();
+                                         self->cover(false);
+                                       }
                                        if (onClosed) onClosed();
                                      });
+  cover(true);
   return true;
 }
 
@@ -107,9 +143,20 @@ bool HouseAds::showRewarded(std::function<void(bool)> onEnd) {
     Log::warn("house ads: an advert is already on screen");
     return false;
   }
+  Ref<HouseAds> self(this);
   overlay_ = &HouseAdOverlay::create(HouseAdOverlay::Kind::Rewarded, settings_.rewardedSeconds,
-                                     std::move(onEnd));
+                                     [self, onEnd = std::move(onEnd)](bool watched) {
+                                       if (self) self->cover(false);
+                                       if (onEnd) onEnd(watched);
+                                     });
+  cover(true);
   return true;
+}
+
+void HouseAds::cover(bool covered) {
+  if (covered == covering_) return;
+  covering_ = covered;
+  Time::setApplicationPaused(covered);
 }
 
 void HouseAds::showBanner(HouseAdBanner::Edge edge) {

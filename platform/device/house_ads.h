@@ -9,6 +9,13 @@
 // AdNetworkI and AdNetworkL service; destroying it removes them. Network events are
 // delivered from its Update on the main thread, never inside the call that caused them.
 // Loading runs on unscaled time, so it goes on while the game is paused.
+//
+// Interstitials are paced as real networks pace them: none sooner than
+// settings.interstitialIntervalSeconds after the last one ended, and none in the first
+// settings.firstSessionQuietSeconds of the player's first session (counted in the saved
+// key "HouseAdsSessions"). While paced, interstitials report not ready and are not shown.
+// While a full-screen advert is up it covers the game, as an advert's own screen covers an
+// app on a phone: the runtime's scaled time and every sound stand still until it closes.
 
 #include <cstdint>
 #include <functional>
@@ -66,7 +73,10 @@ class HouseAds : public Behaviour {
   void request(HouseAdSlot& slot);
   // Runs `call` from Update once `delaySeconds` of real time have passed.
   void post(double delaySeconds, std::function<void()> call);
-  // Puts up a full-screen overlay; false when one is already up.
+  // Whether an interstitial may show now (the frequency caps above).
+  bool interstitialAllowed() const;
+  // Puts up a full-screen overlay; false when one is already up (or, for an interstitial,
+  // while the caps hold).
   bool showInterstitial(std::function<void()> onClosed);
   bool showRewarded(std::function<void(bool watchedToEnd)> onEnd);
   // Puts up the banner strip (replacing one already up) or moves it.
@@ -87,8 +97,14 @@ class HouseAds : public Behaviour {
   std::unique_ptr<HouseNetworkL> l_;
   std::vector<Posted> posted_;
   std::uint64_t postSeq_ = 0;
+  // Pauses the game under a full-screen advert, or resumes it.
+  void cover(bool covered);
+
   Ref<HouseAdOverlay> overlay_;
   Ref<HouseAdBanner> banner_;
+  bool firstSession_ = false;
+  double lastInterstitialEnd_ = -1;  // real seconds; below 0: none yet this run
+  bool covering_ = false;
 };
 
 }  // namespace ape

@@ -29,7 +29,7 @@ void HouseNetworkI::loadInterstitial() {
 }
 
 bool HouseNetworkI::isInterstitialReady() const {
-  return initialized_ && interstitial_.ready(ads_.now());
+  return initialized_ && interstitial_.ready(ads_.now()) && ads_.interstitialAllowed();
 }
 
 void HouseNetworkI::showInterstitial() {

@@ -34,7 +34,7 @@ void HouseNetworkL::preloadInterstitial() {
 }
 
 bool HouseNetworkL::hasInterstitial() const {
-  return initialized_ && interstitial_.ready(ads_.now());
+  return initialized_ && interstitial_.ready(ads_.now()) && ads_.interstitialAllowed();
 }
 
 void HouseNetworkL::showInterstitial() {

@@ -49,7 +49,8 @@ void HouseNetworkU::initialize(const std::string& gameId, bool testMode) {
 
 bool HouseNetworkU::isReady(std::string_view placement) const {
   if (!initialized_) return false;
-  return (isRewardedPlacement(placement) ? rewarded_ : video_).ready(ads_.now());
+  if (isRewardedPlacement(placement)) return rewarded_.ready(ads_.now());
+  return video_.ready(ads_.now()) && ads_.interstitialAllowed();
 }
 
 std::shared_ptr<AdNetworkU::Content> HouseNetworkU::getContent(std::string_view placement) {
@@ -75,7 +76,7 @@ void HouseNetworkU::showContent(bool rewarded, std::function<void(ShowResult)> o
     if (onFinish) onFinish(result);
   };
   bool shown = false;
-  if (initialized_ && slot.ready(ads_.now())) {
+  if (initialized_ && slot.ready(ads_.now()) && (rewarded || ads_.interstitialAllowed())) {
     slot.consume();
     shown = rewarded ? ads_.showRewarded([finish](bool watched) {
       finish(watched ? ShowResult::Finished : ShowResult::Skipped);

@@ -28,6 +28,8 @@ struct HousePlay {
     settings.latencySeconds = 0.5f;
     settings.fillRate = 1.0f;
     settings.rewardedSeconds = 2.0f;
+    settings.interstitialIntervalSeconds = 0;  // every moment may show one
+    settings.firstSessionQuietSeconds = 0;
     world.build([&] {
       house = &HouseAds::create(settings);
       GameObject* object = GameObject::create("AdsManager");

@@ -36,6 +36,8 @@ HouseAdSettings quick(float fillRate = 1.0f) {
   s.fillRate = fillRate;
   s.interstitialCloseSeconds = 1.0f;
   s.rewardedSeconds = 2.0f;
+  s.interstitialIntervalSeconds = 0;  // the caps have tests of their own
+  s.firstSessionQuietSeconds = 0;
   return s;
 }
 
@@ -197,6 +199,87 @@ TEST(HouseAds, InterstitialOffersItsCloseButtonAfterTheCountdown) {
   EXPECT_EQ(house.overlay(), nullptr);
   EXPECT_EQ(GameObject::find("HouseAd.Interstitial"), nullptr);
   EXPECT_EQ(events.back(), "HIDDENINTER");
+}
+
+// Interstitials are paced: none in the first session's quiet minutes, none sooner than the
+// interval after the last one closed; rewarded videos, which the player asks for, never are.
+TEST(HouseAds, InterstitialsArePacedByTheIntervalAndTheFirstSessionsQuietMinutes) {
+  struct Case {
+    const char* what;
+    int sessionsBefore;      // the saved count when the run starts
+    float quiet, interval;   // settings, s
+    float firstAt;           // s: the first show is tried at this time...
+    bool firstShows;         // ...and shows or not
+    float secondAfterClose;  // s after the first closed (when it showed), the second is tried
+    bool secondShows;
+  };
+  const Case cases[] = {
+      {"first session: held back in its first minutes", 0, 20, 5, 10, false, 0, false},
+      {"first session: free after them", 0, 20, 5, 21, true, 6, true},
+      {"a later session: at once, then not within the interval", 3, 20, 5, 1, true, 4, false},
+      {"a later session: again once the interval has passed", 3, 20, 5, 1, true, 5.5f, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestWorld world;
+    if (c.sessionsBefore > 0) world.prefs().setInt("HouseAdsSessions", c.sessionsBefore);
+    HouseAdSettings s = quick();
+    s.firstSessionQuietSeconds = c.quiet;
+    s.interstitialIntervalSeconds = c.interval;
+    s.interstitialCloseSeconds = 0.5f;
+    HouseAds& house = HouseAds::create(s);
+    AdNetworkI& i = house.networkI();
+    i.init("key");
+    i.loadInterstitial();
+    world.seconds(c.firstAt);
+    EXPECT_EQ(i.isInterstitialReady(), c.firstShows) << "ready at the first try";
+    i.showInterstitial();
+    EXPECT_EQ(house.overlay() != nullptr, c.firstShows);
+    if (!c.firstShows) continue;
+    world.seconds(0.6f);
+    house.overlay()->close();
+    world.frame();
+    ASSERT_EQ(house.overlay(), nullptr);
+    i.loadInterstitial();
+    world.seconds(c.secondAfterClose);
+    EXPECT_EQ(i.isInterstitialReady(), c.secondShows) << "ready at the second try";
+    EXPECT_TRUE(i.isRewardedVideoAvailable()) << "a video the player asks for is never held back";
+    i.showInterstitial();
+    EXPECT_EQ(house.overlay() != nullptr, c.secondShows);
+    EXPECT_EQ(world.prefs().getInt("HouseAdsSessions"), c.sessionsBefore + 1);
+  }
+}
+
+// A full-screen advert covers the game as an advert's own screen covers an app: game time
+// stands still (whatever the game's time scale) while its countdown runs on, and the game's
+// time scale is as it was when it closes.
+TEST(HouseAds, GameTimeStandsStillWhileAFullScreenAdvertIsUp) {
+  for (bool rewarded : {false, true}) {
+    SCOPED_TRACE(rewarded ? "rewarded video" : "interstitial");
+    TestWorld world;
+    HouseAds& house = HouseAds::create(quick());
+    AdNetworkU& u = house.networkU();
+    u.initialize("game", false);
+    world.seconds(0.6f);
+    auto content = u.getContent(rewarded ? "rewardedVideo" : "video");
+    ASSERT_NE(content, nullptr);
+    content->show({});
+    ASSERT_NE(house.overlay(), nullptr);
+    float gameTime = Time::time();
+    float realTime = Time::unscaledTime();
+    world.seconds(0.5f);
+    EXPECT_FLOAT_EQ(Time::time(), gameTime) << "no game time passes under the advert";
+    EXPECT_EQ(Time::deltaTime(), 0.0f);
+    EXPECT_GT(Time::unscaledTime(), realTime + 0.4f) << "its countdown runs on real time";
+    EXPECT_EQ(Time::timeScale(), 1.0f) << "the game's own time scale is untouched";
+    world.seconds(2.5f);  // the interstitial's close shows after 1 s; the video ends at 2 s
+    if (house.overlay() != nullptr) house.overlay()->close();
+    world.frame();
+    ASSERT_EQ(house.overlay(), nullptr);
+    gameTime = Time::time();
+    world.seconds(0.5f);
+    EXPECT_NEAR(Time::time(), gameTime + 0.5f, 0.05f) << "and runs again once it is closed";
+  }
 }
 
 TEST(HouseAds, NetworkUContentReportsHowTheVideoEnded) {
