@@ -102,6 +102,9 @@ void UIController::BackPressed() {
     if (button->interactable && reachable(*top)) button->press();
     return;
   }
+  // The quit question belongs to the home screen; elsewhere (the loading panel) back has
+  // nothing to do.
+  if (homeScreen && !homeScreen->activeSelf()) return;
   if (quitPanel && !quitPanel->activeSelf()) {
     ExitBtnClicked();
     quitPanel->setActive(true);

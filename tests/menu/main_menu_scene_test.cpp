@@ -145,6 +145,8 @@ TEST_F(MenuSceneTest, FromAMissionModeToTheLoadingPanel) {
   click("MenuCanvas/VehicleSelection/Continue");
   ASSERT_TRUE(shown("MenuCanvas/LoadingPanel"));
   EXPECT_EQ(text("MenuCanvas/LoadingPanel/LevelNo"), "level # 1");
+  escape();
+  EXPECT_FALSE(shown("MenuCanvas/QuitPanel")) << "back asks to quit only at home";
   world.frames(110);
   world.seconds(0.2f);
   EXPECT_EQ(gameLoads, 1);
