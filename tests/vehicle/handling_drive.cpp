@@ -8,7 +8,10 @@
 #include <filesystem>
 
 #include "platform/core/game_object.h"
+#include "platform/physics/collider.h"
 #include "platform/physics/collision.h"
+#include "scenes/town_builder.h"
+#include "scenes/town_data.h"
 #include "tests/support/physics_fixtures.h"
 
 namespace ape::test {
@@ -65,12 +68,20 @@ void GroundTouches::OnCollisionStay(Collision& c) {
 void GroundTouches::note(const Collision& c) {
   if (isGround(c)) ++count;
   if (c.gameObject().name() == "Ramp") ++ramp;
+  ++any;
 }
 
-Drive::Drive(int index, Extra extra) {
+Drive::Drive(int index, Extra extra, const Vec3& start) {
   world.build([&] {
     if (extra == Extra::Seams) {
       layFlushSlabs();
+    } else if (extra == Extra::Town) {
+      TownData town;
+      auto error = loadTown(std::filesystem::path(APETRUCK_DATA_DIR) / "town.json", town);
+      if (error) ADD_FAILURE() << error->text();
+      town.traffic.clear();
+      town.walkers.clear();
+      buildTown(town, 1);
     } else {
       makeGround(0.0f, Vec3(0, 0, 1500), Vec3(800, 2, 3200));  // tiles under 2 km
     }
@@ -82,7 +93,7 @@ Drive::Drive(int index, Extra extra) {
       ramp->transform().setEulerAngles({-12, 0, 0});
       ramp->setTag("street");
     }
-    truck = buildTruck(vehicles()[static_cast<std::size_t>(index)], Vec3(0, 1.2f, 0), 0.0f);
+    truck = buildTruck(vehicles()[static_cast<std::size_t>(index)], start, 0.0f);
     touches = &truck.root->addComponent<GroundTouches>();
   });
   vc = truck.control;
@@ -141,6 +152,17 @@ float Drive::worstSlip() const {
     worst = std::max(worst, std::hypot(h.forwardSlip, h.sidewaysSlip));
   }
   return worst;
+}
+
+bool Drive::wheelOn(const char* colliderName) const {
+  for (int i = 0; i < 4; ++i) {
+    WheelHit h;
+    if (wheel(i).getGroundHit(h) && h.collider != nullptr &&
+        h.collider->gameObject().name() == colliderName) {
+      return true;
+    }
+  }
+  return false;
 }
 
 bool Drive::airborne() const {

@@ -21,12 +21,13 @@ const std::vector<VehicleData>& vehicles();
 int vehicleCount();
 bool printFigures();
 
-// Counts the body's touches of objects named "Ground" or "GroundTile", and of the ramp
-// (the wheels do not collide).
+// Counts the body's touches of objects named "Ground" or "GroundTile", of the ramp, and of
+// anything (the wheels do not collide).
 class GroundTouches : public Behaviour {
  public:
   int count = 0;
   int ramp = 0;
+  int any = 0;  // touches of anything
   void OnCollisionEnter(Collision& c) override;
   void OnCollisionStay(Collision& c) override;
 
@@ -44,13 +45,15 @@ struct Drive {
   // What stands on the street besides the truck: a wall at z = 200, the Sandbox's ramp at
   // z = 200 or at kFarRampAt (room to reach any speed first), or (instead of the plain
   // street) a road of flush slabs from kSlabsFrom.
-  enum class Extra { None, Wall, Ramp, FarRamp, Seams };
+  // Town is the game's town instead (data/town.json, without traffic and walkers).
+  enum class Extra { None, Wall, Ramp, FarRamp, Seams, Town };
   static constexpr float kFarRampAt = 1500.0f;
   static constexpr float kSlabsFrom = 350.0f;
   static constexpr float kSlabsTo = 700.0f;
 
-  // The vehicle stands at the origin facing +z and has settled on its springs for 1 s.
-  explicit Drive(int index, Extra extra = Extra::None);
+  // The vehicle stands at `start` (the origin unless told) facing +z and has settled on its
+  // springs for 1 s.
+  explicit Drive(int index, Extra extra = Extra::None, const Vec3& start = Vec3(0, 1.2f, 0));
 
   Vec3 position() const { return truck.root->transform().position(); }
   float metres() const { return math::magnitude(body->velocity()); }
@@ -69,6 +72,8 @@ struct Drive {
   float roll() const;
   float pitch() const;
   float worstSlip() const;
+  // Whether a wheel stands on a collider of this name now.
+  bool wheelOn(const char* colliderName) const;
   bool airborne() const;
   bool onItsWheels() const;
 };

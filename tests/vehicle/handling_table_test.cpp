@@ -277,6 +277,55 @@ TEST_P(HandlingTable, TakesTheRampCleanlyAtEverySpeed) {
   EXPECT_GT(at100.airtime, 0.5f) << name() << " flew at 100";
 }
 
+// Level 1:1's first corner: north on the street along x = 0, right at the junction at
+// (0, 160) into the street east, entered at a speed from 16 turn-in points (4 places across
+// the road, 4 distances before the junction) with the wheel turned to full lock until the
+// truck points east, then straight on. Clean: the body touches nothing, no wheel climbs
+// the pavement, and the truck runs on east in the street.
+bool cleanCorner(int index, float speed, float x, float turnAt) {
+  Drive d(index, Drive::Extra::Town, Vec3(x, 1.2f, 40));
+  int touched = d.touches->any;
+  bool turning = false, turned = false;
+  for (int i = 0; i < 20 * 60; ++i) {
+    Vec3 p = d.position();
+    if (!turning && !turned && p.z >= turnAt) turning = true;
+    if (turning && d.yaw() >= 85.0f) {
+      turning = false;
+      turned = true;
+    }
+    d.vc->steerAmount = turning ? 1.0f : 0.0f;
+    d.cruise(speed);
+    if (d.wheelOn("Pavement") || d.touches->any != touched) return false;
+    if (turned && p.x > 30) return std::abs(p.z - 160) < 5 && std::abs(d.yaw() - 90) < 15;
+    if (p.z > 175) return false;
+  }
+  return false;
+}
+
+TEST_P(HandlingTable, TakesLevelOneOnesFirstCornerAtTownSpeeds) {
+  int fastest = 0;
+  int at50 = 0;
+  for (float speed : {30.0f, 40.0f, 50.0f, 60.0f}) {
+    int clean = 0;
+    for (float x : {-3.0f, -1.0f, 1.0f, 3.0f}) {
+      for (float turnAt : {138.0f, 142.0f, 146.0f, 150.0f})
+        clean += cleanCorner(index(), speed, x, turnAt) ? 1 : 0;
+    }
+    if (clean > 0) fastest = static_cast<int>(speed);
+    if (speed == 50) at50 = clean;
+    if (printFigures()) {
+      std::printf("%s level 1:1's first corner at %.0f: %d of 16 clean\n", name().c_str(), speed,
+                  clean);
+    }
+  }
+  if (printFigures())
+    std::printf("%s fastest clean corner %d, %d of 16 at 50\n", name().c_str(), fastest, at50);
+  // The aim is 8 of 16 at 50 (docs/wheel-model.md); today every vehicle takes it at 50
+  // from 2-7 points.
+  EXPECT_GE(fastest, 50) << name();
+  EXPECT_GE(at50, 2) << name();
+}
+
 // The vehicles differ: their order in pace is the order of the garage's Power bar, and the
 // quickest is at least a quarter ahead of the slowest. Grip is printed: the aim is the
 // order of the Grip bar with a quarter between the ends (docs/wheel-model.md); today the
