@@ -51,6 +51,7 @@
 #include "shell/pref_keys.h"
 #include "shell/screen_fader.h"
 #include "shell/sound_controller.h"
+#include "vehicle/stickers.h"
 #include "vehicle/vehicle_camera.h"
 #include "vehicle/vehicle_settings.h"
 
@@ -693,8 +694,17 @@ GamePlayScene buildGamePlayScene(const std::filesystem::path& levelFolder) {
                              LevelActorSettings::load(Content::file("characters_level.json")),
                              UIController::SelectedMissionMode);
   levelCharacters = &characters;
+  int vehicleIndex = 0;
   for (const VehicleData& v : vehicles()) {
     BuiltTruck truck = buildTruck(v, chosen.start, chosen.startYaw);
+    // The truck wears the sticker design chosen for it in the garage.
+    if (auto* stickers = truck.root->getComponent<Stickers>();
+        stickers != nullptr && !stickers->matList.empty()) {
+      int n = static_cast<int>(stickers->matList.size());
+      int design = Prefs::current().getInt(PrefKeys::stickerDesign(vehicleIndex), 0);
+      stickers->StickersTexturesChange(((design % n) + n) % n);
+    }
+    ++vehicleIndex;
     truck.root->transform().setParent(&cars->transform());
     truck.root->setActive(false);
     auto* player = truck.root->getComponent<PlayerController>();

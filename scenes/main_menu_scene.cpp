@@ -15,6 +15,9 @@
 #include "menu/vehicle_selection.h"
 #include "platform/core/log.h"
 #include "platform/device/device.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/store/prefs.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
@@ -29,8 +32,10 @@
 #include "scenes/menu_texts.h"
 #include "scenes/scene_kit.h"
 #include "scenes/showroom.h"
+#include "scenes/vehicle_model_data.h"
 #include "shell/constants.h"
 #include "shell/loading.h"
+#include "shell/pref_keys.h"
 #include "shell/sound_controller.h"
 
 namespace ape {
@@ -260,6 +265,41 @@ GameObject* statsCard(GameObject* parent, const VehicleData& v, int index, int p
   return card;
 }
 
+// The sticker choice of a truck, at the foot of its card: each press shows the next design
+// on the turntable's model and saves it; the level's truck wears the saved one.
+void stickerChoice(GameObject* card, const VehicleData& v, int index, GameObject* model) {
+  const VehicleModelData* data = shippedVehicleModels().find(v.name);
+  Transform* surface = model->transform().find("Body/Stickers");
+  MeshRenderer* stickers =
+      surface != nullptr ? surface->gameObject().getComponent<MeshRenderer>() : nullptr;
+  if (data == nullptr || data->stickerDesigns.size() < 2 || stickers == nullptr) return;
+  auto designs = std::make_shared<std::vector<MaterialRef>>();
+  for (std::size_t k = 0; k < data->stickerDesigns.size(); ++k) {
+    auto m = std::make_shared<Material>();
+    m->name = v.name + " sticker " + std::to_string(k);
+    m->color = data->stickerDesigns[k];
+    designs->push_back(m);
+  }
+  Ref<MeshRenderer> renderer(stickers);
+  GameObject* button = hudButton(
+      "Sticker", card, {320, 60}, {0.5f, 0}, {0, 45}, "", [] {}, kQuiet, 34);
+  Ref<Text> caption = button->getComponentInChildren<Text>(true);
+  auto show = [designs, renderer, caption, index](int design) {
+    int n = static_cast<int>(designs->size());
+    design = ((design % n) + n) % n;  // a saved value out of range shows the first designs again
+    if (renderer) renderer->material = (*designs)[static_cast<std::size_t>(design)];
+    if (caption)
+      caption->text = "Sticker " + std::to_string(design + 1) + " of " + std::to_string(n);
+    return design;
+  };
+  show(Prefs::current().getInt(PrefKeys::stickerDesign(index), 0));
+  button->getComponent<Button>()->onClick.addListener([show, index] {
+    Prefs& prefs = Prefs::current();
+    int next = show(prefs.getInt(PrefKeys::stickerDesign(index), 0) + 1);
+    prefs.setInt(PrefKeys::stickerDesign(index), next);
+  });
+}
+
 void buildVehiclePanel(Built& b) {
   GameObject* garageObject = GameObject::create("Garage", b.canvas);
   auto& garage = garageObject->addComponent<VehicleSelection>();
@@ -275,6 +315,8 @@ void buildVehiclePanel(Built& b) {
     GameObject* card =
         statsCard(panel, b.vehicles[i], static_cast<int>(i), garage.priceOf(static_cast<int>(i)));
     garage.StatsList.push_back(card);
+    if (i < b.room.models.size())
+      stickerChoice(card, b.vehicles[i], static_cast<int>(i), b.room.models[i]);
   }
   hudButton("Left", panel, {140, 180}, {0, 0.5f}, {110, 40}, "<",
             call(&garage, [](VehicleSelection& g) { g.ArrowBtnClicked("Left"); }), kQuiet, 90);

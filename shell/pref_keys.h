@@ -31,6 +31,8 @@ struct PrefKeys {
 
   // "Vehicle_" + i: 1 when vehicle i is owned.
   static std::string vehicle(int i) { return "Vehicle_" + std::to_string(i); }
+  // "StickerDesign_" + i: the sticker design chosen in the garage for vehicle i (0 first).
+  static std::string stickerDesign(int i) { return "StickerDesign_" + std::to_string(i); }
   // "MissionMode_" + m: unlocked levels of mission mode m.
   static std::string missionMode(int m) { return "MissionMode_" + std::to_string(m); }
   // "MissionModeStars_" + m + "_" + n: stars of level n of mode m.

@@ -260,6 +260,22 @@ TEST_F(MenuSceneTest, ALevelsDescriptionSaysItsKindAndTitle) {
   }
 }
 
+TEST_F(MenuSceneTest, TheGarageChoosesAndSavesATrucksStickers) {
+  world.prefs().setInt("StickerDesign_0", 2);
+  world.runtime().loadNow("MainMenu");
+  world.frame();
+  click("MenuCanvas/Home/ModePanel/Mode1");
+  click("MenuCanvas/LevelSelection/Levels/Level1");
+  click("MenuCanvas/LevelSelection/Play");
+  const std::string sticker = "MenuCanvas/VehicleSelection/Stats0/Sticker";
+  EXPECT_EQ(text(sticker), "Sticker 3 of 3") << "the saved design";
+  click(sticker);
+  EXPECT_EQ(text(sticker), "Sticker 1 of 3") << "round to the first";
+  EXPECT_EQ(world.prefs().getInt("StickerDesign_0"), 0);
+  click(sticker);
+  EXPECT_EQ(world.prefs().getInt("StickerDesign_0"), 1);
+}
+
 TEST_F(MenuSceneTest, EscapeClosesTheTopScreenAndAsksToQuitAtHome) {
   world.runtime().loadNow("MainMenu");
   world.frame();

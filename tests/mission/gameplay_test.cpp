@@ -33,6 +33,7 @@
 #include "shell/sound_controller.h"
 #include "tests/support/run_state.h"
 #include "tests/support/test_world.h"
+#include "vehicle/stickers.h"
 #include "vehicle/vehicle_camera.h"
 #include "vehicle/vehicle_control.h"
 
@@ -460,6 +461,16 @@ TEST_F(GamePlayTest, ViewAndTheCKeyChangeTheViewInAMissionLevel) {
   EXPECT_EQ(cam.Switch, 2) << "low at the bumper";
   ASSERT_TRUE(UiPointer::clickPath("HUD/View"));
   EXPECT_EQ(cam.Switch, 0) << "back to the chase view";
+}
+
+TEST_F(GamePlayTest, TheTruckWearsTheStickersChosenInTheGarage) {
+  world.prefs().setInt("StickerDesign_0", 2);
+  world.prefs().setInt("SelectedVehicle", 0);
+  load(1, 1);
+  auto* stickers = player().getComponent<Stickers>();
+  ASSERT_NE(stickers, nullptr);
+  ASSERT_GE(stickers->matList.size(), 3u);
+  EXPECT_EQ(stickers->stickersList.front()->material, stickers->matList[2]);
 }
 
 TEST_F(GamePlayTest, GameOverOnceSwitchesTheCameraAndPauseStopsTheGame) {
