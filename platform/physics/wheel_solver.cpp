@@ -28,13 +28,16 @@ constexpr int kPasses = 8;
 // Past its extremum a curve falls off only this fraction of the way toward its asymptote:
 // a sliding tyre still grips (and brakes) a little below its peak.
 constexpr float kFallOff = 0.1f;
-// A sideways curve wider than the default extremum slip holds more: this much more grip per
-// metre per second of extra extremum slip, up to kMaxWidening. The truck's controller widens
-// the curve with the steer input, so grip rises with the steer angle and full lock turns
-// tighter than half lock even with the front tyres at their limit.
+// A sideways curve wider than the default extremum slip holds more: with w the extra
+// extremum slip (m/s, up to 1), its grip is kSideBase + kSideRise * w^2 of the curve's. The
+// truck's controller widens the curve with the steer input (w = |steer|), so grip rises
+// with the steer and full lock turns a fifth tighter than half lock even where the front
+// tyres are at their limit (at 60-80 a linear rise of a quarter left half lock turning as
+// tightly as full: holding a steering button longer did nothing). A base much under 0.8
+// leaves the rear too little grip to catch a slide once the wheel is straight.
 constexpr float kNarrowSlip = 0.2f;
-constexpr float kWidening = 0.25f;
-constexpr float kMaxWidening = 1.5f;
+constexpr float kSideBase = 0.8f;
+constexpr float kSideRise = 0.4f;
 // Share of a motor torque that turns the wheel. The truck's controller builds its drive
 // torque up to ten times its gear torque (2700-18000 N m a wheel in first gear), and all
 // of it went into the road: every vehicle reached 100 in 2.2-2.7 s, held back only by its
@@ -92,8 +95,8 @@ float holdRolling(float omega, float road, float slip, float radius) {
 }
 
 float sideGripFor(const WheelFrictionCurve& curve, float slip) {
-  float widening = 1.0f + kWidening * std::max(curve.extremumSlip - kNarrowSlip, 0.0f);
-  return gripFor(curve, slip) * std::min(widening, kMaxWidening);
+  float w = std::clamp(curve.extremumSlip - kNarrowSlip, 0.0f, 1.0f);
+  return gripFor(curve, slip) * (kSideBase + kSideRise * w * w);
 }
 
 // Slows a spin by an angular impulse without reversing it.

@@ -125,9 +125,13 @@ TEST_P(HandlingTable, CirclesTightenWithTheSteerAndPullArcadeGrip) {
                   name().c_str(), speed, full.radius, full.g, full.speed, half.radius, half.g);
     }
     EXPECT_LE(full.radius, half.radius) << name() << " at " << speed;
+    // Full lock turns tighter than half also where the tyres are at their limit: 16-21%
+    // at 60 and 18-30% at 80 (the aim is a fifth at both).
+    if (speed >= 60) {
+      EXPECT_LE(full.radius, 0.87f * half.radius) << name() << " at " << speed;
+    }
   }
-  // The aim is 1.0-1.4 g, and full lock a fifth tighter than half at 60-80; today the peak
-  // is 1.6-2.2 g and at 80 both lie on the tyres' limit (docs/wheel-model.md): printed.
+  // The aim is 1.0-1.4 g; today the peak is 1.8-2.1 g (docs/wheel-model.md): printed.
   if (printFigures()) std::printf("%s peak cornering %.2f g\n", name().c_str(), peak);
   EXPECT_GE(peak, 1.0f) << name();
 }
