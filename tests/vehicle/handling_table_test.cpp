@@ -286,7 +286,7 @@ TEST_P(HandlingTable, TakesTheRampCleanlyAtEverySpeed) {
 // the road, 4 distances before the junction) with the wheel turned to full lock until the
 // truck points east, then straight on. Clean: the body touches nothing, no wheel climbs
 // the pavement, and the truck runs on east in the street.
-bool cleanCorner(int index, float speed, float x, float turnAt) {
+bool cleanCorner(int index, float speed, float x, float turnAt, bool coast = false) {
   Drive d(index, Drive::Extra::Town, Vec3(x, 1.2f, 40));
   int touched = d.touches->any;
   bool turning = false, turned = false;
@@ -298,9 +298,16 @@ bool cleanCorner(int index, float speed, float x, float turnAt) {
       turned = true;
     }
     d.vc->steerAmount = turning ? 1.0f : 0.0f;
-    d.cruise(speed);
+    if (coast && (turning || turned)) {
+      d.pedals(0, 0, d.vc->steerAmount);  // the pedal let go at the turn-in
+      d.world.frame();
+    } else {
+      d.cruise(speed);
+    }
     if (d.wheelOn("Pavement") || d.touches->any != touched) return false;
-    if (turned && p.x > 30) return std::abs(p.z - 160) < 5 && std::abs(d.yaw() - 90) < 15;
+    // Coasting, it may roll to a stop in the street before it gets far.
+    bool done = p.x > 30 || (coast && turned && d.vc->speed < 1);
+    if (turned && done) return std::abs(p.z - 160) < 5 && std::abs(d.yaw() - 90) < 15;
     if (p.z > 175) return false;
   }
   return false;
@@ -322,8 +329,17 @@ TEST_P(HandlingTable, TakesLevelOneOnesFirstCornerAtTownSpeeds) {
                   clean);
     }
   }
-  if (printFigures())
-    std::printf("%s fastest clean corner %d, %d of 16 at 50\n", name().c_str(), fastest, at50);
+  // Coasting into it at 25: the released pedal's brake lets the truck roll round.
+  int coasting = 0;
+  for (float x : {-3.0f, -1.0f, 1.0f, 3.0f}) {
+    for (float turnAt : {146.0f, 148.0f, 150.0f, 152.0f})
+      coasting += cleanCorner(index(), 25, x, turnAt, true) ? 1 : 0;
+  }
+  if (printFigures()) {
+    std::printf("%s fastest clean corner %d, %d of 16 at 50; coasting in at 25: %d of 16\n",
+                name().c_str(), fastest, at50, coasting);
+  }
+  EXPECT_GE(coasting, 6) << name();
   // The aim is 8 of 16 at 50 (docs/wheel-model.md); today every vehicle takes it at 50
   // from 2-7 points.
   EXPECT_GE(fastest, 50) << name();
