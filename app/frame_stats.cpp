@@ -108,10 +108,12 @@ std::string FrameStats::summary() const {
   double game = std::max(0.0, total - sum_.physics - sum_.audio - sum_.render);
   char text[512];
   std::snprintf(text, sizeof text,
-                "frame stats: %zu frames; frame time min %.3f ms, median %.3f ms, p99 %.3f ms; "
+                "frame stats: %zu frames; frame time min %.3f ms, median %.3f ms, p95 %.3f ms, "
+                "p99 %.3f ms; "
                 "per frame: game %.3f ms, physics %.3f ms, audio %.3f ms, render %.3f ms",
-                frames_.size(), sorted.front() * 1000.0, at(0.5), at(0.99), game / n * 1000.0,
-                sum_.physics / n * 1000.0, sum_.audio / n * 1000.0, sum_.render / n * 1000.0);
+                frames_.size(), sorted.front() * 1000.0, at(0.5), at(0.95), at(0.99),
+                game / n * 1000.0, sum_.physics / n * 1000.0, sum_.audio / n * 1000.0,
+                sum_.render / n * 1000.0);
   std::string out = text;
   // The three slowest frames, by number (from 0), to tell a one-off stall from a pattern.
   std::vector<std::size_t> order(frames_.size());

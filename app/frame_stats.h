@@ -45,7 +45,8 @@ class FrameStats {
   };
   const std::vector<SceneLoad>& sceneLoads() const { return loads_; }
 
-  // "frame stats: N frames; frame time min .. ms, median .. ms, p99 .. ms; per frame: game
+  // "frame stats: N frames; frame time min .. ms, median .. ms, p95 .. ms, p99 .. ms; per
+  // frame: game
   // .. ms, physics .. ms, audio .. ms, render .. ms; slowest: #F .. ms (render .. ms), ...;
   // scene loads: NAME .. ms (built in .. ms), ...; graphics CHOICE: scale 1.00 90.0%, 0.90
   // 10.0%; shadows off ..%, detail off ..%; N changes" (the graphics part once noted)

@@ -493,18 +493,24 @@ struct SceneTarget {
   ~SceneTarget() { release(); }
 };
 
-// The scene at a scale below the window's: drawn (or resolved) into this smaller target,
-// then stretched over the whole window with a linear filter. The view's aspect comes from
-// the window, so the picture is softer but never stretched.
+// The scene at a scale below the window's: drawn (or resolved) into the lower left corner
+// of this smaller target, then stretched over the whole window with a linear filter. The
+// view's aspect comes from the window, so the picture is softer but never stretched. The
+// target is made for the first scale asked for (the governor's first step down is its
+// largest) and smaller scales use part of it: a new pair of buffers for every step would
+// leave the freed ones in the heap, megabytes each time.
 struct ScaledTarget {
   GLuint fbo = 0, color = 0, depth = 0;
-  int width = 0, height = 0;
+  int width = 0, height = 0;          // the buffers' size
+  int usedWidth = 0, usedHeight = 0;  // the part this frame's scene fills
   bool unavailable = false;
 
   // Binds the target for a scene of w x h; false (and nothing bound) without one.
   bool bind(int w, int h) {
     if (unavailable) return false;
-    if (fbo == 0 || w != width || h != height) {
+    usedWidth = w;
+    usedHeight = h;
+    if (fbo == 0 || w > width || h > height) {
       if (!create(w, h)) {
         unavailable = true;
         release();
@@ -520,8 +526,8 @@ struct ScaledTarget {
   bool create(int w, int h) {
     release();
     if (w <= 0 || h <= 0) return false;
-    width = w;
-    height = h;
+    width = usedWidth = w;
+    height = usedHeight = h;
     glGenRenderbuffers(1, &color);
     glBindRenderbuffer(GL_RENDERBUFFER, color);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
@@ -542,8 +548,24 @@ struct ScaledTarget {
   // Stretches the scene over the window's w x h and binds the window.
   void present(int w, int h) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+    // The filter reads a texel past the scene's last row and column: in part of the
+    // target those hold an older frame, so they get copies of the edge first, as a target
+    // of the scene's own size would give.
+    if (usedHeight < height || usedWidth < width) {
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
+      int top = usedHeight;
+      if (usedHeight < height) {
+        glBlitFramebuffer(0, usedHeight - 1, usedWidth, usedHeight, 0, usedHeight, usedWidth,
+                          usedHeight + 1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        ++top;
+      }
+      if (usedWidth < width) {
+        glBlitFramebuffer(usedWidth - 1, 0, usedWidth, top, usedWidth, 0, usedWidth + 1, top,
+                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+      }
+    }
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, width, height, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBlitFramebuffer(0, 0, usedWidth, usedHeight, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
   }
 

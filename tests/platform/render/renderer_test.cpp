@@ -407,6 +407,15 @@ TEST_F(RendererTest, AScaledSceneKeepsItsPlaceAndTheInterfaceStaysSharp) {
     EXPECT_GT(pixel(half, x, 80)[0], 60);
   }
 
+  // Half scale again after a larger one draws into part of the larger target: the same
+  // picture as before, to the last row and column.
+  renderer.setQuality({0.75f, true, true});
+  rt.frame(1.0f / 60);
+  EXPECT_EQ(renderer.sceneWidth(), 120);
+  renderer.setQuality({0.5f, true, true});
+  rt.frame(1.0f / 60);
+  EXPECT_EQ(window->readPixels(), half);
+
   renderer.setQuality({1.0f, false, true});
   rt.frame(1.0f / 60);
   auto plain = window->readPixels();
