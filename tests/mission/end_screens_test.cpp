@@ -255,9 +255,14 @@ TEST_F(EndScreenTest, SettingsAndStoreButtonsOpenTheirPanelsWithTimeStopped) {
   world.frame();
   s.over->VehicleSettingsClicked();
   s.over->StoreBtnClicked();
-  EXPECT_TRUE(controls->activeSelf());
+  // The control-scheme panel shows as a copy of the template, as on the first level.
+  GameObject* shown = GameObject::find("ControlSettings(Clone)");
+  ASSERT_NE(shown, nullptr);
+  EXPECT_TRUE(shown->activeInHierarchy());
   EXPECT_TRUE(store->activeSelf());
   EXPECT_EQ(Time::timeScale(), 0.0f);
+  s.scene.uiManager->CloseControlsPopUp();
+  EXPECT_EQ(Time::timeScale(), 0.0f) << "the game over still holds the time";
 }
 
 TEST(GameOverHintsTest, EachHintOneInNPlusThreeAndTheUpgradeHintOtherwise) {
