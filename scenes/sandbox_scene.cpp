@@ -68,6 +68,16 @@ SandboxScene buildSandboxScene(int vehicleIndex) {
       r->addComponent<MeshRenderer>().material = makeMaterial("Road", {0.25f, 0.25f, 0.27f, 1});
     }
   }
+  // The ground's edge is closed in by a stone wall on every side, so a truck driven to the end
+  // of a road is stopped there instead of falling off the world. Nothing slopes up to it: a
+  // bank in front of it launched a fast truck over it.
+  constexpr float kHalf = 300.0f;
+  for (int side = 0; side < 4; ++side) {
+    bool alongX = side < 2;
+    float d = (side % 2 == 0 ? 1.0f : -1.0f) * (kHalf - 1.0f);
+    Vec3 size = alongX ? Vec3(2 * kHalf, 6, 2) : Vec3(2, 6, 2 * kHalf);
+    solid("EdgeWall", size, alongX ? Vec3(0, 3, d) : Vec3(d, 3, 0), {0.62f, 0.58f, 0.52f, 1});
+  }
   solid("Ramp", {10, 1, 16}, {0, 1.2f, 60}, {0.6f, 0.55f, 0.5f, 1}, {-12, 0, 0}, "street");
   const Vec3 boxes[] = {{-8, 1, 30}, {9, 1, 42}, {-14, 1, 95}, {20, 1, 20}};
   for (const Vec3& at : boxes)
