@@ -10,6 +10,9 @@
 #include "app/data_check.h"
 #include "app/desktop_loop.h"
 #include "app/headless_loop.h"
+#ifdef __EMSCRIPTEN__
+#include "app/web_loop.h"
+#endif
 #include "platform/core/content_folder.h"
 #include "platform/core/log.h"
 
@@ -33,7 +36,12 @@ int main(int argc, char** argv) {
   }
   ape::CampaignFolder folder;
   if (options.campaign && !folder.prepare(options)) return 2;
+#ifdef __EMSCRIPTEN__
+  // In a browser page the page runs the frames; under Node (no page) the run is headless.
+  int code = options.headless ? ape::runHeadless(options) : ape::runWeb(options);
+#else
   int code = options.headless ? ape::runHeadless(options) : ape::runDesktop(options);
+#endif
   // A lost level, a close finish or a saved value that disagrees fails an autopilot run.
   bool failed = ape::Autopilot::faults > 0 || (options.campaign && !ape::AutopilotCampaign::ended);
   if (options.autopilot && failed && code == 0) code = 1;

@@ -1,13 +1,38 @@
 #include "platform/render/gl_program.h"
 
+#include <string>
+#include <string_view>
+
 #include "platform/core/log.h"
 
 namespace ape {
 namespace {
 
+#ifdef __EMSCRIPTEN__
+// WebGL 2 speaks GLSL ES 3.00. The shaders are written in the subset both languages share,
+// so only their first line differs: the version, and the precisions ES wants declared
+// (floats in fragment shaders, shadow samplers everywhere).
+std::string forThisGl(const char* source) {
+  constexpr std::string_view kDesktop = "#version 330 core\n";
+  std::string_view text(source);
+  if (text.substr(0, kDesktop.size()) != kDesktop) return std::string(text);
+  return std::string(
+             "#version 300 es\n"
+             "precision highp float;\nprecision highp int;\nprecision highp sampler2DShadow;\n") +
+         std::string(text.substr(kDesktop.size()));
+}
+#else
+// The desktop's OpenGL 3.3 core takes the shaders as they are written.
+std::string forThisGl(const char* source) {
+  return source;
+}
+#endif
+
 GLuint compile(GLenum type, const char* source, const char* what) {
   GLuint s = glCreateShader(type);
-  glShaderSource(s, 1, &source, nullptr);
+  std::string text = forThisGl(source);
+  const char* glsl = text.c_str();
+  glShaderSource(s, 1, &glsl, nullptr);
   glCompileShader(s);
   GLint ok = 0;
   glGetShaderiv(s, GL_COMPILE_STATUS, &ok);

@@ -77,8 +77,14 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
   };
   constexpr const char* kNoDisplay =
       "no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY reaches one)";
-  // Asking SDL with neither set only has its drivers print their own complaints.
-  if (!driverAsked && !options.hidden && !isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY")) {
+  // Asking SDL with neither set only has its drivers print their own complaints. A page
+  // always has its canvas to draw on.
+  bool pageCanvas = false;
+#ifdef __EMSCRIPTEN__
+  pageCanvas = true;
+#endif
+  if (!pageCanvas && !driverAsked && !options.hidden && !isSet("DISPLAY") &&
+      !isSet("WAYLAND_DISPLAY")) {
     error = kNoDisplay;
     return nullptr;
   }
@@ -97,9 +103,16 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
     return nullptr;
   }
   auto impl = std::make_unique<Impl>();
+#ifdef __EMSCRIPTEN__
+  // In the browser: WebGL 2, which is OpenGL ES 3.0 (the shaders say so in their header).
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;

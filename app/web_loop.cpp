@@ -1,0 +1,118 @@
+#include "app/web_loop.h"
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/desktop_controls.h"
+#include "app/frame_stats.h"
+#include "app/game_host.h"
+#include "app/graphics_control.h"
+#include "app/script_runner.h"
+#include "platform/core/log.h"
+#include "platform/device/device.h"
+#include "platform/render/gl_renderer.h"
+#include "platform/render/window.h"
+#include "platform/store/prefs.h"
+#include "platform/ui/canvas.h"
+#include "platform/web/web_page.h"
+#include "scenes/content.h"
+
+namespace ape {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Everything a running page keeps from one frame to the next. It lives until the page is
+// closed, so it is never destroyed.
+struct WebRun {
+  explicit WebRun(const AppOptions& o) : options(o) {}
+  AppOptions options;
+  std::unique_ptr<Window> window;
+  std::optional<GameHost> host;
+  std::optional<GLRenderer> renderer;
+  std::optional<Runtime::SubsystemScope> drawing;
+  std::optional<FrameStats> stats;
+  std::optional<GraphicsControl> graphics;
+  std::optional<ScriptRunner> script;
+  DesktopControls controls;
+  Clock::time_point last;
+  int savedCommits = 0;
+  long long frame = 0;
+
+  // One frame of the game; false when the run is over.
+  bool step() {
+    Runtime& rt = host->runtime();
+    if (rt.hasQuit() || Device::quitRequested()) return false;
+    if (options.framesGiven && frame >= options.frames) return false;
+    for (const WindowEvent& e : window->pollEvents())
+      controls.handle(e);
+    Canvas::setScreenSize(window->width(), window->height());
+    controls.update();
+    if (script && !script->runDue(rt.time().unscaledTime, nullptr)) return false;
+    auto now = Clock::now();
+    float dt = std::chrono::duration<float>(now - last).count();
+    last = now;
+    stats->beginFrame();
+    rt.frame(dt);
+    auto drawn = Clock::now();
+    // The browser shows the frame when this callback returns; there is no swap to wait on.
+    stats->endFrame(0.0);
+    double seconds = std::chrono::duration<double>(drawn - now).count();
+    graphics->frameDone(seconds, seconds, *stats);
+    // A win is saved in the frame it happens; the copy to persistent storage follows it.
+    if (int commits = Prefs::current().commitCount(); commits != savedCommits) {
+      savedCommits = commits;
+      WebPage::flushSaves();
+    }
+    ++frame;
+    return true;
+  }
+
+  void end() {
+    host->printSummary();
+    if (options.frameStats) std::printf("apetruck: %s\n", stats->summary().c_str());
+    WebPage::flushSaves();
+    std::fflush(stdout);
+  }
+};
+
+}  // namespace
+
+int runWeb(const AppOptions& options) {
+  auto* run = new WebRun(options);
+  WindowOptions wo;
+  wo.width = options.width;
+  wo.height = options.height;
+  std::string error;
+  run->window = Window::open(wo, error);
+  if (!run->window) {
+    Log::error(error);
+    return 3;
+  }
+  if (!options.script.empty()) {
+    std::string scriptError;
+    run->script = ScriptRunner::load(options.script, scriptError);
+    if (!run->script) {
+      Log::error(scriptError);
+      return 2;
+    }
+  }
+  run->host.emplace(run->options);
+  run->renderer.emplace(*run->window);
+  Runtime& rt = run->host->runtime();
+  run->drawing.emplace(rt, *run->renderer);
+  run->stats.emplace(rt);
+  run->stats->beginBootLoad();
+  if (!run->host->start()) return 2;
+  run->graphics.emplace(run->options, *run->renderer);
+  if (auto e = run->controls.loadBindings(Content::file("controls.json"))) {
+    Log::warn(e->text(), "; keys drive without those on-screen controls");
+  }
+  run->last = Clock::now();
+  WebPage::runFrames([run] { return run->step(); }, [run] { run->end(); });
+}
+
+}  // namespace ape

@@ -1,0 +1,10 @@
+/* The stb implementations the game uses, for the web build: Debian's libstb.so holds them on
+   the desktop, and a WebAssembly program links them statically. */
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb_image.h>
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>
+#define STB_RECT_PACK_IMPLEMENTATION
+#include <stb_rect_pack.h>
+#define STB_TRUETYPE_IMPLEMENTATION
+#include <stb_truetype.h>

@@ -1,0 +1,44 @@
+#include "platform/web/web_page.h"
+
+#include <emscripten.h>
+
+#include <memory>
+
+namespace ape {
+namespace {
+
+struct Frames {
+  std::function<bool()> frame;
+  std::function<void()> ended;
+};
+
+void oneFrame(void* arg) {
+  auto* frames = static_cast<Frames*>(arg);
+  if (frames->frame()) return;
+  emscripten_cancel_main_loop();
+  if (frames->ended) frames->ended();
+}
+
+}  // namespace
+
+bool WebPage::inBrowser() {
+  return EM_ASM_INT({ return typeof window == 'object' && typeof document == 'object'; }) != 0;
+}
+
+void WebPage::runFrames(std::function<bool()> frame, std::function<void()> ended) {
+  // The frames outlive the caller: the page runs them after main() has been left.
+  auto* frames = new Frames{std::move(frame), std::move(ended)};
+  // 0 frames a second: the browser's animation frame. The simulated infinite loop leaves
+  // main() without ending the program, so a run that exits (under Node) still can.
+  emscripten_set_main_loop_arg(oneFrame, frames, 0, 1);
+  __builtin_unreachable();
+}
+
+void WebPage::flushSaves() {
+  // The page's script (web/pre.js) mounted the store's folder and knows how to copy it.
+  EM_ASM({
+    if (Module.flushSaves) Module.flushSaves();
+  });
+}
+
+}  // namespace ape
