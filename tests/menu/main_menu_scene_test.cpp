@@ -13,6 +13,7 @@
 #include "platform/device/device.h"
 #include "platform/input/input.h"
 #include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
@@ -258,6 +259,25 @@ TEST_F(MenuSceneTest, ALevelsDescriptionSaysItsKindAndTitle) {
     EXPECT_EQ(text(d + "LevelName"), c.title);
     click("MenuCanvas/LevelSelection/Back");
   }
+}
+
+TEST_F(MenuSceneTest, TheGaragesArrowStaysBesideTheCardOnAWideScreen) {
+  Canvas::setScreenSize(2560, 1080);  // 21:9: the canvas grows along its width
+  world.runtime().loadNow("MainMenu");
+  world.frame();
+  click("MenuCanvas/Home/ModePanel/Mode1");
+  click("MenuCanvas/LevelSelection/Levels/Level1");
+  click("MenuCanvas/LevelSelection/Play");
+  UiRect arrow = UiPointer::findPath("MenuCanvas/VehicleSelection/Right")
+                     ->getComponent<RectTransform>()
+                     ->rect();
+  UiRect card = UiPointer::findPath("MenuCanvas/VehicleSelection/Stats0")
+                    ->getComponent<RectTransform>()
+                    ->rect();
+  float gap = card.x - (arrow.x + arrow.width);
+  EXPECT_GE(gap, 0.0f) << "not over the card";
+  EXPECT_LE(gap, 60.0f) << "beside it, not in the middle of the screen";
+  Canvas::setScreenSize(1920, 1080);
 }
 
 TEST_F(MenuSceneTest, TheGarageChoosesAndSavesATrucksStickers) {
