@@ -49,6 +49,7 @@ const DataRule& graphicsFileRules() {
       {"budgetMs", DataRule::number(1, 1000)},
       {"windowFrames", DataRule::integer(4, 600)},
       {"lowerAbove", DataRule::number(0.5, 4)},
+      {"twoStepsAbove", DataRule::number(1, 10)},
       {"raiseBelow", DataRule::number(0.1, 1)},
       {"raiseAfter", DataRule::integer(1, 100)},
       {"raiseAfterMost", DataRule::integer(1, 1000)},
@@ -69,6 +70,7 @@ std::optional<DataFileError> loadGraphicsSettings(const std::filesystem::path& f
   s.budgetMs = root.value("budgetMs", s.budgetMs);
   s.windowFrames = root.value("windowFrames", s.windowFrames);
   s.lowerAbove = root.value("lowerAbove", s.lowerAbove);
+  s.twoStepsAbove = root.value("twoStepsAbove", s.twoStepsAbove);
   s.raiseBelow = root.value("raiseBelow", s.raiseBelow);
   s.raiseAfter = root.value("raiseAfter", s.raiseAfter);
   s.raiseAfterMost = std::max(s.raiseAfter, root.value("raiseAfterMost", s.raiseAfterMost));

@@ -5,6 +5,8 @@
 //   "budgetMs"        frame time to stay within, milliseconds
 //   "windowFrames"    frames per decision: the governor looks at their p95
 //   "lowerAbove"      a p95 above budget x this lowers the quality one step
+//   "twoStepsAbove"   a p95 above budget x lowerAbove x this lowers it two steps at once
+//                     (a machine far too slow for the picture gets there sooner)
 //   "raiseBelow"      a p95 below budget x this counts as room to raise it
 //   "raiseAfter"      windows with room in a row before the quality goes up one step
 //   "raiseAfterMost"  a raise undone by the very next window doubles raiseAfter, up to this
@@ -27,8 +29,9 @@ class DataRule;
 struct GraphicsSettings {
   double budgetMs = 16.7;
   int windowFrames = 30;
-  double lowerAbove = 1.0;
-  double raiseBelow = 0.75;
+  double lowerAbove = 0.9;
+  double twoStepsAbove = 1.3;
+  double raiseBelow = 0.7;
   int raiseAfter = 3;
   int raiseAfterMost = 48;
   int settleFrames = 10;

@@ -50,11 +50,13 @@ bool QualityGovernor::addFrame(double seconds) {
   double p95 = window_[at];
   window_.clear();
   const bool afterRaise = std::exchange(justRaised_, false);
-  if (p95 > settings_.budgetMs * settings_.lowerAbove) {
+  const double over = settings_.budgetMs * settings_.lowerAbove;
+  if (p95 > over) {
     calmWindows_ = 0;
     // The step up did not hold: wait twice as long before the next try.
     if (afterRaise) raiseAfter_ = std::min(raiseAfter_ * 2, settings_.raiseAfterMost);
-    return moveTo(step_ + 1);
+    int down = p95 > over * settings_.twoStepsAbove ? 2 : 1;
+    return moveTo(std::min(step_ + down, stepCount() - 1));
   }
   if (step_ == 0 || p95 >= settings_.budgetMs * settings_.raiseBelow) {
     calmWindows_ = 0;

@@ -3,9 +3,9 @@
 // busy machine still draws every frame within the budget. It works down a ladder of steps:
 // the scene scales of GraphicsSettings at full detail, then the lowest scale without the
 // sun's shadows, then without the detail maps as well. After each window of frames it
-// compares the window's p95 with the budget: over it, one step down; well under it for
-// several windows in a row, one step up. The gap between the two thresholds and the run
-// of calm windows keep it from pumping; a step up that the very next window takes back
+// compares the window's p95 with the budget: over it, one step down (two when far over);
+// well under it for several windows in a row, one step up. The gap between the two thresholds and
+// the run of calm windows keep it from pumping; a step up that the very next window takes back
 // doubles the calm run needed for the next try.
 //
 // Only the Auto choice moves; High, Medium and Low hold their fixed quality.

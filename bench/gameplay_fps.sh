@@ -101,7 +101,8 @@ if [ "$rounds" -gt 1 ]; then
       for (i = 1; i <= count; ++i)
         for (j = i + 1; j <= count; ++j)
           if (v[j] + 0 < v[i] + 0) { t = v[i]; v[i] = v[j]; v[j] = t }
-      return v[int((count + 1) / 2)]
+      if (count % 2 == 1) return v[(count + 1) / 2]
+      return sprintf("%.3f", (v[count / 2] + v[count / 2 + 1]) / 2)
     }
     function flush() {
       if (key == "") return

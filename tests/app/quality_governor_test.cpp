@@ -22,7 +22,8 @@ GraphicsSettings smallWindows() {
   s.windowFrames = 4;
   s.settleFrames = 2;
   s.lowerAbove = 1.0;
-  s.raiseBelow = 0.75;  // under 12 ms is room
+  s.twoStepsAbove = 1.5;  // over 24 ms: two steps at once
+  s.raiseBelow = 0.75;    // under 12 ms is room
   s.raiseAfter = 2;
   s.raiseAfterMost = 8;
   s.scales = {1.0f, 0.75f, 0.5f};
@@ -57,6 +58,7 @@ TEST(QualityGovernorTest, StepsDownOverBudgetAndBackUpOnlyAfterSteadyRoom) {
       {"over budget: one step a window",
        {{20, 6}, {20, 6}, {20, 6}, {20, 6}, {20, 6}},
        {1, 2, 3, 4, 4}},
+      {"far over budget: two steps a window", {{30, 6}, {30, 6}, {30, 6}}, {2, 4, 4}},
       {"the ladder: scales, then no shadows, then no detail; no further", {{40, 60}}, {4}},
       {"between the thresholds it holds", {{20, 6}, {14, 40}}, {1, 1}},
       {"room for two windows in a row raises it", {{20, 6}, {10, 6}, {10, 4}}, {1, 1, 0}},
@@ -75,8 +77,8 @@ TEST(QualityGovernorTest, StepsDownOverBudgetAndBackUpOnlyAfterSteadyRoom) {
   GraphicsSettings twenty = smallWindows();
   twenty.windowFrames = 20;
   QualityGovernor g(twenty);
-  EXPECT_EQ(stepsAfter(g, {{10, 2 + 19}, {40, 1}}), (std::vector<int>{0, 0}));
-  EXPECT_EQ(stepsAfter(g, {{10, 18}, {40, 2}}), (std::vector<int>{0, 1}));
+  EXPECT_EQ(stepsAfter(g, {{10, 2 + 19}, {20, 1}}), (std::vector<int>{0, 0}));
+  EXPECT_EQ(stepsAfter(g, {{10, 18}, {20, 2}}), (std::vector<int>{0, 1}));
 }
 
 // A raise that the next window takes back doubles the calm windows needed for the next
