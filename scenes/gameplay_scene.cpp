@@ -413,6 +413,9 @@ GamePlayScene buildGamePlayScene(const std::filesystem::path& levelFolder) {
   driver.distance = 11.0f;
   driver.height = 2.5f;
   driver.Angle = 12.0f;
+  // The town's solid parts shorten the chase distance, so the view never sits inside a
+  // building behind the truck at a corner.
+  driver.lineOfSightMask = 1u << 0;
 
   kit::wireSoundController();
 

@@ -28,6 +28,7 @@
 #include "platform/ui/text.h"
 #include "platform/ui/ui_pointer.h"
 #include "scenes/gameplay_scene.h"
+#include "scenes/scene_kit.h"
 #include "shell/constants.h"
 #include "shell/screen_fader.h"
 #include "shell/sound_controller.h"
@@ -461,6 +462,29 @@ TEST_F(GamePlayTest, ViewAndTheCKeyChangeTheViewInAMissionLevel) {
   EXPECT_EQ(cam.Switch, 2) << "low at the bumper";
   ASSERT_TRUE(UiPointer::clickPath("HUD/View"));
   EXPECT_EQ(cam.Switch, 0) << "back to the chase view";
+}
+
+TEST_F(GamePlayTest, TheChaseViewStopsAtAWallBehindTheTruckAndNotAtTheTruck) {
+  for (int vehicle = 0; vehicle < 5; ++vehicle) {
+    world.prefs().setInt("SelectedVehicle", vehicle);
+    load(1, 1);
+    ASSERT_EQ(player().getComponent<VehicleControl>(),
+              findObjectOfType<VehicleCamera>()->carScript.get());
+    Transform& cam = findObjectOfType<VehicleCamera>()->transform();
+    place({0, 0, 40});
+    world.seconds(1.5f);
+    float open = glm::length(cam.position() - player().transform().position());
+    EXPECT_GT(open, 9.0f) << "vehicle " << vehicle << ": its own body does not shorten the view";
+    GameObject* wall = nullptr;
+    world.build([&] {
+      wall = kit::makeSolid("Wall", nullptr, {20, 12, 1}, {0, 6, 35}, Color{1, 1, 1, 1});
+    });
+    world.seconds(0.5f);
+    EXPECT_GT(cam.position().z, 35.4f)
+        << "vehicle " << vehicle << ": the view stays before the wall";
+    destroy(wall);
+    world.frame();
+  }
 }
 
 TEST_F(GamePlayTest, TheTruckWearsTheStickersChosenInTheGarage) {
