@@ -98,6 +98,7 @@ if [ "$rounds" -gt 1 ]; then
   sort -t "$(printf '\t')" -k1,1 -k2,2 -s "$work/table" | awk -F '\t' '
     function med(list, count,   i, j, t, v) {
       split(list, v, " ")
+      if (v[1] == "-") return "-"
       for (i = 1; i <= count; ++i)
         for (j = i + 1; j <= count; ++j)
           if (v[j] + 0 < v[i] + 0) { t = v[i]; v[i] = v[j]; v[j] = t }
