@@ -1,5 +1,7 @@
 #include "app/graphics_control.h"
 
+#include <algorithm>
+
 #include "app/app_options.h"
 #include "app/frame_stats.h"
 #include "platform/core/log.h"
@@ -40,7 +42,13 @@ void GraphicsControl::frameDone(double workSeconds, double frameSeconds, FrameSt
     saved_ = saved;
     governor_.setChoice(saved);
   } else {
-    governor_.addFrame(renderer_.onSoftwareRasteriser() ? frameSeconds : workSeconds);
+    double seconds = workSeconds;
+    if (renderer_.onSoftwareRasteriser()) {
+      seconds = frameSeconds;
+    } else if (auto gpu = renderer_.gpuSeconds()) {
+      seconds = std::max(seconds, *gpu);  // a frame is as slow as the slower side
+    }
+    governor_.addFrame(seconds);
   }
   if (governor_.quality() != renderer_.quality()) renderer_.setQuality(governor_.quality());
 }

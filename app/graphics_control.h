@@ -22,7 +22,8 @@ class GraphicsControl {
 
   // After each frame: `workSeconds` up to the swap, `frameSeconds` to its end. On a
   // software rasteriser the frame's time counts (the drawing finishes in the swap); on a
-  // GPU only the work before the swap, which leaves out the wait for the display.
+  // GPU the work before the swap or the GPU's own time for the frame (timer queries), the
+  // longer of the two, which leaves out the wait for the display.
   void frameDone(double workSeconds, double frameSeconds, FrameStats& stats);
   const QualityGovernor& governor() const { return governor_; }
 

@@ -16,6 +16,7 @@
 #include "platform/core/time.h"
 #include "platform/render/camera.h"
 #include "platform/render/draw_list.h"
+#include "platform/render/gl_frame_timer.h"
 #include "platform/render/gl_program.h"
 #include "platform/render/gl_skinned_pass.h"
 #include "platform/render/gl_ui_pass.h"
@@ -606,6 +607,7 @@ struct GLRenderer::Impl {
   std::unordered_map<const Mesh*, GpuMesh> meshes;
   std::unique_ptr<GLUiPass> ui;
   std::unique_ptr<GLSkinnedPass> skinned;  // characters, posed on the GPU
+  std::unique_ptr<GLFrameTimer> timer;     // made when GPU timing is first used
   MeshRef billboard;
   DrawList list;
   HandOff handOff;
@@ -828,6 +830,7 @@ struct GLRenderer::Impl {
 
 GLRenderer::GLRenderer(Window& window) : impl_(std::make_unique<Impl>()), window_(window) {
   software_ = softwareRasteriser();
+  gpuTiming_ = !software_;
   for (int slot = 0; slot < 8; ++slot)
     impl_->programs[slot].link((slot & 4) != 0, (slot & 2) != 0, (slot & 1) != 0);
   impl_->shadow.create();
@@ -955,6 +958,11 @@ void GLRenderer::setFlushEvery(int draws) {
   flushEvery_ = draws >= 0 ? draws : (softwareRasteriser() ? 12 : 0);
 }
 
+std::optional<double> GLRenderer::gpuSeconds() const {
+  if (!impl_->timer) return std::nullopt;
+  return impl_->timer->lastSeconds();
+}
+
 void GLRenderer::setQuality(const RenderQuality& quality) {
   quality_ = quality;
   quality_.scale = std::clamp(quality.scale, 0.5f, 1.0f);
@@ -976,6 +984,8 @@ void GLRenderer::beginFrame() {
 // meshes and particles blended on top, and the interface last.
 void GLRenderer::render() {
   stats_ = {};
+  if (gpuTiming_ && !impl_->timer) impl_->timer = std::make_unique<GLFrameTimer>();
+  if (gpuTiming_) impl_->timer->begin();
   int w = window_.width(), h = window_.height();
   glViewport(0, 0, w, h);
   float aspect = h > 0 ? static_cast<float>(w) / static_cast<float>(h) : 1.0f;
@@ -1019,6 +1029,7 @@ void GLRenderer::render() {
   }
   impl_->collectGarbage();
   impl_->ui->draw(w, h, overlay_);
+  if (gpuTiming_) impl_->timer->end();
 }
 
 // The opaque meshes in the sun's square, depth only, pushed back a little by their slope.
@@ -1125,10 +1136,11 @@ void GLRenderer::drawParticles() {
   glDepthMask(GL_FALSE);
   Quat facing = impl_->list.camera->transform().rotation();
   sim.forEachStream([&](const ParticleSimulation::Stream& stream) {
-    Color c = stream.emitter->startColor;
+    const ParticleEmitter& e = *stream.emitter;
+    Color c = e.startColor;
     for (const ParticleSimulation::Particle& one : stream.alive) {
       float t = one.age / one.life;
-      float size = 0.3f + 0.6f * t;
+      float size = math::lerp(e.startSize, e.endSize, t);
       Mat4 model = glm::translate(Mat4(1.0f), one.position) * glm::mat4_cast(facing) *
                    glm::scale(Mat4(1.0f), Vec3(size));
       impl_->drawMesh(m, model, Color{c.r, c.g, c.b, c.a * (1.0f - t) * 0.8f}, *quad, stats_);

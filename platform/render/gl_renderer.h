@@ -9,6 +9,7 @@
 // scaled up into the window; the interface is drawn at the window's own resolution.
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/core/subsystem.h"
@@ -44,6 +45,11 @@ class GLRenderer : public Subsystem {
   void setMultisampling(Multisampling mode);
   // Whether the driver draws on the CPU (llvmpipe and the like).
   bool onSoftwareRasteriser() const { return software_; }
+  // Times each frame on the GPU with timer queries (on by default on a GPU; a software
+  // rasteriser's drawing shows in the frame's own time).
+  void setGpuTiming(bool on) { gpuTiming_ = on; }
+  // The GPU time of the latest frame the driver has answered for; nothing without timing.
+  std::optional<double> gpuSeconds() const;
   // Whether the last frame was drawn multisampled.
   bool multisampled() const;
   // Hands the shadow and opaque passes to the driver in parts of at least `draws` draw
@@ -83,6 +89,7 @@ class GLRenderer : public Subsystem {
   std::string overlay_;
   RenderQuality quality_;
   bool software_ = false;
+  bool gpuTiming_ = false;
   int sceneWidth_ = 0, sceneHeight_ = 0;
 };
 

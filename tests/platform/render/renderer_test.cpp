@@ -425,6 +425,25 @@ TEST_F(RendererTest, AScaledSceneKeepsItsPlaceAndTheInterfaceStaysSharp) {
   EXPECT_LT(at(full, {-4, 0, 0.5f})[0], open[0] * 0.6) << "where there was one";
 }
 
+// The GPU's time for a frame arrives from its timer query a frame or more later, without
+// the renderer waiting for it; off, there is none.
+TEST_F(RendererTest, TimesFramesOnTheGpuWhenAsked) {
+  ShadowScene scene;
+  GLRenderer renderer(*window);
+  Runtime::SubsystemScope drawing(rt, renderer);
+  renderer.setGpuTiming(false);
+  rt.frame(1.0f / 60);
+  EXPECT_FALSE(renderer.gpuSeconds()) << "a software rasteriser's frames are timed whole";
+  renderer.setGpuTiming(true);
+  for (int i = 0; i < 6 && !renderer.gpuSeconds(); ++i) {
+    rt.frame(1.0f / 60);
+    window->finish();
+  }
+  ASSERT_TRUE(renderer.gpuSeconds());
+  EXPECT_GT(*renderer.gpuSeconds(), 0.0);
+  EXPECT_LT(*renderer.gpuSeconds(), 5.0);
+}
+
 TEST_F(RendererTest, AMaterialsProceduralTextureGrainsItsColourAndAnUnknownOneIsPlain) {
   ShadowScene scene;
   GLRenderer renderer(*window);
