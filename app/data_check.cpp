@@ -31,6 +31,8 @@
 #include "scenes/vehicle_data.h"
 #include "scenes/vehicle_model_data.h"
 #include "vehicle/chase_camera.h"
+#include "vehicle/crash_tuning.h"
+#include "vehicle/vehicle_damage.h"
 
 namespace ape {
 namespace {
@@ -136,6 +138,8 @@ int checkData(std::ostream& out, bool faultsOnly) {
                                    CharacterLooks::load(Content::file("characters.json"))));
   ChaseHeightLag chase;
   report(Content::file("camera.json"), loadChaseTuning(Content::file("camera.json"), chase));
+  auto& crashes = GameObject::create("Crashes")->addComponent<VehicleDamage>();
+  report(Content::file("crashes.json"), loadCrashTuning(Content::file("crashes.json"), crashes));
   DesktopControls controls;
   report(Content::file("controls.json"), controls.loadBindings(Content::file("controls.json")));
 

@@ -51,6 +51,7 @@
 #include "shell/pref_keys.h"
 #include "shell/screen_fader.h"
 #include "shell/sound_controller.h"
+#include "vehicle/camera_shake.h"
 #include "vehicle/stickers.h"
 #include "vehicle/vehicle_camera.h"
 #include "vehicle/vehicle_settings.h"
@@ -409,6 +410,7 @@ GamePlayScene buildGamePlayScene(const std::filesystem::path& levelFolder) {
   Skybox& sky = camera->addComponent<Skybox>();
   camera->addComponent<AudioListener>();
   VehicleCamera& driver = camera->addComponent<VehicleCamera>();
+  camera->addComponent<CameraShake>();  // crashes shake the view
   driver.myCam = &cam;
   driver.distance = 11.0f;
   driver.height = 2.5f;

@@ -17,6 +17,7 @@
 #include "scenes/driving_hud.h"
 #include "scenes/scene_kit.h"
 #include "shell/sound_controller.h"
+#include "vehicle/camera_shake.h"
 #include "vehicle/vehicle_camera.h"
 
 namespace ape {
@@ -99,6 +100,7 @@ SandboxScene buildSandboxScene(int vehicleIndex) {
   scene.camera->addComponent<Skybox>().material = sky;
   scene.camera->addComponent<AudioListener>();
   VehicleCamera& driver = scene.camera->addComponent<VehicleCamera>();
+  scene.camera->addComponent<CameraShake>();  // crashes shake the view
   driver.myCam = &cam;
   driver.distance = 11.0f;  // a truck is long: sit well behind it
   driver.height = 2.5f;

@@ -5,6 +5,7 @@
 
 #include "mission/player_controller.h"
 #include "platform/audio/audio_source.h"
+#include "platform/core/log.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/light.h"
@@ -14,6 +15,7 @@
 #include "platform/render/particle_emitter.h"
 #include "scenes/content.h"
 #include "scenes/vehicle_model.h"
+#include "vehicle/crash_tuning.h"
 #include "vehicle/police_lights.h"
 #include "vehicle/skid_marks.h"
 #include "vehicle/stickers.h"
@@ -115,6 +117,9 @@ BuiltTruck buildTruck(const VehicleData& d, const Vec3& position, float yaw) {
   marks.material = makeMaterial("SkidMarks", {0.05f, 0.05f, 0.05f, 1});
 
   VehicleDamage& damage = root->addComponent<VehicleDamage>();
+  if (auto error = loadCrashTuning(Content::file("crashes.json"), damage)) {
+    Log::warn(error->text(), "; crashes keep their built-in tuning");
+  }
   for (MeshFilter* f : model.dentable)
     damage.optionalMeshList.emplace_back(f);
   AudioSource& crash = root->addComponent<AudioSource>();

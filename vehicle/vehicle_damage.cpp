@@ -5,6 +5,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/physics/collision.h"
+#include "vehicle/camera_shake.h"
 
 namespace ape {
 namespace {
@@ -35,23 +36,62 @@ void VehicleDamage::Start() {
     }
   }
   sqrDemRange = demolutionRange * demolutionRange;
+  if (!sparks) {
+    // Small, bright and short-lived, thrown out fast and falling: sparks, not smoke.
+    ParticleEmitter& e =
+        GameObject::create("Sparks", &gameObject())->addComponent<ParticleEmitter>();
+    e.emitting = false;
+    e.startColor = Color{1.6f, 0.9f, 0.35f, 1};
+    e.gravity = 9.81f;
+    e.lifetime = 0.45f;
+    e.startSize = 0.16f;
+    e.endSize = 0.05f;
+    sparks = &e;
+  }
 }
 
 void VehicleDamage::OnCollisionEnter(Collision& collision) {
   Vec3 v = collision.relativeVelocity;
   v.y *= YforceDamp;
   if (collision.contacts.empty()) return;
-  const ContactPoint& contact = collision.contacts.front();
-  colPointToMe = transform().position() - contact.point;
-  colStrength = glm::length(v) * glm::dot(contact.normal, math::normalized(colPointToMe));
+  // The middle of the patch that touches. Against a wall a box reports the corners of its
+  // face, and the first of them is a bottom corner, where a body has few vertices to move
+  // and which the chase camera never sees.
+  Vec3 p(0.0f), n(0.0f);
+  for (const ContactPoint& c : collision.contacts) {
+    p += c.point;
+    n += c.normal;
+  }
+  p /= static_cast<float>(collision.contacts.size());
+  n = glm::length(n) > 1e-6f ? glm::normalize(n) : collision.contacts.front().normal;
+  colPointToMe = transform().position() - p;
+  colStrength = glm::length(v) * glm::dot(n, math::normalized(colPointToMe));
   if (glm::length(colPointToMe) <= 1.0f) return;
+  if (colStrength < effects.minImpact) return;  // a touch, not a crash
   AudioSource* sound = crashSound.get();
-  if (sound != nullptr && sound->isPlaying()) return;  // one dent per crash sound
+  if (sound != nullptr && sound->isPlaying()) return;  // one crash per crash sound
   if (sound != nullptr) {
-    sound->volume = colStrength / 200.0f;
+    sound->volume = math::clamp01(colStrength / effects.fullVolumeImpact);
     sound->play();
   }
-  OnMeshForce(contact.point, math::clamp01(colStrength / maxCollisionStrength));
+  OnMeshForce(p, math::clamp01(colStrength / maxCollisionStrength));
+  crashEffects(p, n, colStrength);
+}
+
+void VehicleDamage::crashEffects(const Vec3& point, const Vec3& normal, float strength) {
+  float effect = math::clamp01(strength / effects.fullEffectImpact);
+  if (auto* shake = findObjectOfType<CameraShake>()) {
+    shake->Shake(effects.shakeMetres * effect, effects.shakeSeconds);
+  }
+  ParticleEmitter* e = sparks.get();
+  if (e == nullptr) return;
+  // Off the struck surface and up, scattered widely: they bounce back along the body.
+  float speed = effects.sparkSpeed * (0.5f + 0.5f * effect);
+  e->transform().setPosition(point);
+  e->startVelocity = (normal * 0.6f + math::kUp * 0.5f) * speed;
+  e->velocitySpread = Vec3(1.2f, 0.8f, 1.2f) * speed;
+  int count = static_cast<int>(std::lround(static_cast<float>(effects.sparks) * effect));
+  e->emit(std::max(count, (effects.sparks + 9) / 10));
 }
 
 void VehicleDamage::OnMeshForce(const Vec4& p) {

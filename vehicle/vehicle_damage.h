@@ -1,6 +1,9 @@
 #pragma once
 // VehicleDamage: dents the vehicle's body meshes around the point where it is hit, and
-// plays its crash sound. Dents accumulate for the life of the vehicle.
+// plays its crash sound. Dents accumulate for the life of the vehicle. An impact at or
+// above `effects.minImpact` is a crash: besides the dent and the sound (louder for a harder
+// hit) it shakes the camera and throws sparks from the point of impact; a softer touch
+// (a kerb, a bump on landing) does nothing.
 
 #include <vector>
 
@@ -9,8 +12,21 @@
 #include "platform/core/math.h"
 #include "platform/core/ref.h"
 #include "platform/render/mesh_filter.h"
+#include "platform/render/particle_emitter.h"
 
 namespace ape {
+
+// What a crash does besides the dent (tuned in data/crashes.json). Impacts are closing
+// speeds along the contact normal, in m/s.
+struct CrashEffects {
+  float minImpact = 4.0f;           // the softest impact that counts as a crash
+  float fullVolumeImpact = 200.0f;  // plays the crash sound at full volume (linear below)
+  float fullEffectImpact = 30.0f;   // gives the full shake and shower of sparks
+  float shakeMetres = 0.3f;         // the camera's largest offset, at full effect
+  float shakeSeconds = 0.4f;        // how long a shake lasts
+  int sparks = 60;                  // sparks thrown at full effect (at least a tenth of them)
+  float sparkSpeed = 6.0f;          // m/s they fly off at
+};
 
 class VehicleDamage : public Behaviour {
  public:
@@ -25,6 +41,8 @@ class VehicleDamage : public Behaviour {
   float sqrDemRange = 0.0f;
   Vec3 colPointToMe{0.0f};
   float colStrength = 0.0f;
+  CrashEffects effects;
+  Ref<ParticleEmitter> sparks;  // thrown at each crash; made at start when not given
 
   void Start() override;
   void OnCollisionEnter(Collision& collision) override;
@@ -33,6 +51,11 @@ class VehicleDamage : public Behaviour {
   void OnMeshForce(const Vec3& originPos, float force);
   // The same with the point in x, y, z and the strength in w.
   void OnMeshForce(const Vec4& originPosAndForce);
+
+ private:
+  // The shake and the sparks of a crash of `strength` at `point`, the contact normal `normal`
+  // pointing into the vehicle.
+  void crashEffects(const Vec3& point, const Vec3& normal, float strength);
 };
 
 }  // namespace ape

@@ -1136,10 +1136,11 @@ void GLRenderer::drawParticles() {
   glDepthMask(GL_FALSE);
   Quat facing = impl_->list.camera->transform().rotation();
   sim.forEachStream([&](const ParticleSimulation::Stream& stream) {
-    Color c = stream.emitter->startColor;
+    const ParticleEmitter& e = *stream.emitter;
+    Color c = e.startColor;
     for (const ParticleSimulation::Particle& one : stream.alive) {
       float t = one.age / one.life;
-      float size = 0.3f + 0.6f * t;
+      float size = math::lerp(e.startSize, e.endSize, t);
       Mat4 model = glm::translate(Mat4(1.0f), one.position) * glm::mat4_cast(facing) *
                    glm::scale(Mat4(1.0f), Vec3(size));
       impl_->drawMesh(m, model, Color{c.r, c.g, c.b, c.a * (1.0f - t) * 0.8f}, *quad, stats_);

@@ -38,19 +38,31 @@ void ParticleSimulation::step(float dt) {
   emitters.forEach([&](ParticleEmitter& e) {
     Stream& s = streams_[e.anchor().get()];
     s.emitter = &e;
+    Vec3 at = e.transform().position();
+    auto spawn = [&] {
+      Vec3 jitter(spread(random_), 0, spread(random_));
+      Vec3 velocity = e.startVelocity;
+      velocity.x += spread(random_) * e.velocitySpread.x;
+      // The up and down part is drawn only for emitters that ask for one, so a smoke
+      // emitter's stream of random numbers stays what it was.
+      if (e.velocitySpread.y != 0.0f) velocity.y += spread(random_) * e.velocitySpread.y;
+      velocity.z += spread(random_) * e.velocitySpread.z;
+      float life = e.lifetime * (1.0f + spread(random_) * 2.0f / 3.0f);
+      s.alive.push_back({at + jitter * 0.4f, velocity, 0.0f, std::max(life, 0.01f)});
+    };
+    for (int n = e.takeBurst(); n > 0 && s.alive.size() < kMaxParticlesPerEmitter; --n)
+      spawn();
     if (e.emitting && e.rate > 0) {
       s.owed += e.rate * dt;
-      Vec3 at = e.transform().position();
       while (s.owed >= 1.0f && s.alive.size() < kMaxParticlesPerEmitter) {
         s.owed -= 1.0f;
-        s.alive.push_back({at + Vec3(spread(random_), 0, spread(random_)) * 0.4f,
-                           Vec3(spread(random_), 1.2f, spread(random_)), 0.0f,
-                           0.6f + spread(random_) * 0.4f});
+        spawn();
       }
       s.owed = std::min(s.owed, 1.0f);
     }
     for (Particle& p : s.alive) {
       p.age += dt;
+      p.velocity.y -= e.gravity * dt;
       p.position += p.velocity * dt;
     }
     std::erase_if(s.alive, [](const Particle& p) { return p.age >= p.life; });

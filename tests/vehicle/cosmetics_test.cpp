@@ -10,6 +10,7 @@
 #include "platform/physics/collision.h"
 #include "platform/render/mesh.h"
 #include "tests/support/test_world.h"
+#include "vehicle/camera_shake.h"
 #include "vehicle/car_color_change.h"
 #include "vehicle/chase_camera.h"
 #include "vehicle/police_lights.h"
@@ -211,6 +212,66 @@ TEST_F(DamageTest, HitsThatPointAwayOrComeTooCloseDoNotDent) {
   EXPECT_LT(damage->colStrength, 0) << "a normal pointing away gives a negative strength";
   EXPECT_EQ(movedFrom(0, 1.999f), 0.0f);
   EXPECT_EQ(movedFrom(1, 1.75f), 0.0f);
+}
+
+TEST_F(DamageTest, ATouchIsNoCrashAndAHitDentsTheMiddleOfTheTouchingPatch) {
+  Collision touch = hit({0, 0, 3}, {0, 0, 2}, {0, 0, -1});  // below the 4 m/s of a crash
+  damage->OnCollisionEnter(touch);
+  EXPECT_FALSE(crash->isPlaying());
+  EXPECT_EQ(movedFrom(0, 1.999f), 0.0f);
+  // A patch reported by its two ends, each 0.5 m from the vertex at its middle: the dent
+  // is centred between them (around either end the vertex would be out of range).
+  Collision patch = hit({0, 0, 20}, {0, 0.5f, 2}, {0, 0, -1});
+  ContactPoint other = patch.contacts.front();
+  other.point = {0, -0.5f, 2};
+  patch.contacts.push_back(other);
+  damage->OnCollisionEnter(patch);
+  EXPECT_TRUE(crash->isPlaying());
+  EXPECT_NEAR(movedFrom(0, 1.999f), 0.4f, 1e-3f);
+}
+
+// --- camera shake -----------------------------------------------------------------------------
+
+// Turns its camera round a point every frame from wherever it stands, as the driving
+// camera's orbit does, and notes where game code sees the camera.
+class Orbit : public Behaviour {
+ public:
+  Vec3 seen{0.0f};
+  void Update() override {
+    seen = transform().position();
+    transform().rotateAround(Vec3(0.0f), math::kUp, 20.0f * kDt);
+  }
+};
+
+TEST(CameraShakeTest, OnlyTheDrawnFrameShakesAndTheShakeDiesAwayWithoutDrift) {
+  TestWorld world;
+  Orbit *still = nullptr, *shaken = nullptr;
+  CameraShake* shake = nullptr;
+  world.build([&] {
+    for (Orbit** o : {&still, &shaken}) {
+      GameObject* camera = GameObject::create("Camera");
+      camera->transform().setPosition({0, 4, -10});
+      *o = &camera->addComponent<Orbit>();
+    }
+    shake = &shaken->gameObject().addComponent<CameraShake>();
+  });
+  world.frame();
+  shake->Shake(0.3f, 0.4f);
+  shake->Shake(0.1f, 2.0f);  // weaker than the one in progress: ignored
+  float largest = 0;
+  for (int i = 0; i < 12; ++i) {
+    world.frame();
+    EXPECT_LT(math::distance(shaken->seen, still->seen), 1e-4f) << "game code never sees it";
+    float drawn = math::distance(shaken->transform().position(), still->transform().position());
+    EXPECT_LE(drawn, 0.3f + 1e-4f);
+    EXPECT_NEAR(drawn, math::magnitude(shake->offset()), 1e-4f);
+    largest = std::max(largest, drawn);
+  }
+  EXPECT_GT(largest, 0.1f);
+  world.seconds(0.3f);
+  EXPECT_FALSE(shake->isShaking()) << "over after its 0.4 s";
+  EXPECT_LT(math::distance(shaken->transform().position(), still->transform().position()), 1e-4f)
+      << "the orbit did not carry the shake away with it";
 }
 
 // --- police lights ----------------------------------------------------------------------------

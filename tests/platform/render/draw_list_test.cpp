@@ -221,5 +221,40 @@ TEST(ParticleSimulationTest, EmittersAreSimulatedWithoutAWindowAndStopWhenDisabl
   EXPECT_EQ(sim.particleCount(), 0u) << "not emitting spawns nothing";
 }
 
+TEST(ParticleSimulationTest, ABurstSpawnsAtOnceFliesOutAndFallsUnderGravity) {
+  Runtime rt;
+  GameObject* sparks = GameObject::create("sparks");
+  sparks->transform().setPosition({0, 2, 0});
+  auto& e = sparks->addComponent<ParticleEmitter>();
+  e.emitting = false;
+  e.startVelocity = {6, 3, 0};
+  e.velocitySpread = {1, 1, 1};
+  e.gravity = 9.81f;
+  e.lifetime = 0.6f;
+  ParticleSimulation& sim = ParticleSimulation::of(rt);
+  rt.frame(kFrame);
+  EXPECT_EQ(sim.particleCount(), 0u) << "a stopped emitter emits nothing by itself";
+  e.emit(12);
+  rt.frame(kFrame);
+  EXPECT_EQ(sim.particleCount(), 12u) << "the whole burst, in one step";
+  e.emit(1000);
+  rt.frame(kFrame);
+  EXPECT_EQ(sim.particleCount(), ParticleSimulation::kMaxParticlesPerEmitter) << "capped";
+  for (int i = 0; i < 20; ++i)
+    rt.frame(kFrame);
+  // A third of a second on: out along +x at about 6 m/s, and falling again (3 m/s up
+  // lost to gravity in 0.31 s).
+  sim.forEachStream([](const ParticleSimulation::Stream& s) {
+    ASSERT_FALSE(s.alive.empty());
+    for (const ParticleSimulation::Particle& p : s.alive) {
+      EXPECT_GT(p.position.x, 1.2f);
+      EXPECT_LT(p.velocity.y, 0.5f);
+    }
+  });
+  for (int i = 0; i < 60; ++i)
+    rt.frame(kFrame);
+  EXPECT_EQ(sim.particleCount(), 0u) << "every spark dies within its life";
+}
+
 }  // namespace
 }  // namespace ape::test
