@@ -33,6 +33,7 @@ void Level::Update() {
     // The label shows the value before this frame's decrement, so the last number is 0.
     if (TimeText) TimeText->text = countdownText(time);
     time -= Time::deltaTime();
+    timeTaken += Time::deltaTime();
     return;
   }
   if (UIManager::isInvinsible) return;

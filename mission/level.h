@@ -22,6 +22,7 @@ class Level : public Behaviour {
 
   Ref<Text> TimeText;                         // the countdown label
   float time = 100;                           // seconds left
+  float timeTaken = 0;                        // seconds the countdown has run this attempt
   int TotalNoTask = 0;                        // number of tasks, at most the entries of TaskList
   std::vector<Ref<GameObject>> TaskList;      // task objects in play order
   Ref<GameObject> FinalDestinationPanel;      // shown when the last pick-up is done

@@ -8,7 +8,11 @@
 #include "platform/audio/audio_clip.h"
 #include "platform/core/game_object.h"
 #include "platform/core/ref.h"
+#include "platform/ui/image.h"
 #include "platform/ui/text.h"
+
+#include <string>
+#include <vector>
 
 namespace ape {
 
@@ -30,7 +34,21 @@ class LevelCompleteUI : public BaseUI {
   Ref<GameObject> doubleBonusBtn;  // scene reference; nothing reads it
   AudioClipRef scoreCounter_Clip;  // scene reference; nothing reads it
 
+  // Beside the breakdown: the stars of this attempt (filled one by one), the cash it earned
+  // and the time it took.
+  std::vector<Ref<Image>> starImages;
+  Ref<Text> cashEarned_lbl;
+  Ref<Text> timeTaken_lbl;
+  Color starOn{1, 0.82f, 0.1f, 1};
+  Color starOff{0, 0, 0, 0.35f};
+  static constexpr float kSecondsPerStar = 0.35f;  // real seconds between two stars filling
+
   void Start() override;
+  void Update() override;
+  // The stars filled so far, 0 until the first has had its time.
+  int starsShown() const { return starsShown_; }
+  // "m:ss" for a time in seconds (whole seconds, rounded down).
+  static std::string clockText(float seconds);
 
   // Computes and shows the bonus breakdown and adds its total to the saved score.
   void UpdateUI();
@@ -40,6 +58,10 @@ class LevelCompleteUI : public BaseUI {
 
  private:
   void commit();
+
+  int starsEarned_ = 0;
+  int starsShown_ = 0;
+  float shownFor_ = 0;  // real seconds the panel has been up
 };
 
 }  // namespace ape

@@ -100,6 +100,15 @@ void UIManager::coverControls() {
     covered = covered || (panel && panel->activeSelf());
   // Pausing over an end panel or the crash pop-up would let Resume run game time behind it.
   if (pauseBtn && pauseBtn->activeSelf() == covered) pauseBtn->setActive(!covered);
+  // The CONTROLS button sat over the end panels; it comes back only if a panel hid it (the
+  // time-out hides it for reasons of its own).
+  if (covered && vehiclesBtn && vehiclesBtn->activeSelf()) {
+    vehiclesBtn->setActive(false);
+    vehiclesBtnCovered_ = true;
+  } else if (!covered && vehiclesBtnCovered_) {
+    if (vehiclesBtn) vehiclesBtn->setActive(true);
+    vehiclesBtnCovered_ = false;
+  }
   if (!VehicleControlsPanel) return;
   // The panels' buttons are the only ones that mean anything now; driving buttons drawn
   // beside or over them would only take presses.

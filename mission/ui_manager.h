@@ -112,8 +112,9 @@ class UIManager : public Behaviour {
   void coverControls();
   void releaseDriving();
   bool warnedNoLines_ = false;
-  bool controlsCovered_ = false;   // the controls were hidden because a panel is up
-  Ref<GameObject> controlsShown_;  // the control-scheme pop-up on screen, if any
+  bool controlsCovered_ = false;     // the controls were hidden because a panel is up
+  Ref<GameObject> controlsShown_;    // the control-scheme pop-up on screen, if any
+  bool vehiclesBtnCovered_ = false;  // the CONTROLS button was hidden by a panel covering it
 };
 
 }  // namespace ape

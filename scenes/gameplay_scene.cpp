@@ -520,17 +520,32 @@ GamePlayScene buildGamePlayScene(const std::filesystem::path& levelFolder) {
   GameObject* levelCompletePanel = nullptr;
   auto& complete = endPanel<LevelCompleteUI>(c, "LevelComplete", Color{0.1f, 0.4f, 0.15f, 0.92f},
                                              "LEVEL COMPLETE", levelCompletePanel);
-  // The bonus breakdown: a name on the left, the value the screen fills in on the right.
+  // The stars of the attempt under the title, filled one by one as the panel shows.
+  for (int k = 0; k < 3; ++k) {
+    GameObject* star = kit::uiElement("Star" + std::to_string(k + 1), levelCompletePanel, {56, 56},
+                                      {0.5f, 0.5f}, {static_cast<float>(k - 1) * 95, 222},
+                                      complete.starOff);
+    star->transform().setLocalEulerAngles({0, 0, 45});
+    complete.starImages.push_back(star->getComponent<Image>());
+  }
+  // The bonus breakdown on the left (a name, the value the screen fills in), the cash earned
+  // and the time taken on the right.
   const char* bonusNames[] = {"Level bonus", "Star bonus", "Ring bonus", "Total"};
   Ref<Text>* bonusValues[] = {&complete.levelBonus_lbl, &complete.starCollectBonus_lbl,
                               &complete.ringBonus_lbl, &complete.totalBonus_lbl};
   for (int i = 0; i < 4; ++i) {
-    float y = 150.0f - 65.0f * static_cast<float>(i) - (i == 3 ? 15.0f : 0.0f);
-    caption(levelCompletePanel, std::string(bonusNames[i]) + "Name", {400, 55}, {0.5f, 0.5f},
-            {-180, y}, bonusNames[i], i == 3 ? 44 : 36);
-    *bonusValues[i] = &caption(levelCompletePanel, std::string(bonusNames[i]) + "Value", {300, 55},
-                               {0.5f, 0.5f}, {220, y}, "", i == 3 ? 44 : 36);
+    float y = 130.0f - 60.0f * static_cast<float>(i) - (i == 3 ? 12.0f : 0.0f);
+    caption(levelCompletePanel, std::string(bonusNames[i]) + "Name", {330, 55}, {0.5f, 0.5f},
+            {-330, y}, bonusNames[i], i == 3 ? 42 : 34);
+    *bonusValues[i] = &caption(levelCompletePanel, std::string(bonusNames[i]) + "Value", {180, 55},
+                               {0.5f, 0.5f}, {-80, y}, "", i == 3 ? 42 : 34);
   }
+  caption(levelCompletePanel, "CashName", {330, 50}, {0.5f, 0.5f}, {290, 130}, "Cash earned", 32);
+  complete.cashEarned_lbl =
+      &caption(levelCompletePanel, "CashValue", {330, 60}, {0.5f, 0.5f}, {290, 75}, "", 46);
+  caption(levelCompletePanel, "TimeName", {330, 50}, {0.5f, 0.5f}, {290, 10}, "Time", 32);
+  complete.timeTaken_lbl =
+      &caption(levelCompletePanel, "TimeValue", {330, 60}, {0.5f, 0.5f}, {290, -45}, "", 46);
   // The lucky-level bonus: usable only when the level just won is the next lucky one.
   {
     EconomySettings economy;
@@ -566,19 +581,26 @@ GamePlayScene buildGamePlayScene(const std::filesystem::path& levelFolder) {
       if (luckyRef) luckyRef->disableCongratsPanel();
     });
   }
+  // Solid buttons, NEXT the brightest: see-through ones looked switched off.
   Ref<LevelCompleteUI> completeRef = &complete;
-  kit::hudButton("NextBtn", levelCompletePanel, {260, 100}, {0.5f, 0}, {300, 90}, "NEXT",
-                 [completeRef] {
-                   if (completeRef) completeRef->NextPressed();
-                 });
-  kit::hudButton("ReplayBtn", levelCompletePanel, {260, 100}, {0.5f, 0}, {0, 90}, "REPLAY",
-                 [completeRef] {
-                   if (completeRef) completeRef->Replay();
-                 });
-  kit::hudButton("HomeBtn", levelCompletePanel, {260, 100}, {0.5f, 0}, {-300, 90}, "HOME",
-                 [completeRef] {
-                   if (completeRef) completeRef->Home();
-                 });
+  kit::hudButton(
+      "NextBtn", levelCompletePanel, {260, 100}, {0.5f, 0}, {300, 90}, "NEXT",
+      [completeRef] {
+        if (completeRef) completeRef->NextPressed();
+      },
+      Color{0.96f, 0.55f, 0.1f, 1});
+  kit::hudButton(
+      "ReplayBtn", levelCompletePanel, {260, 100}, {0.5f, 0}, {0, 90}, "REPLAY",
+      [completeRef] {
+        if (completeRef) completeRef->Replay();
+      },
+      Color{0.16f, 0.5f, 0.78f, 1});
+  kit::hudButton(
+      "HomeBtn", levelCompletePanel, {260, 100}, {0.5f, 0}, {-300, 90}, "HOME",
+      [completeRef] {
+        if (completeRef) completeRef->Home();
+      },
+      Color{0.16f, 0.5f, 0.78f, 1});
 
   GameObject* gameOverPanel = nullptr;
   auto& over = endPanel<GameOverUI>(c, "GameOver", Color{0.35f, 0.05f, 0.05f, 0.92f}, "GAME OVER",

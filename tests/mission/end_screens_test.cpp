@@ -14,12 +14,14 @@
 #include "mission/base_ui.h"
 #include "mission/game_over_hints.h"
 #include "mission/game_over_ui.h"
+#include "mission/level.h"
 #include "mission/level_complete_ui.h"
 #include "mission/ui_manager.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scenes.h"
 #include "platform/core/time.h"
+#include "platform/ui/image.h"
 #include "scenes/fixture_scene.h"
 #include "shell/constants.h"
 #include "shell/sound_controller.h"
@@ -105,6 +107,42 @@ struct EndScreenTest : ::testing::Test {
     return out;
   }
 };
+
+// Beside the breakdown the panel shows the attempt's stars, filling one by one on real time
+// (game time is stopped under it), the cash it earned and the time it took.
+TEST_F(EndScreenTest, ThePanelShowsTheStarsOneByOneTheCashEarnedAndTheTimeTaken) {
+  play(2, 3);
+  std::vector<Image*> stars;
+  for (int k = 0; k < 3; ++k) {
+    GameObject* star = GameObject::create("Star", s.scene.levelCompletePanel.get());
+    stars.push_back(&star->addComponent<Image>());
+    s.complete->starImages.push_back(stars.back());
+  }
+  s.complete->cashEarned_lbl =
+      &GameObject::create("Cash", s.scene.levelCompletePanel.get())->addComponent<Text>();
+  s.complete->timeTaken_lbl =
+      &GameObject::create("Time", s.scene.levelCompletePanel.get())->addComponent<Text>();
+  ASSERT_TRUE(Level::instance);
+  world.seconds(65.5f);
+  UIController::LevelStar = 1;  // one star on the way; the win without a game over adds one
+  win();
+  EXPECT_EQ(s.complete->cashEarned_lbl->text, "+650");
+  EXPECT_EQ(s.complete->timeTaken_lbl->text, "1:05");
+  auto lit = [&] {
+    int n = 0;
+    for (Image* star : stars)
+      n += star->color == s.complete->starOn ? 1 : 0;
+    return n;
+  };
+  EXPECT_EQ(lit(), 0) << "none at once";
+  world.seconds(0.4f);
+  EXPECT_EQ(lit(), 1);
+  world.seconds(2.0f);
+  EXPECT_EQ(lit(), 2) << "only the stars earned";
+  EXPECT_EQ(stars[2]->color, s.complete->starOff);
+  EXPECT_EQ(LevelCompleteUI::clockText(0), "0:00");
+  EXPECT_EQ(LevelCompleteUI::clockText(600.9f), "10:00");
+}
 
 TEST_F(EndScreenTest, CashAwardIsFiftyTimesTheRunningLevelNumber) {
   struct Case {

@@ -601,14 +601,28 @@ TEST_F(GamePlayTest, PauseIsNotOfferedOverTheEndPanelsOrTheCrashPopUp) {
        {&UIManager::LevelComplete, &UIManager::GameOver, &UIManager::WatchVideoPopUpShow}) {
     load(1, 1);
     ASSERT_TRUE(shown(ui().pauseBtn));
+    ASSERT_TRUE(shown(ui().vehiclesBtn));
     (ui().*show)();
     world.frame();
     EXPECT_FALSE(shown(ui().pauseBtn));
+    EXPECT_FALSE(shown(ui().vehiclesBtn)) << "nor CONTROLS, which sat over the panel";
     float scale = Time::timeScale();
     ui().BackPressed();
     EXPECT_FALSE(shown(ui().pause)) << "back does not pause behind the panel either";
     EXPECT_FLOAT_EQ(Time::timeScale(), scale);
   }
+}
+
+TEST_F(GamePlayTest, CONTROLSComesBackAfterAPauseThatHidIt) {
+  load(1, 1);
+  ASSERT_TRUE(shown(ui().vehiclesBtn));
+  ui().GamePause();
+  world.frame();
+  EXPECT_FALSE(shown(ui().vehiclesBtn));
+  ui().BackPressed();  // resumes
+  world.frame();
+  EXPECT_FALSE(shown(ui().pause));
+  EXPECT_TRUE(shown(ui().vehiclesBtn));
 }
 
 TEST_F(GamePlayTest, TheLevelsBannersBarsAndPopUpsLeaveEachOtherClear) {
