@@ -102,6 +102,9 @@ int runWeb(const AppOptions& options) {
   }
   run->host.emplace(run->options);
   run->renderer.emplace(*run->window);
+  // WebGL has GPU timer queries only as an extension most browsers withhold; the frame's
+  // own time feeds the graphics governor, as on a software rasteriser.
+  run->renderer->setGpuTiming(false);
   Runtime& rt = run->host->runtime();
   run->drawing.emplace(rt, *run->renderer);
   run->stats.emplace(rt);
