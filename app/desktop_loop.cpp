@@ -45,9 +45,13 @@ int runDesktop(const AppOptions& options) {
       Log::error(error);
       return 3;
     }
-    // No display here (a server, a container): play on without a window.
+    // No display here (a server, a container): the same run goes on without a window, as a
+    // headless one (silent, on the virtual clock), in the scene the window would have shown.
     Log::warn(error, "; running headless instead");
-    return runHeadless(options);
+    AppOptions headless = options;
+    headless.headless = true;
+    if (headless.scene.empty() && !headless.levelGiven) headless.scene = "Splash";
+    return runHeadless(headless);
   }
   GameHost host(options);
   GLRenderer renderer(*window);

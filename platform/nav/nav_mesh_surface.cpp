@@ -96,8 +96,8 @@ bool NavMeshSurface::rebuild() {
   world.setMesh(mesh);
   buildSeconds_ = std::chrono::duration<float>(std::chrono::steady_clock::now() - started).count();
   if (mesh) {
-    Log::info("navigation mesh: ", mesh->polygonCount(), " polygons in ",
-              static_cast<int>(buildSeconds_ * 1000.0f), " ms", fromCache_ ? " (cached)" : "");
+    Log::debug("navigation mesh: ", mesh->polygonCount(), " polygons in ",
+               static_cast<int>(buildSeconds_ * 1000.0f), " ms", fromCache_ ? " (cached)" : "");
   }
   return mesh != nullptr;
 }
