@@ -12,6 +12,7 @@
 #include "ads/ad_ids_manager.h"
 #include "app/desktop_controls.h"
 #include "app/graphics_settings.h"
+#include "mission/guidance_tuning.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -140,6 +141,9 @@ int checkData(std::ostream& out, bool faultsOnly) {
   report(Content::file("camera.json"), loadChaseTuning(Content::file("camera.json"), chase));
   auto& crashes = GameObject::create("Crashes")->addComponent<VehicleDamage>();
   report(Content::file("crashes.json"), loadCrashTuning(Content::file("crashes.json"), crashes));
+  GuidanceTuning guidance;
+  report(Content::file("guidance.json"),
+         loadGuidanceTuning(Content::file("guidance.json"), guidance));
   DesktopControls controls;
   report(Content::file("controls.json"), controls.loadBindings(Content::file("controls.json")));
 

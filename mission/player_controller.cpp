@@ -125,16 +125,8 @@ void PlayerController::turnPointer() {
     GameObject* next = GameObject::findWithTag("TargetTask");
     if (next == nullptr) next = GameObject::findWithTag("FinalDestination");
     target = next;
-    return;
   }
-  if (kidnapping() || !arrowPointer) return;
-  Transform& pointer = arrowPointer->transform();
-  Vec3 to = target->transform().position() - pointer.position();
-  if (glm::length(to) < 1e-4f) return;
-  Quat look = math::lookRotation(to);
-  Quat q = math::nlerp(pointer.rotation(), look, Time::deltaTime());
-  q.z = 0;
-  pointer.setRotation(glm::normalize(q));
+  // The pointer turns itself toward `target` (ArrowPointer), after the camera has moved.
 }
 
 void PlayerController::OnTriggerEnter(Collider& other) {

@@ -3,7 +3,7 @@
 // contacts with tagged or named scene objects into the mission: the paint ring's parking
 // test and its pick-up cut-in, the lifter and oil rings, the paint and wash gates, the
 // direction points, green rings and stars, obstacle damage and the crash, the drop-off
-// circle and the arrival. It also turns the pointer above the vehicle toward its target.
+// circle and the arrival. It also holds the target that the pointer above the vehicle shows.
 //
 // Scene names and tags it recognises: "Direction", "soldier", "YellowRing_Paint",
 // "YellowRing_Lifter", "YellowRing_Oil", "PaintGate", "WashGate", "FinalDestination",

@@ -10,11 +10,13 @@
 #include "actors/level_characters.h"
 #include "menu/game_state_panel.h"
 #include "menu/ui_controller.h"
+#include "mission/arrow_pointer.h"
 #include "mission/base_ui.h"
 #include "mission/crash_pop_up.h"
 #include "mission/direction_arrow.h"
 #include "mission/game_over_hints.h"
 #include "mission/game_over_ui.h"
+#include "mission/guidance_tuning.h"
 #include "mission/level_complete_ui.h"
 #include "mission/player_controller.h"
 #include "mission/task_1.h"
@@ -165,6 +167,11 @@ const std::map<std::string, KindBuilder, std::less<>>& kindTable() {
          GameObject* o = makeObject("Circle", p, d.at);
          makeShape("Mark", o, SharedShapes::cylinder(3.0f, 0.05f), Color{0.95f, 0.95f, 0.95f, 1},
                    {0, 0.05f, 0});
+         // The destination's pad round the circle is white too: the objective sends the
+         // squad to "the white circle".
+         if (Transform* pad = p->transform().find("FinalDestination/Pad")) {
+           pad->getComponent<MeshRenderer>()->material->color = Color{0.95f, 0.95f, 0.95f, 1};
+         }
          makeTrigger(o, {4, 4, 4}, {0, 2, 0});
        }},
       {"targetMarker",
@@ -332,16 +339,14 @@ std::vector<VehicleData> vehicles() {
   return list;
 }
 
-// The pointer above a truck: a shaft and a head pointing along +Z.
+// The pointer above a truck (data/guidance.json tunes it and the objective between tasks).
 GameObject* arrowPointer(GameObject* truck) {
-  // Flat, so the chase camera above and behind sees its shape rather than its base.
-  GameObject* o = makeObject("ArrowPointer", truck, {0, 3.1f, 0});
-  makeShape("Shaft", o, SharedShapes::box({0.45f, 0.12f, 1.6f}), Color{1, 0.8f, 0.1f, 1},
-            {0, 0, -0.5f});
-  GameObject* head = makeShape("Head", o, SharedShapes::cone(0.6f, 1.1f, 16),
-                               Color{1, 0.55f, 0.05f, 1}, {0, 0, 0.8f}, {90, 0, 0});
-  head->transform().setLocalScale({2.0f, 1.0f, 0.45f});
-  return o;
+  GuidanceTuning tuning;
+  if (auto error = loadGuidanceTuning(Content::file("guidance.json"), tuning)) {
+    Log::warn(error->text(), "; the arrow keeps its built-in tuning");
+  }
+  TaskObjective::betweenTasks = tuning.betweenTasks;
+  return ArrowPointer::build(truck, truck->getComponent<PlayerController>(), tuning.arrow);
 }
 
 struct Hud {

@@ -1,0 +1,29 @@
+#include "mission/guidance_tuning.h"
+
+#include "platform/device/data_rules.h"
+
+namespace ape {
+
+std::optional<DataFileError> loadGuidanceTuning(const std::filesystem::path& file,
+                                                GuidanceTuning& out) {
+  static const DataRule rules = DataRule::object({
+      {"comment", DataRule::text()},
+      {"arrowTurnRate", DataRule::positive(200)},   // 1/s
+      {"arrowLiftAhead", DataRule::number(0, 80)},  // degrees
+      {"arrowFaceCamera", DataRule::number(0, 1)},
+      {"arrowHeight", DataRule::number(0, 10)},  // metres over the vehicle's origin
+      {"betweenTasks", DataRule::text()},
+  });
+  nlohmann::json root;
+  if (auto error = readJsonFile(file, rules, root)) return error;
+  GuidanceTuning t = out;
+  t.arrow.turnRate = root.value("arrowTurnRate", t.arrow.turnRate);
+  t.arrow.liftAhead = root.value("arrowLiftAhead", t.arrow.liftAhead);
+  t.arrow.faceCamera = root.value("arrowFaceCamera", t.arrow.faceCamera);
+  t.arrow.height = root.value("arrowHeight", t.arrow.height);
+  t.betweenTasks = root.value("betweenTasks", t.betweenTasks);
+  out = t;
+  return std::nullopt;
+}
+
+}  // namespace ape

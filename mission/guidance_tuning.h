@@ -1,0 +1,22 @@
+#pragma once
+// The guidance tuning of data/guidance.json: the arrow over the vehicle and the objective
+// line shown between two tasks. A missing key keeps the value already in `out`.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "mission/arrow_pointer.h"
+#include "platform/device/data_file_error.h"
+
+namespace ape {
+
+struct GuidanceTuning {
+  ArrowPointerSettings arrow;
+  std::string betweenTasks = "Follow the arrow";  // the objective while no task shows one
+};
+
+std::optional<DataFileError> loadGuidanceTuning(const std::filesystem::path& file,
+                                                GuidanceTuning& out);
+
+}  // namespace ape
