@@ -3,8 +3,8 @@
 
 Everything is made from tones and noise with a fixed seed, so running it again gives the
 same files. Effects are 44.1 kHz; the two music tracks (a minute and more each, arranged in
-sections so that they do not repeat at once) are 22.05 kHz, which their tones and drums do
-not need more than, at half the size. Engine layers and music are seamless loops. Run from
+sections so that they do not repeat at once) are 16 kHz: they are held in memory whole, and
+their tones and drums lose little below 8 kHz. Engine layers and music are seamless loops. Run from
 the repository root:
 
     python3 tools/make_sounds.py
@@ -17,7 +17,7 @@ import struct
 import wave
 
 RATE = 44100  # effects; the music is written at MUSIC_RATE
-MUSIC_RATE = 22050
+MUSIC_RATE = 16000
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "sounds")
 rng = random.Random(20261223)
 
@@ -217,9 +217,9 @@ def menu_song():
     main = phrase([hz(x) if x != "0" else 0 for x in tune], lengths)
     high = [(at, f * 2, d) for at, f, d in main]
     other = phrase([hz(x) if x != "0" else 0 for x in answer], answer_lengths)
-    # 40 bars at 100 beats a minute: 96 s before it comes round.
-    return song(100, [(verse, main), (bridge, other), (verse, high), (bridge, other),
-                      ([C, F, G, C, Am, F, G, G], main)], "triangle", False)
+    # 32 bars at 100 beats a minute: 77 s before it comes round.
+    return song(100, [(verse, main), (bridge, other), (verse, high),
+                      ([C, F, G, C, Am, F, G, G], other)], "triangle", False)
 
 
 def ingame_song():
@@ -233,9 +233,9 @@ def ingame_song():
     hook_lengths = [1, 0.5, 0.5, 0.5, 0.5, 1, 1, 2, 1, 0.5, 0.5, 1, 1, 1, 1, 2]
     riff_notes = phrase([hz(x) for x in riff] * 4, riff_lengths * 4)
     hook_notes = phrase([hz(x) if x != "0" else 0 for x in hook] * 2, hook_lengths * 2)
-    # 40 bars at 132 beats a minute: about 73 s before it comes round.
-    return song(132, [(drive, riff_notes), (turn, hook_notes), (drive, hook_notes),
-                      (turn, riff_notes[:32]), (drive, riff_notes)], "square", True)
+    # 32 bars at 124 beats a minute: 62 s before it comes round.
+    return song(124, [(drive, riff_notes), (turn, hook_notes), (drive, hook_notes),
+                      (turn, riff_notes[:32])], "square", True)
 
 
 def main():
