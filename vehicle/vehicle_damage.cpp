@@ -41,11 +41,11 @@ void VehicleDamage::Start() {
     ParticleEmitter& e =
         GameObject::create("Sparks", &gameObject())->addComponent<ParticleEmitter>();
     e.emitting = false;
-    e.startColor = Color{1.6f, 0.9f, 0.35f, 1};
+    e.startColor = Color{2.0f, 1.6f, 0.6f, 1};  // over-bright: yellow-white in any light
     e.gravity = 9.81f;
-    e.lifetime = 0.45f;
-    e.startSize = 0.16f;
-    e.endSize = 0.05f;
+    e.lifetime = 0.6f;
+    e.startSize = 0.25f;
+    e.endSize = 0.06f;
     sparks = &e;
   }
 }
@@ -85,11 +85,12 @@ void VehicleDamage::crashEffects(const Vec3& point, const Vec3& normal, float st
   }
   ParticleEmitter* e = sparks.get();
   if (e == nullptr) return;
-  // Off the struck surface and up, scattered widely: they bounce back along the body.
+  // Up and off the struck surface, scattered widely: they rise over the body, where the
+  // chase camera behind it sees them, and fall back.
   float speed = effects.sparkSpeed * (0.5f + 0.5f * effect);
   e->transform().setPosition(point);
-  e->startVelocity = (normal * 0.6f + math::kUp * 0.5f) * speed;
-  e->velocitySpread = Vec3(1.2f, 0.8f, 1.2f) * speed;
+  e->startVelocity = (normal * 0.5f + math::kUp) * speed;
+  e->velocitySpread = Vec3(1.4f, 0.6f, 1.4f) * speed;
   int count = static_cast<int>(std::lround(static_cast<float>(effects.sparks) * effect));
   e->emit(std::max(count, (effects.sparks + 9) / 10));
 }

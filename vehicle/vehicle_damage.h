@@ -25,7 +25,7 @@ struct CrashEffects {
   float shakeMetres = 0.3f;         // the camera's largest offset, at full effect
   float shakeSeconds = 0.4f;        // how long a shake lasts
   int sparks = 60;                  // sparks thrown at full effect (at least a tenth of them)
-  float sparkSpeed = 6.0f;          // m/s they fly off at
+  float sparkSpeed = 7.0f;          // m/s they fly off at
 };
 
 class VehicleDamage : public Behaviour {
