@@ -1,5 +1,6 @@
 #include "app/web_loop.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -40,6 +41,7 @@ struct WebRun {
   DesktopControls controls;
   Clock::time_point last;
   int savedCommits = 0;
+  float lastTilt[3] = {0, 0, 0};
   long long frame = 0;
 
   // One frame of the game; false when the run is over.
@@ -49,6 +51,13 @@ struct WebRun {
     if (options.framesGiven && frame >= options.frames) return false;
     for (const WindowEvent& e : window->pollEvents())
       controls.handle(e);
+    // SDL has no motion sensor in a page; the page's own reading stands in for one.
+    WindowEvent tilt;
+    tilt.type = WindowEvent::Type::Tilt;
+    if (WebPage::tilt(tilt.tilt) && !std::equal(tilt.tilt, tilt.tilt + 3, lastTilt)) {
+      std::copy(tilt.tilt, tilt.tilt + 3, lastTilt);
+      controls.handle(tilt);
+    }
     Canvas::setScreenSize(window->width(), window->height());
     controls.update();
     if (script && !script->runDue(rt.time().unscaledTime, nullptr)) return false;

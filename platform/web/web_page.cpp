@@ -34,6 +34,20 @@ void WebPage::runFrames(std::function<bool()> frame, std::function<void()> ended
   __builtin_unreachable();
 }
 
+bool WebPage::tilt(float out[3]) {
+  // web/index.html keeps the last reading in window.apetruckTilt.
+  return EM_ASM_INT(
+             {
+               var t = typeof window == 'object' ? window.apetruckTilt : null;
+               if (!t) return 0;
+               HEAPF32[($0 >> 2) + 0] = t[0];
+               HEAPF32[($0 >> 2) + 1] = t[1];
+               HEAPF32[($0 >> 2) + 2] = t[2];
+               return 1;
+             },
+             out) != 0;
+}
+
 void WebPage::flushSaves() {
   // The page's script (web/pre.js) mounted the store's folder and knows how to copy it.
   EM_ASM({

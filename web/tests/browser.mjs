@@ -93,6 +93,8 @@ try {
   // on the way.
   await page.goto(address + '?level=1:1&autopilot&frames=20000');
   await page.waitForFunction(() => window.apetruckStarted, { timeout: 60000 });
+  const first = await page.evaluate(() => window.apetruckStarted);
+  console.log(`first visit: the game started ${Math.round(first)} ms after the page opened`);
   await new Promise((r) => setTimeout(r, 8000));
   const level = await page.screenshot({ path: join(out, 'web-level-1-1.png') });
   check(colourCount(level) > 200, `the level is a real picture (${colourCount(level)} colours)`);
@@ -121,6 +123,9 @@ try {
   let t0 = Date.now();
   await page.goto(address);
   await page.waitForFunction(() => window.apetruckStarted, { timeout: 60000 });
+  // performance.now() counts from the page's opening.
+  const started = await page.evaluate(() => window.apetruckStarted);
+  console.log(`the game started ${Math.round(started)} ms after the page opened (data from the cache)`);
   await new Promise((r) => setTimeout(r, 3000));
   await page.screenshot({ path: join(out, 'web-splash.png') });
   await page.touchscreen.tap(480, 270);
