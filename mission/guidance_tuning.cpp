@@ -1,5 +1,7 @@
 #include "mission/guidance_tuning.h"
 
+#include <algorithm>
+
 #include "platform/device/data_rules.h"
 
 namespace ape {
@@ -13,6 +15,10 @@ std::optional<DataFileError> loadGuidanceTuning(const std::filesystem::path& fil
       {"arrowFaceCamera", DataRule::number(0, 1)},
       {"arrowHeight", DataRule::number(0, 10)},  // metres over the vehicle's origin
       {"betweenTasks", DataRule::text()},
+      {"introCaptions", DataRule::list(DataRule::object({
+                            {"at", DataRule::number(0, 60), DataKey::Required},  // seconds
+                            {"text", DataRule::text(), DataKey::Required},
+                        }))},
   });
   nlohmann::json root;
   if (auto error = readJsonFile(file, rules, root)) return error;
@@ -22,6 +28,13 @@ std::optional<DataFileError> loadGuidanceTuning(const std::filesystem::path& fil
   t.arrow.faceCamera = root.value("arrowFaceCamera", t.arrow.faceCamera);
   t.arrow.height = root.value("arrowHeight", t.arrow.height);
   t.betweenTasks = root.value("betweenTasks", t.betweenTasks);
+  if (root.contains("introCaptions")) {
+    t.introCaptions.clear();
+    for (const nlohmann::json& line : root["introCaptions"])
+      t.introCaptions.push_back({line["at"].get<float>(), line["text"].get<std::string>()});
+    std::stable_sort(t.introCaptions.begin(), t.introCaptions.end(),
+                     [](const IntroCaption& a, const IntroCaption& b) { return a.at < b.at; });
+  }
   out = t;
   return std::nullopt;
 }

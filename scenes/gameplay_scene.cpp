@@ -17,6 +17,7 @@
 #include "mission/game_over_hints.h"
 #include "mission/game_over_ui.h"
 #include "mission/guidance_tuning.h"
+#include "mission/intro_captions.h"
 #include "mission/level_complete_ui.h"
 #include "mission/player_controller.h"
 #include "mission/task_1.h"
@@ -347,6 +348,22 @@ GameObject* arrowPointer(GameObject* truck) {
   }
   TaskObjective::betweenTasks = tuning.betweenTasks;
   return ArrowPointer::build(truck, truck->getComponent<PlayerController>(), tuning.arrow);
+}
+
+// The intro's subtitles, low in the middle, clear of the house banner's strip.
+void introCaptions(GameObject* canvas) {
+  GuidanceTuning tuning;
+  if (auto error = loadGuidanceTuning(Content::file("guidance.json"), tuning)) {
+    Log::warn(error->text(), "; the intro shows no captions");
+  }
+  GameObject* o = kit::uiElement("Captions", canvas, {0, 0}, {0, 0}, {0, 0}, Color{0, 0, 0, 0});
+  o->getComponent<RectTransform>()->stretch();
+  IntroCaptions& captions = o->addComponent<IntroCaptions>();
+  GameObject* box =
+      kit::uiElement("CaptionBox", o, {1400, 90}, {0.5f, 0}, {0, 230}, Color{0, 0, 0, 0.55f});
+  captions.caption = &kit::label(box, "", 40, "Caption");
+  captions.box = box;
+  captions.lines = tuning.introCaptions;
 }
 
 struct Hud {
@@ -847,6 +864,7 @@ GamePlayScene buildGamePlayScene(const std::filesystem::path& levelFolder) {
         if (introRef) introRef->Skip_Button();
       });
   skip->setActive(false);
+  introCaptions(skipCanvas);
   intro.Camera_Start = shot("startCamera");
   intro.Camera2 = shot("secondCamera");
   intro.Camera3 = shot("thirdCamera");

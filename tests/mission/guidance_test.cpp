@@ -1,6 +1,7 @@
 // Guidance in the levels: the arrow over the truck points at its target within a few frames
 // and reads from the chase camera; kidnapping levels have none; the objective line never
-// tells of a task that is over; a drop-off destination is the white circle it is called.
+// tells of a task that is over; a drop-off destination is the white circle it is called; the
+// intro has captions.
 
 #include <gtest/gtest.h>
 
@@ -10,12 +11,14 @@
 #include "mission/level.h"
 #include "mission/level_manager.h"
 #include "mission/player_controller.h"
+#include "mission/task_1.h"
 #include "mission/task_objective.h"
 #include "mission/ui_manager.h"
 #include "platform/core/game_object.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_pointer.h"
 #include "scenes/gameplay_scene.h"
 #include "tests/support/run_state.h"
 #include "tests/support/test_world.h"
@@ -30,10 +33,10 @@ struct GuidanceTest : ::testing::Test {
   GuidanceTest() { resetRunState(); }
   ~GuidanceTest() override { resetRunState(); }
 
-  void load(int mode, int level) {
+  void load(int mode, int level, bool intro = false) {
     UIController::SelectedMissionMode = mode;
     UIController::SelectedLevel = level;
-    world.prefs().setInt("VideoPlayCounter", 1);
+    world.prefs().setInt("VideoPlayCounter", intro ? 0 : 1);
     world.prefs().setInt("ControlsPopUpOnceShow", 1);
     world.build([&] { scene = buildGamePlayScene(); });
     world.frame();
@@ -140,6 +143,22 @@ TEST_F(GuidanceTest, TheDropOffDestinationIsAWhiteCircle) {
   ASSERT_NE(pad, nullptr);
   Color c = pad->getComponent<MeshRenderer>()->material->color;
   EXPECT_GT(std::min({c.r, c.g, c.b}), 0.85f) << "white, not green";
+}
+
+TEST_F(GuidanceTest, TheIntroHasCaptionsThatFollowItAndGoWithIt) {
+  load(1, 1, true);
+  Transform* found = scene.intro->Animation_Panel->transform().find("IntroUI/Captions/CaptionBox");
+  ASSERT_NE(found, nullptr);
+  GameObject* box = &found->gameObject();
+  Text* caption = box->getComponentInChildren<Text>(true);
+  world.seconds(1.0f);
+  EXPECT_TRUE(box->activeInHierarchy());
+  EXPECT_EQ(caption->text, "Morning in town. The streets are busy.");
+  world.seconds(12.0f);
+  EXPECT_EQ(caption->text, "A taxi stands by, but this job is too big for a taxi.");
+  UiPointer::clickPath("IntroUI/SkipBtn");
+  world.frames(2);
+  EXPECT_FALSE(box->activeInHierarchy()) << "SKIP ends the intro and its captions";
 }
 
 }  // namespace
