@@ -111,6 +111,10 @@ void ArrowPointer::LateUpdate() {
   // Without a camera (a test of the gameplay alone) it lies flat.
   const Camera* camera = Camera::main();
   Vec3 eye = camera != nullptr ? camera->transform().position() : at + Vec3(0, 2, 0);
+  bool seen = camera == nullptr || math::distance(eye, at) > settings.hideWithin;
+  for (Transform* part : t.children()) {
+    if (part->gameObject().activeSelf() != seen) part->gameObject().setActive(seen);
+  }
   Quat wanted = aim(at, p->target->transform().position(), eye, settings);
   if (!aimed_) {
     shown_ = wanted;

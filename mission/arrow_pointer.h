@@ -5,7 +5,8 @@
 // draws the scene, so it reads from the chase view behind and above the vehicle: a target
 // straight ahead raises its nose, as a sign's arrow for "straight on" points up, a target
 // behind dips it, and a target to one side turns its face to the camera. Kidnapping levels
-// have no route to point along: there it is absent.
+// have no route to point along: there it is absent. It is a guide for the chase view: a camera
+// as close as the cab's own viewpoints would see nothing but the arrow, so there it hides.
 
 #include "platform/core/behaviour.h"
 #include "platform/core/math.h"
@@ -23,6 +24,7 @@ struct ArrowPointerSettings {
   float liftAhead = 50.0f;  // degrees the nose rises for a target straight away from the camera
   float faceCamera = 0.6f;  // 0 keeps the face up, 1 turns it fully toward the camera
   float height = 3.1f;      // metres above the vehicle's origin
+  float hideWithin = 4.5f;  // metres: a camera this close (the cab's viewpoints) sees none
 };
 
 class ArrowPointer : public Behaviour {

@@ -13,7 +13,8 @@ std::optional<DataFileError> loadGuidanceTuning(const std::filesystem::path& fil
       {"arrowTurnRate", DataRule::positive(200)},   // 1/s
       {"arrowLiftAhead", DataRule::number(0, 80)},  // degrees
       {"arrowFaceCamera", DataRule::number(0, 1)},
-      {"arrowHeight", DataRule::number(0, 10)},  // metres over the vehicle's origin
+      {"arrowHeight", DataRule::number(0, 10)},      // metres over the vehicle's origin
+      {"arrowHideWithin", DataRule::number(0, 50)},  // metres from the camera
       {"betweenTasks", DataRule::text()},
       {"introCaptions", DataRule::list(DataRule::object({
                             {"at", DataRule::number(0, 60), DataKey::Required},  // seconds
@@ -27,6 +28,7 @@ std::optional<DataFileError> loadGuidanceTuning(const std::filesystem::path& fil
   t.arrow.liftAhead = root.value("arrowLiftAhead", t.arrow.liftAhead);
   t.arrow.faceCamera = root.value("arrowFaceCamera", t.arrow.faceCamera);
   t.arrow.height = root.value("arrowHeight", t.arrow.height);
+  t.arrow.hideWithin = root.value("arrowHideWithin", t.arrow.hideWithin);
   t.betweenTasks = root.value("betweenTasks", t.betweenTasks);
   if (root.contains("introCaptions")) {
     t.introCaptions.clear();

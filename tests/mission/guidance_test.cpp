@@ -22,6 +22,7 @@
 #include "scenes/gameplay_scene.h"
 #include "tests/support/run_state.h"
 #include "tests/support/test_world.h"
+#include "vehicle/vehicle_camera.h"
 
 namespace ape::test {
 namespace {
@@ -77,6 +78,22 @@ TEST_F(GuidanceTest, TheArrowPointsAtItsTargetWithinAFewFramesAndHoldsItWhileThe
     world.frames(8);
     EXPECT_LT(offTarget(), 12.0f) << "8 frames after a turn to yaw " << c.yaw << " at x " << c.at.x;
   }
+}
+
+TEST_F(GuidanceTest, TheArrowShowsInTheChaseViewButNotFromTheCabsOwnViewpoints) {
+  load(1, 1);
+  VehicleCamera& camera = *findObjectOfType<VehicleCamera>();
+  auto drawn = [&] {
+    world.frames(30);
+    return player().arrowPointer->transform().find("Face")->gameObject().activeInHierarchy();
+  };
+  EXPECT_TRUE(drawn()) << "chase view";
+  camera.CameraSwitch();
+  EXPECT_FALSE(drawn()) << "over the cab: it would fill the view";
+  camera.CameraSwitch();
+  EXPECT_FALSE(drawn()) << "at the bumper";
+  camera.CameraSwitch();
+  EXPECT_TRUE(drawn()) << "chase view again";
 }
 
 TEST(ArrowPointerTest, ReadsFromBehindAndAboveWhereverItPoints) {
