@@ -1,9 +1,11 @@
 // The web build in a real browser: node browser.mjs SITE_FOLDER OUT_FOLDER. Debian's
 // headless Chromium (software WebGL 2) opens the page as a phone would (touch, landscape),
 // lets the autopilot (?level=1:1&autopilot) win level 1:1, reloads and finds the win kept
-// in the browser's storage, then taps through the splash to the menu. Screenshots go to
-// OUT_FOLDER; a level's screenshot must be a real picture (many colours). Exit code 0 when
-// everything held. puppeteer-core comes from the folder in NODE_PATH (scripts/web_build).
+// in the browser's storage, taps through the splash to the menu, and starts once more with
+// the network off (the service worker's copy). Screenshots go to OUT_FOLDER; the level's and
+// the menu's must be real pictures (many colours). Exit code 0 when everything held.
+// puppeteer-core is loaded from the folder APETRUCK_NODE_MODULES names (scripts/web_build
+// installs it in build-web/node), the browser from APETRUCK_CHROMIUM (default Debian's).
 import { spawn } from 'node:child_process';
 import { mkdtempSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -133,6 +135,20 @@ try {
   const menu = await page.screenshot({ path: join(out, 'web-menu.png') });
   console.log(`page open to menu shot: ${((Date.now() - t0) / 1000).toFixed(1)} s`);
   check(colourCount(menu) > 200, `the menu is a real picture (${colourCount(menu)} colours)`);
+
+  // With the network gone, the service worker's copy starts the game.
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await page.setOfflineMode(true);
+  let offline = false;
+  try {
+    await page.goto(address);
+    await page.waitForFunction(() => window.apetruckStarted, { timeout: 60000 });
+    offline = true;
+  } catch (e) {
+    console.log('offline: ' + e.message);
+  }
+  await page.setOfflineMode(false);
+  check(offline, 'the game starts offline from the service worker\'s copy');
 } finally {
   await browser.close();
   server.kill();
