@@ -544,9 +544,9 @@ GamePlayScene buildGamePlayScene(const std::filesystem::path& levelFolder) {
                                              "LEVEL COMPLETE", levelCompletePanel);
   // The stars of the attempt under the title, filled one by one as the panel shows.
   for (int k = 0; k < 3; ++k) {
-    GameObject* star = kit::uiElement("Star" + std::to_string(k + 1), levelCompletePanel, {56, 56},
-                                      {0.5f, 0.5f}, {static_cast<float>(k - 1) * 95, 222},
-                                      complete.starOff);
+    GameObject* star =
+        kit::uiElement("Star" + std::to_string(k + 1), levelCompletePanel, {56, 56}, {0.5f, 0.5f},
+                       {static_cast<float>(k - 1) * 95, 222}, complete.starOff);
     star->transform().setLocalEulerAngles({0, 0, 45});
     complete.starImages.push_back(star->getComponent<Image>());
   }
@@ -859,8 +859,9 @@ GamePlayScene buildGamePlayScene(const std::filesystem::path& levelFolder) {
   skipCanvas->transform().setParent(&introPanel->transform());
   skipCanvas->getComponent<Canvas>()->sortingOrder = 2;
   Ref<Task_1> introRef = &intro;
+  // Top right, clear of the advert banner and the captions along the bottom.
   GameObject* skip =
-      kit::hudButton("SkipBtn", skipCanvas, {240, 100}, {1, 0}, {-160, 90}, "SKIP", [introRef] {
+      kit::hudButton("SkipBtn", skipCanvas, {240, 100}, {1, 1}, {-160, -90}, "SKIP", [introRef] {
         if (introRef) introRef->Skip_Button();
       });
   skip->setActive(false);
