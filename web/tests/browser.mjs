@@ -2,8 +2,10 @@
 // headless Chromium (software WebGL 2) opens the page as a phone would (touch, landscape),
 // lets the autopilot (?level=1:1&autopilot) win level 1:1, reloads and finds the win kept
 // in the browser's storage, taps through the splash to the menu, and starts once more with
-// the network off (the service worker's copy). Screenshots go to OUT_FOLDER; the level's and
-// the menu's must be real pictures (many colours). Exit code 0 when everything held.
+// the network off (the service worker's copy). In the sandbox, GO held by one finger drives
+// straight on and GO with > held by a second finger at once turns. Screenshots go to
+// OUT_FOLDER; the level's and the menu's must be real pictures (many colours). Exit code 0
+// when everything held.
 // puppeteer-core is loaded from the folder APETRUCK_NODE_MODULES names (scripts/web_build
 // installs it in build-web/node), the browser from APETRUCK_CHROMIUM (default Debian's).
 import { spawn } from 'node:child_process';
@@ -149,6 +151,45 @@ try {
   }
   await page.setOfflineMode(false);
   check(offline, 'the game starts offline from the service worker\'s copy');
+
+  // Two fingers at once in the sandbox: GO alone drives straight on, GO with > held by a
+  // second finger turns off the line. Each drive is a fresh page in a fresh storage.
+  async function drive(fingers) {
+    const context = await browser.createBrowserContext();
+    const p = await context.newPage();
+    await p.emulate({
+      viewport: { width: 960, height: 540, deviceScaleFactor: 1, isMobile: true, hasTouch: true, isLandscape: true },
+      userAgent: 'Mozilla/5.0 (Linux; Android 14) Mobile',
+    });
+    await p.goto(address + '?scene=Sandbox&frames=420&dump-state=/tmp/drive.json');
+    await p.waitForFunction(() => window.apetruckStarted, { timeout: 60000 });
+    await new Promise((r) => setTimeout(r, 1500));
+    const cdp = await p.createCDPSession();
+    const points = [];
+    for (const [x, y] of fingers) {
+      points.push({ x, y, id: points.length });
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: points.slice() });
+    }
+    await new Promise((r) => setTimeout(r, 3000));
+    if (points.length > 0) await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    await p.waitForFunction(() => /apetruck: \d+ frames/.test(window.apetruckLog.join('\n')),
+      { timeout: 60000, polling: 250 });
+    const dump = JSON.parse(await p.evaluate(() => Module.FS.readFile('/tmp/drive.json', { encoding: 'utf8' })));
+    await context.close();
+    return dump;
+  }
+  const go = [880, 370], right = [190, 390];
+  const parked = await drive([]);
+  const straight = await drive([go]);
+  const turned = await drive([go, right]);
+  writeFileSync(join(out, 'web-drive.json'), JSON.stringify({ parked, straight, turned }, null, 1));
+  const at = (d) => (d.truck && d.truck.position) || [NaN, NaN, NaN];
+  const [px, , pz] = at(parked), [sx, , sz] = at(straight), [tx, , tz] = at(turned);
+  console.log(`truck untouched at (${px.toFixed(1)}, ${pz.toFixed(1)}), after GO alone at ` +
+    `(${sx.toFixed(1)}, ${sz.toFixed(1)}), after GO and > at (${tx.toFixed(1)}, ${tz.toFixed(1)})`);
+  check(Math.hypot(sx - px, sz - pz) > 10 && Math.abs(sx - px) < 1.5,
+    'GO held by one finger drives the truck straight on');
+  check(Math.abs(tx - px) > 5, 'GO and > held by two fingers at once turn it off the line');
 } finally {
   await browser.close();
   server.kill();
