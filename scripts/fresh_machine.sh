@@ -119,11 +119,18 @@ in_root() {
     mount -t proc proc "$root/proc" &&
     mount --rbind /sys "$root/sys" && mount --make-rslave "$root/sys" || exit 99
     cp /etc/resolv.conf "$root/etc/resolv.conf"
+    # The certificates this machine trusts go along, as its name server does: a network that
+    # inspects HTTPS signs with its own authority, which a new root knows nothing of.
+    extra_ca=
+    if [ -f /etc/ssl/certs/ca-certificates.crt ]; then
+      mkdir -p "$root/etc/ssl" && cp /etc/ssl/certs/ca-certificates.crt "$root/etc/ssl/host-ca.crt"
+      extra_ca=/etc/ssl/host-ca.crt
+    fi
     home=/root
     [ "$user" = root ] || home=/home/player
     exec chroot --userspec="$user" "$root" /usr/bin/env -i HOME="$home" \
       PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 \
-      TERM=dumb /bin/sh -c "$@"' sh "$root" "$user" "$@"
+      TERM=dumb ${extra_ca:+NODE_EXTRA_CA_CERTS=$extra_ca} /bin/sh -c "$@"' sh "$root" "$user" "$@"
 }
 
 # step NAME LOG ROOT USER COMMAND: one checked step, its output in logs/LOG.
@@ -174,6 +181,8 @@ step "./play --help prints only the help on stdout" help.log "$src" root \
   'cd /home/player/apetruck && ./play --help 2>/dev/null | head -n 1 | grep -q "^apetruck: "'
 step "./test" test.log "$src" root 'cd /home/player/apetruck && ./test'
 grep "tests passed" "$work/logs/test.log"
+grep -q "WebBrowser.Level1_1WonAndKept .* Passed" "$work/logs/test.log" ||
+  fail "./test did not run the web build's browser test (logs/test.log)"
 step "scripts/package" package.log "$src" root 'cd /home/player/apetruck && scripts/package'
 deb=$(ls "$src"/home/player/apetruck/build-release/apetruck_*.deb)
 
