@@ -32,6 +32,7 @@
 #include "shell/constants.h"
 #include "shell/screen_fader.h"
 #include "shell/sound_controller.h"
+#include "tests/support/gameplay_fixture.h"
 #include "tests/support/run_state.h"
 #include "tests/support/test_world.h"
 #include "vehicle/stickers.h"
@@ -41,22 +42,7 @@
 namespace ape::test {
 namespace {
 
-struct GamePlayTest : ::testing::Test {
-  TestWorld world;
-  GamePlayScene scene;
-
-  GamePlayTest() { resetRunState(); }
-  ~GamePlayTest() override { resetRunState(); }
-
-  // Builds the scene for a level; the intro is marked as seen unless asked for.
-  void load(int mode, int level, bool intro = false) {
-    UIController::SelectedMissionMode = mode;
-    UIController::SelectedLevel = level;
-    world.prefs().setInt("VideoPlayCounter", intro ? 0 : 1);
-    world.prefs().setInt("ControlsPopUpOnceShow", 1);
-    world.build([&] { scene = buildGamePlayScene(); });
-    world.frame();
-  }
+struct GamePlayTest : GamePlayFixture {
   Level& level() { return *scene.levelManager->currlevel; }
   UIManager& ui() { return *scene.uiManager; }
   PlayerController& player() { return *findObjectOfType<PlayerController>(); }

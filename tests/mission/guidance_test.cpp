@@ -20,6 +20,7 @@
 #include "platform/ui/text.h"
 #include "platform/ui/ui_pointer.h"
 #include "scenes/gameplay_scene.h"
+#include "tests/support/gameplay_fixture.h"
 #include "tests/support/run_state.h"
 #include "tests/support/test_world.h"
 #include "vehicle/vehicle_camera.h"
@@ -27,21 +28,7 @@
 namespace ape::test {
 namespace {
 
-struct GuidanceTest : ::testing::Test {
-  TestWorld world;
-  GamePlayScene scene;
-
-  GuidanceTest() { resetRunState(); }
-  ~GuidanceTest() override { resetRunState(); }
-
-  void load(int mode, int level, bool intro = false) {
-    UIController::SelectedMissionMode = mode;
-    UIController::SelectedLevel = level;
-    world.prefs().setInt("VideoPlayCounter", intro ? 0 : 1);
-    world.prefs().setInt("ControlsPopUpOnceShow", 1);
-    world.build([&] { scene = buildGamePlayScene(); });
-    world.frame();
-  }
+struct GuidanceTest : GamePlayFixture {
   PlayerController& player() { return *findObjectOfType<PlayerController>(); }
   Rigidbody& body() { return *player().getComponent<Rigidbody>(); }
   Level& level() { return *scene.levelManager->currlevel; }
