@@ -19,6 +19,8 @@ class Image : public Behaviour {
   FillMethod fillMethod = FillMethod::None;
   std::string sprite;     // sprite name; empty draws a plain rectangle
   float rotation = 0.0f;  // degrees, counter-clockwise on screen
+  float cornerRadius = 0.0f;  // canvas units; 0 draws square corners
+  float shadow = 0.0f;        // size in canvas units of a soft drop shadow; 0 draws none
 
   float fillAmount() const { return fillAmount_; }
   // Fraction drawn, clamped to [0, 1].
