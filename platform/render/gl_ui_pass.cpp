@@ -128,7 +128,7 @@ struct GLUiPass::Impl {
     vertices.push_back({c.x, c.y, 0, 0, col.r, col.g, col.b, col.a, 0});
   }
 
-  void image(const RectTransform& rt, const Image& img, bool held) {
+  void image(const RectTransform& rt, const Image& img, const Button* held) {
     if (img.color.a <= 0.0f) return;  // invisible: blending it would only cost fill
     UiRect r = rt.rect();
     Vec2 pivot{r.x + rt.pivot.x * r.width, r.y + rt.pivot.y * r.height};
@@ -136,7 +136,8 @@ struct GLUiPass::Impl {
     Vec2 scale{s3.x, s3.y};
     float angle = rt.transform().localEulerAngles().z + img.rotation;
     Color c = img.color;
-    if (held) c = {c.r * 0.75f, c.g * 0.75f, c.b * 0.75f, c.a};
+    if (held)
+      c = {c.r * held->pressedShade, c.g * held->pressedShade, c.b * held->pressedShade, c.a};
     float fill = img.fillAmount();
     float x0 = r.x - pivot.x, y0 = r.y - pivot.y;
     float x1 = x0 + r.width, y1 = y0 + r.height;
@@ -200,8 +201,8 @@ struct GLUiPass::Impl {
     if (!o.activeSelf()) return;
     if (auto* rt = o.getComponent<RectTransform>()) {
       if (auto* img = o.getComponent<Image>(); img != nullptr && img->isActiveAndEnabled()) {
-        bool held = o.getComponent<Button>() != nullptr && UiPointer::isHeld(o);
-        image(*rt, *img, held);
+        const Button* button = o.getComponent<Button>();
+        image(*rt, *img, button != nullptr && UiPointer::isHeld(o) ? button : nullptr);
       }
       if (auto* t = o.getComponent<Text>(); t != nullptr && t->isActiveAndEnabled()) {
         text(rt->rect(), *t);

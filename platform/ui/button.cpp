@@ -33,8 +33,8 @@ void Button::setInteractable(bool on) {
   if (image == nullptr) return;
   if (!on && !dimmed_) {
     ownColor_ = image->color;
-    float grey = (ownColor_.r + ownColor_.g + ownColor_.b) / 3.0f * 0.6f;
-    image->color = Color{grey, grey, grey, ownColor_.a * 0.6f};
+    float grey = (ownColor_.r + ownColor_.g + ownColor_.b) / 3.0f * disabledGrey;
+    image->color = Color{grey, grey, grey, ownColor_.a * disabledAlpha};
     dimmed_ = true;
   } else if (on && dimmed_) {
     image->color = ownColor_;

@@ -32,6 +32,12 @@ class Button : public Behaviour {
   // Runs when a pointer presses and releases the shown button while it is not interactable,
   // so the screen can say why nothing happens.
   ButtonClickedEvent onRefused;
+  // The button's look while a pointer holds it and while it is not interactable; a screen's
+  // style sets them.
+  float pressedShade = 0.75f;  // colour factor while held
+  float pressedScale = 1.0f;   // size factor while held (1: the button does not shrink)
+  float disabledGrey = 0.6f;   // brightness of the grey a disabled button turns
+  float disabledAlpha = 0.6f;  // opacity factor of a disabled button
 
   // Runs the onClick listeners when the button is interactable and active and enabled.
   // Returns whether they ran.
