@@ -23,7 +23,10 @@
 
 namespace ape {
 
-BuiltTruck buildTruck(const VehicleData& d, const Vec3& position, float yaw) {
+namespace {
+
+// The body: the player's tagged root with its box collider and rigid body.
+GameObject* buildBody(const VehicleData& d, const Vec3& position, float yaw) {
   GameObject* root = GameObject::create(d.name.empty() ? "Truck" : d.name);
   root->setTag("Player");
   root->transform().setPositionAndRotation(position, math::fromEuler(0, yaw, 0));
@@ -31,14 +34,11 @@ BuiltTruck buildTruck(const VehicleData& d, const Vec3& position, float yaw) {
   Rigidbody& body = root->addComponent<Rigidbody>();
   body.setMass(d.mass);
   body.setInterpolate(true);  // drawn evenly between physics steps at any frame rate
+  return root;
+}
 
-  // Looks: the vehicle's model (body, wheels, lamps, stickers, crew, police light bar).
-  VehicleModel model = buildVehicleModel(d, root);
-  const std::array<Transform*, 4>& wheels = model.wheels;
-  float axle = wheelSpot(d, 0).y;
-  float rear = -d.bodySize.z / 2 - 0.05f;
-
-  // Engine sound layers and the gear clunk, positioned on the truck.
+// The engine's sound layers, the nitro sound and the gear clunk, on the truck.
+void addSounds(GameObject* root, VehicleControl& vc) {
   GameObject* sounds = GameObject::create("Sounds", root);
   auto layer = [&](const char* clip, bool loop) {
     AudioSource& a = sounds->addComponent<AudioSource>();
@@ -48,30 +48,6 @@ BuiltTruck buildTruck(const VehicleData& d, const Vec3& position, float yaw) {
     a.volume = 0.0f;        // the controller blends the layers
     return &a;
   };
-  GameObject* flames = GameObject::create("Flames", root);
-  flames->transform().setLocalPosition({0, 0, rear});
-  auto& flame1 = flames->addComponent<ParticleEmitter>();
-  auto& flame2 = flames->addComponent<ParticleEmitter>();
-  flame1.rate = flame2.rate = 0.0f;
-  // Tyre smoke: the controller copies this per wheel and lets it emit while the tyre skids.
-  GameObject* dust = GameObject::create("WheelDust", root);
-  ParticleEmitter& smoke = dust->addComponent<ParticleEmitter>();
-  smoke.emitting = false;
-  smoke.rate = 40.0f;
-  smoke.startColor = Color{0.85f, 0.85f, 0.85f, 0.6f};
-  dust->setActive(false);
-
-  VehicleControl& vc = root->addComponent<VehicleControl>();
-  vc.controlMode = ControlMode::touch;
-  vc.activeControl = true;
-  vc.carWheels.wheels.frontRight = wheels[0];
-  vc.carWheels.wheels.frontLeft = wheels[1];
-  vc.carWheels.wheels.backRight = wheels[2];
-  vc.carWheels.wheels.backLeft = wheels[3];
-  for (Light* l : model.brakeLights)
-    vc.carLights.brakeLights.emplace_back(l);
-  for (Light* l : model.reverseLights)
-    vc.carLights.reverseLights.emplace_back(l);
   vc.carSounds.IdleEngine = layer("engine_idle", true);
   vc.carSounds.LowEngine = layer("engine_low", true);
   vc.carSounds.HighEngine = layer("engine_high", true);
@@ -82,6 +58,22 @@ BuiltTruck buildTruck(const VehicleData& d, const Vec3& position, float yaw) {
   vc.carSounds.nitro = layer("nitro", true);
   vc.carSounds.switchGear = layer("gear", false);
   vc.carSounds.switchGear->volume = 0.7f;
+}
+
+// Nitro flames at the tail, and the tyre smoke the controller copies per wheel and lets
+// emit while the tyre skids, with the street's skid sound and smoke colour.
+void addParticles(const VehicleData& d, GameObject* root, VehicleControl& vc) {
+  GameObject* flames = GameObject::create("Flames", root);
+  flames->transform().setLocalPosition({0, 0, -d.bodySize.z / 2 - 0.05f});
+  auto& flame1 = flames->addComponent<ParticleEmitter>();
+  auto& flame2 = flames->addComponent<ParticleEmitter>();
+  flame1.rate = flame2.rate = 0.0f;
+  GameObject* dust = GameObject::create("WheelDust", root);
+  ParticleEmitter& smoke = dust->addComponent<ParticleEmitter>();
+  smoke.emitting = false;
+  smoke.rate = 40.0f;
+  smoke.startColor = Color{0.85f, 0.85f, 0.85f, 0.6f};
+  dust->setActive(false);
   vc.carParticles.brakeParticlePerfab = dust;
   vc.carParticles.shiftParticle1 = &flame1;
   vc.carParticles.shiftParticle2 = &flame2;
@@ -91,6 +83,10 @@ BuiltTruck buildTruck(const VehicleData& d, const Vec3& position, float yaw) {
   street.groundSound = Content::clip("skid");
   street.brakeColor = Color{0.85f, 0.85f, 0.85f, 0.6f};  // pale tyre smoke
   vc.carSetting.hitGround = {street};
+}
+
+// The controller's tuning from the vehicle's data, and where its centre of mass sits.
+void setHandling(const VehicleData& d, VehicleControl& vc) {
   vc.carSetting.carPower = d.carPower;
   vc.carSetting.shiftPower = d.shiftPower;
   vc.carSetting.brakePower = d.brakePower;
@@ -100,19 +96,43 @@ BuiltTruck buildTruck(const VehicleData& d, const Vec3& position, float yaw) {
   vc.carSetting.LimitBackwardSpeed = d.limitBackwardSpeed;
   // The centre of mass sits low, just above the road (0.3 m under the axles' full-bump
   // height): a truck that turns at its tyres' limit leans, but stays on its wheels.
+  float axle = wheelSpot(d, 0).y;
   vc.carSetting.shiftCentre = {0, axle - 0.15f, -0.15f};
   vc.carSetting.springs = d.springs;
   vc.carSetting.dampers = d.dampers;
   vc.carWheels.setting.Distance = d.suspensionTravel;
   vc.carWheels.setting.Weight = d.wheelWeight;
-  // Fixed viewpoints: over the cab, and low at the front bumper.
+}
+
+// The controller, wired to the model's wheels and lamps, with its sounds, effects, tuning
+// and the fixed viewpoints (over the cab, and low at the front bumper).
+VehicleControl& addController(const VehicleData& d, GameObject* root, const VehicleModel& model) {
+  VehicleControl& vc = root->addComponent<VehicleControl>();
+  vc.controlMode = ControlMode::touch;
+  vc.activeControl = true;
+  vc.carWheels.wheels.frontRight = model.wheels[0];
+  vc.carWheels.wheels.frontLeft = model.wheels[1];
+  vc.carWheels.wheels.backRight = model.wheels[2];
+  vc.carWheels.wheels.backLeft = model.wheels[3];
+  for (Light* l : model.brakeLights)
+    vc.carLights.brakeLights.emplace_back(l);
+  for (Light* l : model.reverseLights)
+    vc.carLights.reverseLights.emplace_back(l);
+  addSounds(root, vc);
+  addParticles(d, root, vc);
+  setHandling(d, vc);
   GameObject* roofView = GameObject::create("RoofView", root);
   roofView->transform().setLocalPosition({0, d.bodySize.y + d.cabSize.y + 1.2f, -1.5f});
   roofView->transform().setLocalEulerAngles({12, 0, 0});
   GameObject* bumperView = GameObject::create("BumperView", root);
   bumperView->transform().setLocalPosition({0, 0.6f, d.bodySize.z / 2 + 0.3f});
   vc.carSetting.cameraSwitchView = {&roofView->transform(), &bumperView->transform()};
+  return vc;
+}
 
+// Skid marks, dents with their crash sound (data/crashes.json), the body-side stickers
+// and, on a police vehicle, the light bar and siren.
+void addBodyWork(const VehicleData& d, GameObject* root, const VehicleModel& model) {
   SkidMarks& marks = root->addComponent<SkidMarks>();
   marks.material = makeMaterial("SkidMarks", {0.05f, 0.05f, 0.05f, 1});
 
@@ -126,27 +146,35 @@ BuiltTruck buildTruck(const VehicleData& d, const Vec3& position, float yaw) {
   crash.clip = Content::clip("crash_metal");
   damage.crashSound = &crash;
 
-  // Stickers on the body sides. (The paint is the vehicle's own colour on every painted
-  // panel, one renderer; the truck keeps the colour it was bought in, so it carries no
-  // random repaint.)
+  // The paint is the vehicle's own colour on every painted panel, one renderer; the truck
+  // keeps the colour it was bought in, so it carries no random repaint.
   if (model.stickers != nullptr) {
     Stickers& stickers = root->addComponent<Stickers>();
     stickers.stickersList = {model.stickers};
     stickers.matList = model.stickerDesigns;
   }
-  if (d.policeLights) {
-    PoliceLights& police = root->addComponent<PoliceLights>();
-    for (Light* l : model.redLights)
-      police.RedLights.emplace_back(l);
-    for (Light* l : model.blueLights)
-      police.BlueLights.emplace_back(l);
-    AudioSource& siren = root->addComponent<AudioSource>();
-    siren.loop = true;
-    siren.volume = 0.4f;
-    police.policeAudioSource = &siren;
-    police.policeAudioClips = {Content::clip("siren")};
-    police.activeLight = false;
-  }
+  if (!d.policeLights) return;
+  PoliceLights& police = root->addComponent<PoliceLights>();
+  for (Light* l : model.redLights)
+    police.RedLights.emplace_back(l);
+  for (Light* l : model.blueLights)
+    police.BlueLights.emplace_back(l);
+  AudioSource& siren = root->addComponent<AudioSource>();
+  siren.loop = true;
+  siren.volume = 0.4f;
+  police.policeAudioSource = &siren;
+  police.policeAudioClips = {Content::clip("siren")};
+  police.activeLight = false;
+}
+
+}  // namespace
+
+BuiltTruck buildTruck(const VehicleData& d, const Vec3& position, float yaw) {
+  GameObject* root = buildBody(d, position, yaw);
+  // Looks: the vehicle's model (body, wheels, lamps, stickers, crew, police light bar).
+  VehicleModel model = buildVehicleModel(d, root);
+  VehicleControl& vc = addController(d, root, model);
+  addBodyWork(d, root, model);
   root->addComponent<PlayerController>();
   return {root, &vc, model.cargo};
 }
