@@ -3,6 +3,7 @@
 #include <stb_rect_pack.h>
 #include <stb_truetype.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -122,6 +123,10 @@ std::unique_ptr<Font> Font::load(const std::string& path) {
              packed;
   }
   stbtt_PackEnd(&pc);
+  for (const auto& range : f.packed) {
+    for (const stbtt_packedchar& g : range)
+      font->usedRows_ = std::max(font->usedRows_, static_cast<int>(g.y1));
+  }
   if (!packed) Log::error("font: the atlas has no room for every glyph of ", path);
   int ascent = 0, descent = 0, gap = 0;
   stbtt_GetFontVMetrics(&info, &ascent, &descent, &gap);
@@ -132,14 +137,26 @@ std::unique_ptr<Font> Font::load(const std::string& path) {
   return font;
 }
 
-std::unique_ptr<Font> Font::loadDefault() {
-  std::filesystem::path path = ContentFolder::file(kDefaultFile);
+namespace {
+
+std::unique_ptr<Font> loadShipped(const char* file, const char* without) {
+  std::filesystem::path path = ContentFolder::file(file);
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) {
-    Log::error("font: ", path.string(), " is missing from the game's data; texts stay hidden");
+    Log::error("font: ", path.string(), " is missing from the game's data; ", without);
     return nullptr;
   }
-  return load(path.string());
+  return Font::load(path.string());
+}
+
+}  // namespace
+
+std::unique_ptr<Font> Font::loadDefault() {
+  return loadShipped(kDefaultFile, "texts stay hidden");
+}
+
+std::unique_ptr<Font> Font::loadDisplay() {
+  return loadShipped(kDisplayFile, "titles use the body face");
 }
 
 void Font::releaseAtlas() {

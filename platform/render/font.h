@@ -31,6 +31,9 @@ class Font {
   // The game's font, DejaVu Sans, shipped in the content folder with its licence.
   static constexpr const char* kDefaultFile = "fonts/DejaVuSans.ttf";
   static std::unique_ptr<Font> loadDefault();
+  // The display face of titles, Quicksand Bold, shipped beside it (fonts/SOURCE.txt).
+  static constexpr const char* kDisplayFile = "fonts/Quicksand-Bold.ttf";
+  static std::unique_ptr<Font> loadDisplay();
   ~Font();
 
   // Quads for `text` at `size` canvas units per line, the first line's baseline at y = 0
@@ -46,6 +49,9 @@ class Font {
   const std::vector<std::uint8_t>& atlas() const { return atlas_; }
   // Frees the atlas once it has been copied where it is drawn from; the layout still works.
   void releaseAtlas();
+  // Rows of the atlas from the top that hold glyphs; the rows below are empty, so a
+  // shared texture need only copy these.
+  int usedRows() const { return usedRows_; }
   bool hasGlyph(char32_t codepoint) const;
 
   // Decodes UTF-8; malformed bytes become U+FFFD.
@@ -56,6 +62,7 @@ class Font {
   struct Impl;
   std::unique_ptr<Impl> impl_;
   std::vector<std::uint8_t> atlas_;
+  int usedRows_ = 0;
 };
 
 }  // namespace ape

@@ -30,6 +30,7 @@
 #include "platform/render/render_settings.h"
 #include "platform/render/skybox.h"
 #include "platform/render/window.h"
+#include "platform/ui/ui_transition.h"
 
 namespace ape {
 namespace {
@@ -982,6 +983,10 @@ void GLRenderer::beginFrame() {
 
 // One frame: gather, then opaque meshes nearest first, the sky behind them, transparent
 // meshes and particles blended on top, and the interface last.
+void GLRenderer::sceneLoaded(const SceneInfo& /*scene*/) {
+  UiTransition::start();
+}
+
 void GLRenderer::render() {
   stats_ = {};
   if (gpuTiming_ && !impl_->timer) impl_->timer = std::make_unique<GLFrameTimer>();

@@ -38,6 +38,8 @@ class GLRenderer : public Subsystem {
   // Marks the runtime as drawn (RenderOutput) before its frame's updates run.
   void beginFrame() override;
   void render() override;
+  // Starts the interface's fade from black (UiTransition; off unless the game sets it).
+  void sceneLoaded(const SceneInfo& scene) override;
   // 4x multisampling of the scene: Automatic uses it on a GPU but not on a software
   // rasteriser, where it costs several frames' worth of time. Without a multisampled
   // target the scene is drawn straight into the window.

@@ -4,18 +4,25 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/game_object.h"
 #include "platform/core/live_list.h"
 #include "platform/core/log.h"
+#include "platform/core/time.h"
 #include "platform/render/font.h"
+#include "platform/render/ui_atlas.h"
+#include "platform/render/ui_icons.h"
+#include "platform/render/ui_shapes.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_pointer.h"
+#include "platform/ui/ui_transition.h"
 
 namespace ape {
 namespace {
@@ -34,7 +41,8 @@ void main() {
 }
 )";
 
-// Plain-coloured shapes and glyphs have programs of their own: a software rasteriser
+// Plain-coloured shapes and sampled coverage (glyphs of both faces, icons) have programs of
+// their own: a software rasteriser
 // works out both sides of a branch on every pixel, so one program choosing per pixel
 // would read the glyph atlas under every panel too.
 const char* kUiSolidFragment = R"(#version 330 core
@@ -63,13 +71,46 @@ Vec2 place(Vec2 local, Vec2 pivot, Vec2 scale, float degrees) {
   return pivot + Vec2{s.x * std::cos(a) - s.y * std::sin(a), s.x * std::sin(a) + s.y * std::cos(a)};
 }
 
+// A held button eases to its pressed size over this long, and back on release.
+constexpr float kPressSeconds = 0.07f;
+// A drop shadow's darkness at its middle (times the image's opacity), and how far it falls
+// below and to the right of the panel, as fractions of its size.
+constexpr float kShadowOpacity = 0.45f;
+constexpr Vec2 kShadowOffset{0.2f, -0.35f};
+
+// A uniform scale about a point, applied to every vertex as it is added: the press
+// animation of a button and of everything under it.
+struct Zoom {
+  float scale = 1;
+  Vec2 offset{0, 0};
+  Vec2 operator()(Vec2 p) const { return p * scale + offset; }
+  // This zoom after a scale by `s` about `centre`.
+  Zoom around(Vec2 centre, float s) const {
+    return {scale * s, centre * (scale * (1 - s)) + offset};
+  }
+};
+
 }  // namespace
 
 struct GLUiPass::Impl {
   GLuint solid = 0, glyphs = 0, vao = 0, vbo = 0, atlas = 0;
   GLint solidCanvas = -1, glyphsCanvas = -1, glyphsAtlas = -1;
-  std::unique_ptr<Font> font;
+  std::unique_ptr<Font> font, display;
+  std::unique_ptr<UiIcons> icons;
+  UiAtlas::Place bodyPlace, displayPlace, iconPlace;
+  float iconSheetW = 1, iconSheetH = 1;
+  std::set<std::string, std::less<>> unknownIcons;  // warned about once each
   std::vector<Vertex> vertices;
+  std::vector<ShapeVertex> shape;  // scratch for one rounded panel or shadow
+  Zoom zoom;
+  float pixel = 1;      // canvas units per window pixel
+  float pressStep = 0;  // press easing advanced this frame (0 when drawn again in a frame)
+  std::uint64_t lastFrame = ~std::uint64_t{0};
+  struct Press {
+    float amount = 0;  // 0 released .. 1 fully pressed
+    std::uint64_t seen = 0;
+  };
+  std::unordered_map<const Button*, Press> presses;  // only buttons easing or held
 
   Impl() {
     solid = linkProgram(kUiVertex, kUiSolidFragment, "interface pass");
@@ -92,13 +133,26 @@ struct GLUiPass::Impl {
     attrib(3, 1, offsetof(Vertex, mode));
     glBindVertexArray(0);
     font = Font::loadDefault();
+    display = Font::loadDisplay();
+    icons = UiIcons::loadDefault();
     glGenTextures(1, &atlas);
     glBindTexture(GL_TEXTURE_2D, atlas);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    if (font) {
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, Font::kAtlasWidth, Font::kAtlasHeight, 0, GL_RED,
-                   GL_UNSIGNED_BYTE, font->atlas().data());
-      font->releaseAtlas();  // the texture is the copy that is drawn from
+    {
+      UiAtlas sheet(font.get(), display.get(), icons.get());
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, sheet.width(), sheet.height(), 0, GL_RED,
+                   GL_UNSIGNED_BYTE, sheet.pixels().data());
+      bodyPlace = sheet.body();
+      displayPlace = sheet.display();
+      iconPlace = sheet.icons();
+    }
+    // The texture is the copy that is drawn from; layouts and rectangles stay.
+    if (font) font->releaseAtlas();
+    if (display) display->releaseAtlas();
+    if (icons) {
+      iconSheetW = static_cast<float>(icons->width());
+      iconSheetH = static_cast<float>(icons->height());
+      icons->releaseCoverage();
     }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -114,18 +168,71 @@ struct GLUiPass::Impl {
     glDeleteProgram(glyphs);
   }
 
+  Vertex vertex(Vec2 p, Vec2 uv, const Color& col, float mode) const {
+    Vec2 z = zoom(p);
+    return {z.x, z.y, uv.x, uv.y, col.r, col.g, col.b, col.a, mode};
+  }
+
   void quad(Vec2 a, Vec2 b, Vec2 c, Vec2 d, Vec2 uvA, Vec2 uvC, const Color& col, float mode) {
-    Vertex va{a.x, a.y, uvA.x, uvC.y, col.r, col.g, col.b, col.a, mode};
-    Vertex vb{b.x, b.y, uvC.x, uvC.y, col.r, col.g, col.b, col.a, mode};
-    Vertex vc{c.x, c.y, uvC.x, uvA.y, col.r, col.g, col.b, col.a, mode};
-    Vertex vd{d.x, d.y, uvA.x, uvA.y, col.r, col.g, col.b, col.a, mode};
+    Vertex va = vertex(a, {uvA.x, uvC.y}, col, mode);
+    Vertex vb = vertex(b, {uvC.x, uvC.y}, col, mode);
+    Vertex vc = vertex(c, {uvC.x, uvA.y}, col, mode);
+    Vertex vd = vertex(d, {uvA.x, uvA.y}, col, mode);
     vertices.insert(vertices.end(), {va, vb, vc, va, vc, vd});
   }
 
   void triangle(Vec2 a, Vec2 b, Vec2 c, const Color& col) {
-    vertices.push_back({a.x, a.y, 0, 0, col.r, col.g, col.b, col.a, 0});
-    vertices.push_back({b.x, b.y, 0, 0, col.r, col.g, col.b, col.a, 0});
-    vertices.push_back({c.x, c.y, 0, 0, col.r, col.g, col.b, col.a, 0});
+    vertices.push_back(vertex(a, {0, 0}, col, 0));
+    vertices.push_back(vertex(b, {0, 0}, col, 0));
+    vertices.push_back(vertex(c, {0, 0}, col, 0));
+  }
+
+  // The scratch shape, placed like the image and shifted by `shift` canvas units.
+  void emitShape(Vec2 pivot, Vec2 scale, float angle, const Color& col, Vec2 shift) {
+    for (const ShapeVertex& v : shape) {
+      Color c{col.r, col.g, col.b, col.a * v.alpha};
+      vertices.push_back(vertex(place(v.p, pivot, scale, angle) + shift, {0, 0}, c, 0));
+    }
+  }
+
+  // The icon a sprite names ("icon:NAME"), or nullptr: any other sprite, or an unknown icon
+  // (warned about once, then drawn as the plain rectangle it always was).
+  const UiIcons::Rect* icon(const std::string& sprite) {
+    if (sprite.compare(0, UiIcons::kSpritePrefix.size(), UiIcons::kSpritePrefix) != 0) {
+      return nullptr;
+    }
+    std::string_view name = std::string_view(sprite).substr(UiIcons::kSpritePrefix.size());
+    const UiIcons::Rect* found = icons ? icons->find(name) : nullptr;
+    if (found == nullptr && unknownIcons.insert(std::string(name)).second) {
+      Log::warn("interface: no icon named \"", name, "\"; drawing a plain rectangle");
+    }
+    return found;
+  }
+
+  // An icon fitted, centred and unstretched, into [x0, x1] x [y0, y1] (local units), cut by
+  // a horizontal or vertical fill as a bar is.
+  void iconQuad(const UiIcons::Rect& ir, const Image& img, float x0, float y0, float x1, float y1,
+                Vec2 pivot, Vec2 scale, float angle, const Color& c) {
+    float w = x1 - x0, h = y1 - y0;
+    float k = std::min(w / static_cast<float>(ir.width), h / static_cast<float>(ir.height));
+    float iw = static_cast<float>(ir.width) * k, ih = static_cast<float>(ir.height) * k;
+    float ax = x0 + (w - iw) / 2, ay = y0 + (h - ih) / 2;
+    float bx = ax + iw, by = ay + ih;
+    Vec2 uvA{static_cast<float>(ir.x) / iconSheetW, static_cast<float>(ir.y) / iconSheetH};
+    Vec2 uvC{static_cast<float>(ir.x + ir.width) / iconSheetW,
+             static_cast<float>(ir.y + ir.height) / iconSheetH};
+    float fill = img.fillAmount();
+    if (img.fillMethod == Image::FillMethod::Horizontal) {
+      bx = ax + iw * fill;
+      uvC.x = uvA.x + (uvC.x - uvA.x) * fill;
+    } else if (img.fillMethod == Image::FillMethod::Vertical) {
+      by = ay + ih * fill;
+      uvA.y = uvC.y - (uvC.y - uvA.y) * fill;
+    }
+    if (bx <= ax || by <= ay) return;
+    quad(place({ax, ay}, pivot, scale, angle), place({bx, ay}, pivot, scale, angle),
+         place({bx, by}, pivot, scale, angle), place({ax, by}, pivot, scale, angle),
+         iconPlace.map(uvA), iconPlace.map(uvC), c, 1);
   }
 
   void image(const RectTransform& rt, const Image& img, const Button* held) {
@@ -143,6 +250,12 @@ struct GLUiPass::Impl {
     float x1 = x0 + r.width, y1 = y0 + r.height;
     if (img.fillMethod == Image::FillMethod::Horizontal) x1 = x0 + r.width * fill;
     if (img.fillMethod == Image::FillMethod::Vertical) y1 = y0 + r.height * fill;
+    const UiIcons::Rect* iconRect =
+        img.fillMethod == Image::FillMethod::Radial360 ? nullptr : icon(img.sprite);
+    if (iconRect != nullptr) {
+      iconQuad(*iconRect, img, x0, y0, x0 + r.width, y0 + r.height, pivot, scale, angle, c);
+      return;
+    }
     if (img.fillMethod == Image::FillMethod::Radial360) {
       // A clockwise sweep from twelve o'clock, as wedges from the centre to the edge.
       if (fill <= 0.0f) return;
@@ -164,21 +277,46 @@ struct GLUiPass::Impl {
       return;
     }
     if (x1 <= x0 || y1 <= y0) return;
-    quad(place({x0, y0}, pivot, scale, angle), place({x1, y0}, pivot, scale, angle),
-         place({x1, y1}, pivot, scale, angle), place({x0, y1}, pivot, scale, angle), {0, 0}, {0, 0},
-         c, 0);
+    // Rounded corners and the shadow belong to the whole box; a fill cuts them where it ends.
+    Vec2 lo{x0, y0}, hi{x0 + r.width, y0 + r.height};
+    float radius = UiShapes::clampRadius(img.cornerRadius, lo, hi);
+    // About a window pixel in the image's own units, whatever its scale.
+    float unit = pixel / std::max({std::fabs(scale.x), std::fabs(scale.y), 1e-6f});
+    if (img.shadow > 0.0f) {
+      shape.clear();
+      float steps = (std::max(radius, img.shadow / 2) + img.shadow / 2) / unit;
+      UiShapes::softShadow(shape, lo, hi, radius, img.shadow, UiShapes::cornerSteps(steps));
+      UiShapes::clip(shape, 0, x1, y1);
+      // The light comes from the top left of the screen whatever way the panel turns.
+      emitShape(pivot, scale, angle, Color{0, 0, 0, c.a * kShadowOpacity},
+                kShadowOffset * img.shadow);
+    }
+    if (radius <= 0.0f) {
+      quad(place({x0, y0}, pivot, scale, angle), place({x1, y0}, pivot, scale, angle),
+           place({x1, y1}, pivot, scale, angle), place({x0, y1}, pivot, scale, angle), {0, 0},
+           {0, 0}, c, 0);
+      return;
+    }
+    shape.clear();
+    UiShapes::roundedBox(shape, lo, hi, radius, unit, UiShapes::cornerSteps(radius / unit));
+    if (x1 < hi.x || y1 < hi.y) UiShapes::clip(shape, 0, x1, y1);
+    emitShape(pivot, scale, angle, c, {0, 0});
   }
 
   void text(const UiRect& r, const Text& t) {
     if (!font || t.text.empty() || t.color.a <= 0.0f) return;
+    // Titles fall back to the body face when the display face could not be read.
+    bool titled = t.face == Text::Face::Display && display;
+    const Font& face = titled ? *display : *font;
+    const UiAtlas::Place& where = titled ? displayPlace : bodyPlace;
     auto size = static_cast<float>(t.fontSize);
-    std::vector<float> widths = font->lineWidths(t.text, size);
-    float lineH = font->lineHeight(size);
+    std::vector<float> widths = face.lineWidths(t.text, size);
+    float lineH = face.lineHeight(size);
     float blockH = lineH * static_cast<float>(widths.size());
     float top = t.verticalAlignment == Text::VAlign::Top      ? r.y + r.height
                 : t.verticalAlignment == Text::VAlign::Bottom ? r.y + blockH
                                                               : r.y + r.height / 2 + blockH / 2;
-    float baseline = top - font->ascent(size);
+    float baseline = top - face.ascent(size);
     std::size_t start = 0;
     for (std::size_t line = 0; line < widths.size(); ++line) {
       std::size_t end = t.text.find('\n', start);
@@ -187,9 +325,10 @@ struct GLUiPass::Impl {
       float x = t.alignment == Text::Align::Left    ? r.x
                 : t.alignment == Text::Align::Right ? r.x + r.width - widths[line]
                                                     : r.x + (r.width - widths[line]) / 2;
-      for (const GlyphQuad& g : font->layout(piece, size)) {
+      for (const GlyphQuad& g : face.layout(piece, size)) {
         Vec2 lo = g.min + Vec2{x, baseline}, hi = g.max + Vec2{x, baseline};
-        quad(lo, {hi.x, lo.y}, hi, {lo.x, hi.y}, g.uvMin, g.uvMax, t.color, 1);
+        quad(lo, {hi.x, lo.y}, hi, {lo.x, hi.y}, where.map(g.uvMin), where.map(g.uvMax), t.color,
+             1);
       }
       baseline -= lineH;
       if (end == std::string::npos) break;
@@ -197,12 +336,41 @@ struct GLUiPass::Impl {
     }
   }
 
+  // How far a button is into its press animation, eased: advances while a pointer holds it
+  // and goes back after, on real time.
+  float pressed(const Button& button, bool held) {
+    auto it = presses.find(&button);
+    if (it == presses.end()) {
+      if (!held) return 0;
+      it = presses.emplace(&button, Press{}).first;
+    }
+    Press& p = it->second;
+    p.amount = std::clamp(p.amount + (held ? pressStep : -pressStep), 0.0f, 1.0f);
+    p.seen = lastFrame;
+    float k = p.amount;
+    if (k <= 0.0f && !held) presses.erase(it);
+    return k * k * (3 - 2 * k);
+  }
+
   void tree(GameObject& o) {
     if (!o.activeSelf()) return;
+    Zoom outer = zoom;
     if (auto* rt = o.getComponent<RectTransform>()) {
+      const Button* button = o.getComponent<Button>();
+      bool held = button != nullptr && UiPointer::isHeld(o);
+      if (button != nullptr && button->pressedScale != 1.0f) {
+        // The button and everything under it shrink (or grow) about the button's centre.
+        if (float k = pressed(*button, held); k > 0.0f) {
+          UiRect r = rt->rect();
+          Vec2 pivot{r.x + rt->pivot.x * r.width, r.y + rt->pivot.y * r.height};
+          Vec3 s3 = rt->transform().localScale();
+          Vec2 centre = place(Vec2{r.x + r.width / 2, r.y + r.height / 2} - pivot, pivot,
+                              {s3.x, s3.y}, rt->transform().localEulerAngles().z);
+          zoom = zoom.around(centre, 1.0f + (button->pressedScale - 1.0f) * k);
+        }
+      }
       if (auto* img = o.getComponent<Image>(); img != nullptr && img->isActiveAndEnabled()) {
-        const Button* button = o.getComponent<Button>();
-        image(*rt, *img, button != nullptr && UiPointer::isHeld(o) ? button : nullptr);
+        image(*rt, *img, held ? button : nullptr);
       }
       if (auto* t = o.getComponent<Text>(); t != nullptr && t->isActiveAndEnabled()) {
         text(rt->rect(), *t);
@@ -210,6 +378,7 @@ struct GLUiPass::Impl {
     }
     for (Transform* c : o.transform().children())
       tree(c->gameObject());
+    zoom = outer;
   }
 };
 
@@ -220,13 +389,23 @@ void GLUiPass::draw(int width, int height, const std::string& overlay) {
   Canvas::setScreenSize(width, height);
   Impl& p = *impl_;
   p.vertices.clear();
+  p.pixel = 1.0f / std::max(Canvas::scaleFactor(), 1e-6f);
   Runtime& runtime = Runtime::current();
+  // Press animations move on real time, once a frame however often the frame is drawn.
+  std::uint64_t frame = runtime.time().frameCount;
+  p.pressStep = frame == p.lastFrame ? 0.0f : runtime.time().unscaledDeltaTime / kPressSeconds;
+  p.lastFrame = frame;
   // Nothing to walk when no image or text is live (a scene without an interface).
   if (!LiveList<Image>::of(runtime).empty() || !LiveList<Text>::of(runtime).empty()) {
     for (Canvas* c : Canvas::inDrawOrder())
       p.tree(c->gameObject());
   }
+  // A button that was not drawn this frame is gone or hidden: it starts released next time.
+  std::erase_if(p.presses, [&](const auto& entry) { return entry.second.seen != frame; });
   Vec2 size = Canvas::logicalSize();
+  if (float cover = UiTransition::cover(); cover > 0.0f) {
+    p.quad({0, 0}, {size.x, 0}, size, {0, size.y}, {0, 0}, {0, 0}, Color{0, 0, 0, cover}, 0);
+  }
   if (!overlay.empty()) {
     UiRect box{16, size.y - 64, 600, 48};
     p.quad({box.x, box.y}, {box.x + box.width, box.y}, {box.x + box.width, box.y + box.height},

@@ -1,7 +1,9 @@
 #pragma once
 // GLUiPass: draws every canvas of the current runtime over the 3D picture: images (colour,
-// fill, rotation, scale; a held button darkens), and texts from the font atlas. One draw
-// call for all of it.
+// fill, rotation, scale, rounded corners, a soft drop shadow, or an "icon:NAME" sprite tinted
+// by the colour; a held button darkens and eases to its pressed scale), texts in the body or
+// the display face, and the fade from black after a scene loads (UiTransition). Glyphs and
+// icons share one texture; the draw calls are one per run of shapes or of sampled coverage.
 
 #include <memory>
 #include <string>
