@@ -22,6 +22,7 @@
 #include "platform/device/house_ad_settings.h"
 #include "platform/nav/nav_mesh.h"
 #include "platform/render/font.h"
+#include "platform/render/ui_icons.h"
 #include "scenes/content.h"
 #include "scenes/economy_panels.h"
 #include "scenes/level_data.h"
@@ -95,6 +96,29 @@ const DataRule& adsFileRules() {
       {"houseAds", HouseAdSettings::rules()},
   });
   return rules;
+}
+
+// The interface's art beyond the body font: the display face of titles, and the icon list
+// with its sheet, read as the interface pass reads them.
+int checkInterfaceArt(std::ostream& out, bool faultsOnly) {
+  int faults = 0;
+  auto note = [&](const std::filesystem::path& file, const std::string& fault) {
+    if (!fault.empty()) {
+      out << "fault: " << Log::escaped(fault) << "\n";
+      ++faults;
+    } else if (!faultsOnly) {
+      out << "ok: " << Log::escaped(file.string()) << "\n";
+    }
+  };
+  std::filesystem::path display = Content::file(Font::kDisplayFile);
+  note(display,
+       Font::load(display.string()) ? "" : display.string() + " is not a usable TrueType font");
+  std::filesystem::path icons = Content::file(UiIcons::kDefaultFile);
+  std::string error;
+  if (auto list = UiIcons::load(icons, error); list && list->icons().empty())
+    error = icons.string() + " names no icons";
+  note(icons, error);
+  return faults;
 }
 
 int checkData(std::ostream& out, bool faultsOnly) {
@@ -191,6 +215,7 @@ int checkData(std::ostream& out, bool faultsOnly) {
                    ? std::nullopt
                    : std::optional<DataFileError>(
                          DataFileError{font.string(), "", "is not a usable TrueType font"}));
+  faults += checkInterfaceArt(out, faultsOnly);
   faults += checkLevelFiles(Content::file("levels"), out, faultsOnly);
   if (faults != 0) {
     out << faults << " fault(s)\n";

@@ -18,7 +18,7 @@ from PIL import Image, ImageDraw
 
 SIZE = 96  # pixels of one icon in the atlas
 PAD = 2  # clear pixels around each, so filtering never reaches a neighbour
-COLUMNS = 4
+COLUMNS = 8  # two rows: the sheet shares a 1024-wide texture with the glyphs
 SUPER = 8  # drawn this many times larger, then scaled down
 N = SIZE * SUPER
 
