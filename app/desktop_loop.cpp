@@ -27,6 +27,56 @@ bool answersBackButton(const std::string& scene) {
   return scene == "MainMenu" || scene == "GamePlay";
 }
 
+// A screenshot run: fixed 1/60 s frames on the virtual clock until --at, so each picture
+// shows the same moment every time. A --script plays on that same clock (its screenshot
+// lines write pictures on the way, its quit ends the run early), and the game ending the
+// run (an autopilot at its panel) ends it too; the --screenshot picture is the last frame.
+int takeScreenshots(const AppOptions& options, Window& window, Runtime& rt, FrameStats& stats) {
+  std::optional<ScriptRunner> script;
+  if (!options.script.empty()) {
+    std::string scriptError;
+    script = ScriptRunner::load(options.script, scriptError);
+    if (!script) {
+      Log::error(scriptError);
+      return 2;
+    }
+    script->writeBelow(options.outDir);
+  }
+  std::string pendingShot;
+  auto shoot = [&](const std::string& file) { pendingShot = file; };
+  long long frames = std::max(1LL, std::llround(options.screenshotAt / kFixedFrameTime));
+  for (long long i = 0; i < frames; ++i) {
+    Canvas::setScreenSize(window.width(), window.height());
+    if (script && !script->runDue(rt.time().unscaledTime, shoot)) break;
+    stats.beginFrame();
+    rt.frame(kFixedFrameTime);
+    // Nothing is shown, so nothing waits for the rasteriser: without this a software
+    // one queues frame after frame (hundreds of megabytes) and pays for them in bursts.
+    auto finishStart = std::chrono::steady_clock::now();
+    window.finish();
+    stats.endFrame(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - finishStart).count());
+    if (!pendingShot.empty()) {
+      if (!writePng(pendingShot, window.width(), window.height(), window.readPixels())) {
+        Log::error("cannot write the screenshot ", pendingShot);
+        return 4;
+      }
+      pendingShot.clear();
+    }
+    // The game's own end (an autopilot at its panel, the menu's Exit) ends it too.
+    if (rt.hasQuit() || Device::quitRequested()) break;
+  }
+  if (options.frameStats) std::printf("apetruck: %s\n", stats.summary().c_str());
+  std::vector<std::uint8_t> pixels = window.readPixels();
+  if (!writePng(options.screenshot, window.width(), window.height(), pixels)) {
+    Log::error("cannot write the screenshot ", options.screenshot);
+    return 4;
+  }
+  std::printf("apetruck: wrote %s (%dx%d, %s)\n", options.screenshot.c_str(), window.width(),
+              window.height(), window.rendererName().c_str());
+  return script && script->failed() ? 4 : 0;
+}
+
 }  // namespace
 
 int runDesktop(const AppOptions& options) {
@@ -62,28 +112,7 @@ int runDesktop(const AppOptions& options) {
   if (!host.start()) return 2;
   GraphicsControl graphics(options, renderer);
 
-  if (screenshot) {
-    long long frames = std::max(1LL, std::llround(options.screenshotAt / kFixedFrameTime));
-    for (long long i = 0; i < frames; ++i) {
-      stats.beginFrame();
-      rt.frame(kFixedFrameTime);
-      // Nothing is shown, so nothing waits for the rasteriser: without this a software
-      // one queues frame after frame (hundreds of megabytes) and pays for them in bursts.
-      auto finishStart = std::chrono::steady_clock::now();
-      window->finish();
-      stats.endFrame(
-          std::chrono::duration<double>(std::chrono::steady_clock::now() - finishStart).count());
-    }
-    if (options.frameStats) std::printf("apetruck: %s\n", stats.summary().c_str());
-    std::vector<std::uint8_t> pixels = window->readPixels();
-    if (!writePng(options.screenshot, window->width(), window->height(), pixels)) {
-      Log::error("cannot write the screenshot ", options.screenshot);
-      return 4;
-    }
-    std::printf("apetruck: wrote %s (%dx%d, %s)\n", options.screenshot.c_str(), window->width(),
-                window->height(), window->rendererName().c_str());
-    return 0;
-  }
+  if (screenshot) return takeScreenshots(options, *window, rt, stats);
 
   std::optional<ScriptRunner> script;
   if (!options.script.empty()) {
