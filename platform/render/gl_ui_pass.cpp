@@ -74,9 +74,11 @@ Vec2 place(Vec2 local, Vec2 pivot, Vec2 scale, float degrees) {
 // A held button eases to its pressed size over this long, and back on release.
 constexpr float kPressSeconds = 0.07f;
 // A drop shadow's darkness at its middle (times the image's opacity), and how far it falls
-// below and to the right of the panel, as fractions of its size.
+// below and to the right of the panel, as fractions of its size: under half of it, so the
+// fully dark middle of the shadow of an opaque panel stays hidden and need not be drawn.
 constexpr float kShadowOpacity = 0.45f;
 constexpr Vec2 kShadowOffset{0.2f, -0.35f};
+constexpr float kShadowMargin = 0.5f - 0.41f;  // 0.41 > |kShadowOffset|
 
 // A uniform scale about a point, applied to every vertex as it is added: the press
 // animation of a button and of everything under it.
@@ -285,11 +287,19 @@ struct GLUiPass::Impl {
     if (img.shadow > 0.0f) {
       shape.clear();
       float steps = (std::max(radius, img.shadow / 2) + img.shadow / 2) / unit;
-      UiShapes::softShadow(shape, lo, hi, radius, img.shadow, UiShapes::cornerSteps(steps));
+      // Blending the hidden middle of a large panel's shadow would cost a software
+      // rasteriser as much as the panel itself. It is hidden only under a whole opaque
+      // panel, scaled alike both ways, far enough inside the panel's soft edge.
+      bool hidden = c.a >= 1.0f && x1 >= hi.x && y1 >= hi.y &&
+                    std::fabs(scale.x) == std::fabs(scale.y) && kShadowMargin * img.shadow > unit;
+      // A blur hides facets: half the segments a sharp corner of that size needs.
+      UiShapes::softShadow(shape, lo, hi, radius, img.shadow,
+                           std::max(2, UiShapes::cornerSteps(steps) / 2), hidden);
       UiShapes::clip(shape, 0, x1, y1);
-      // The light comes from the top left of the screen whatever way the panel turns.
+      // The light comes from the top left of the screen whatever way the panel turns; the
+      // shadow falls as far as it is wide, scaled with the panel.
       emitShape(pivot, scale, angle, Color{0, 0, 0, c.a * kShadowOpacity},
-                kShadowOffset * img.shadow);
+                kShadowOffset * (img.shadow * std::fabs(scale.x)));
     }
     if (radius <= 0.0f) {
       quad(place({x0, y0}, pivot, scale, angle), place({x1, y0}, pivot, scale, angle),

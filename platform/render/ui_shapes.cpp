@@ -43,14 +43,14 @@ struct Stop {
   float t, alpha;
 };
 void rings(std::vector<ShapeVertex>& out, Vec2 lo, Vec2 hi, float radius,
-           std::initializer_list<Stop> stops, int steps) {
+           std::initializer_list<Stop> stops, int steps, bool hollow = false) {
   Vec2 coreLo = lo + Vec2{radius, radius}, coreHi = hi - Vec2{radius, radius};
   std::vector<Vec2> inner;
   float innerAlpha = 0;
   for (const Stop& s : stops) {
     std::vector<Vec2> pts = ring(coreLo, coreHi, std::max(s.t, 0.0f), steps);
     if (inner.empty()) {
-      fan(out, (lo + hi) * 0.5f, pts, s.alpha);
+      if (!hollow) fan(out, (lo + hi) * 0.5f, pts, s.alpha);
     } else {
       band(out, inner, innerAlpha, pts, s.alpha);
     }
@@ -97,11 +97,12 @@ void UiShapes::roundedBox(std::vector<ShapeVertex>& out, Vec2 lo, Vec2 hi, float
 }
 
 void UiShapes::softShadow(std::vector<ShapeVertex>& out, Vec2 lo, Vec2 hi, float radius, float size,
-                          int steps) {
+                          int steps, bool hollow) {
   float r = clampRadius(std::max(radius, size / 2), lo, hi);
   // Coverage of a blurred edge at -1/2, 0, 1/4 and 1/2 of the blur's width from it.
   rings(out, lo, hi, r,
-        {{r - size / 2, 1.0f}, {r, 0.5f}, {r + size / 4, 0.16f}, {r + size / 2, 0.0f}}, steps);
+        {{r - size / 2, 1.0f}, {r, 0.5f}, {r + size / 4, 0.16f}, {r + size / 2, 0.0f}}, steps,
+        hollow);
 }
 
 void UiShapes::clip(std::vector<ShapeVertex>& tris, std::size_t first, float maxX, float maxY) {

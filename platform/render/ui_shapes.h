@@ -29,9 +29,11 @@ class UiShapes {
                          float feather, int steps);
   // Appends a soft shadow of the box [lo, hi] with corners of `radius`: fully dark
   // `size` / 2 inside the outline, half dark on it, clear `size` / 2 outside, as a blur of
-  // that width would leave it. Its corners are rounded by at least size / 2.
+  // that width would leave it. Its corners are rounded by at least size / 2. `hollow` leaves
+  // out the fully dark middle, for a shadow whose middle an opaque panel covers anyway
+  // (moved by less than size / 2, the middle stays under the panel).
   static void softShadow(std::vector<ShapeVertex>& out, Vec2 lo, Vec2 hi, float radius, float size,
-                         int steps);
+                         int steps, bool hollow = false);
   // Cuts the triangles from `first` on to the part with x <= maxX and y <= maxY (a bar's
   // fill), coverage interpolated along the cut.
   static void clip(std::vector<ShapeVertex>& tris, std::size_t first, float maxX, float maxY);

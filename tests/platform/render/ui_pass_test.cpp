@@ -163,6 +163,14 @@ TEST_F(UiPassTest, AShadowDarkensBelowAndRightOfThePanelAndFadesOut) {
   EXPECT_LT(mid, grey);
   EXPECT_NEAR(far, grey, 3);
   EXPECT_LT(at(rgb, {315, 0})[0], grey - 20) << "and to the right";
+
+  // Through a see-through panel the shadow's middle shows; without a shadow it does not.
+  card.color = Color{1, 1, 1, 0.5f};
+  auto seeThrough = draw(renderer);
+  card.shadow = 0;
+  auto plain = draw(renderer);
+  EXPECT_LT(at(seeThrough, {0, 0})[0], at(plain, {0, 0})[0] - 10);
+  EXPECT_EQ(at(plain, {0, -245}), at(plain, {-800, 450})) << "no shadow, nothing below";
 }
 
 TEST_F(UiPassTest, AnIconDrawsItsShapeTintedAndOtherSpritesStayPlainRectangles) {
