@@ -29,6 +29,7 @@
 #include "scenes/menu_texts.h"
 #include "scenes/minimap_settings.h"
 #include "scenes/scene_kit.h"
+#include "scenes/theme.h"
 #include "scenes/town_data.h"
 #include "scenes/vehicle_data.h"
 #include "scenes/vehicle_model_data.h"
@@ -205,6 +206,8 @@ int checkData(std::ostream& out, bool faultsOnly) {
          loadEconomySettings(Content::file("economy.json"), economy));
   MenuTexts menu;
   report(Content::file("menu.json"), loadMenuTexts(Content::file("menu.json"), menu));
+  Theme theme;
+  report(Content::file("theme.json"), Theme::load(Content::file("theme.json"), theme));
   std::optional<DataFileError> trafficFault;
   TrafficCarSettings::load(Content::file("characters_traffic.json"), &trafficFault);
   report(Content::file("characters_traffic.json"), trafficFault);

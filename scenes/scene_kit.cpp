@@ -18,7 +18,9 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "scenes/content.h"
+#include "scenes/driving_hud.h"
 #include "scenes/shared_shapes.h"
+#include "scenes/theme.h"
 #include "shell/sound_controller.h"
 
 namespace ape::kit {
@@ -121,6 +123,99 @@ TextPanel textPanel(const std::string& name, GameObject* parent, Vec2 size, Vec2
       uiElement("Body", p.panel, {size.x - 60, bodyHeight}, {0.5f, 0.5f}, {0, -45}, Color::clear());
   p.body = &label(bodyBox, body, 36);
   return p;
+}
+
+GameObject* panel(const std::string& name, GameObject* parent, Vec2 size, Vec2 anchor, Vec2 offset,
+                  std::string_view style) {
+  const Theme& theme = Theme::current();
+  GameObject* o =
+      uiElement(name, parent, size, anchor, offset, theme.color(theme.panel(style).color));
+  if (Image* image = o->getComponent<Image>()) theme.applyPanel(*image, style);
+  return o;
+}
+
+Text& text(GameObject* parent, const std::string& text, std::string_view style,
+           const std::string& name) {
+  Text& t = label(parent, text, 0, name);
+  Theme::current().applyText(t, style);
+  return t;
+}
+
+Text& caption(GameObject* parent, const std::string& name, Vec2 size, Vec2 anchor, Vec2 offset,
+              const std::string& words, std::string_view style) {
+  GameObject* box = uiElement(name, parent, size, anchor, offset, Color::clear());
+  return text(box, words, style);
+}
+
+namespace {
+
+// The box of a button in a button style: its colour, corners, shadow and pressed looks.
+GameObject* buttonBox(const std::string& name, GameObject* parent, Vec2 size, Vec2 anchor,
+                      Vec2 offset, std::string_view style, Button*& button) {
+  const Theme& theme = Theme::current();
+  GameObject* o =
+      uiElement(name, parent, size, anchor, offset, theme.color(theme.button(style).color));
+  button = &o->addComponent<Button>();
+  theme.applyButton(*button, o->getComponent<Image>(), style);
+  return o;
+}
+
+std::string_view captionStyle(std::string_view style, std::string_view textStyle) {
+  return textStyle.empty() ? std::string_view(Theme::current().button(style).text) : textStyle;
+}
+
+}  // namespace
+
+GameObject* button(const std::string& name, GameObject* parent, Vec2 size, Vec2 anchor, Vec2 offset,
+                   const std::string& caption, std::function<void()> onClick,
+                   std::string_view style, std::string_view textStyle) {
+  Button* b = nullptr;
+  GameObject* o = buttonBox(name, parent, size, anchor, offset, style, b);
+  b->onClick.addListener(std::move(onClick));
+  text(o, caption, captionStyle(style, textStyle));
+  return o;
+}
+
+GameObject* holdControl(const std::string& name, GameObject* parent, Vec2 size, Vec2 anchor,
+                        Vec2 offset, const std::string& caption, std::function<void()> down,
+                        std::function<void()> up, std::string_view style) {
+  Button* b = nullptr;  // for the pressed look
+  GameObject* o = buttonBox(name, parent, size, anchor, offset, style, b);
+  auto& events = o->addComponent<PointerEvents>();
+  events.onPointerDown.push_back(std::move(down));
+  events.onPointerUp.push_back(std::move(up));
+  text(o, caption, captionStyle(style, {}));
+  return o;
+}
+
+TextPanel styledPanel(const std::string& name, GameObject* parent, Vec2 size, Vec2 anchor,
+                      Vec2 offset, std::string_view style, const std::string& title,
+                      const std::string& body) {
+  const Theme& theme = Theme::current();
+  TextPanel p;
+  p.panel = panel(name, parent, size, anchor, offset, style);
+  float titleHeight = theme.spacing("panelTitleHeight");
+  GameObject* titleBox = uiElement("Title", p.panel, {size.x - 40, titleHeight}, {0.5f, 1},
+                                   {0, -theme.spacing("panelTitleDrop")}, Color::clear());
+  p.title = &text(titleBox, title, "panelTitle");
+  // The body fills the panel under the title, 20 units above its bottom edge.
+  float bodyHeight = std::max(50.0f, size.y - 130);
+  GameObject* bodyBox =
+      uiElement("Body", p.panel, {size.x - 60, bodyHeight}, {0.5f, 0.5f}, {0, -45}, Color::clear());
+  p.body = &text(bodyBox, body, "panelBody");
+  return p;
+}
+
+GameObject* heading(GameObject* parent, const std::string& words, float y, std::string_view style,
+                    bool backed) {
+  if (backed) panel("HeadingBack", parent, {780, 104}, {0.5f, 1}, {0, y}, "headingBack");
+  GameObject* box = uiElement("Heading", parent, {1400, 110}, {0.5f, 1}, {0, y}, Color::clear());
+  text(box, words, style);
+  return box;
+}
+
+float bannerLift() {
+  return hudBannerAtTop() ? 0.0f : Theme::current().spacing("bannerClearance");
 }
 
 namespace {

@@ -24,6 +24,22 @@
 //                                             a panel with a title line and a body text
 //   call(component, f)                        a button action that runs f on the component
 //                                             while it lives, through a Ref
+// Themed interface (the look comes from the run's Theme, data/theme.json, by style name)
+//   panel(name, parent, size, anchor, offset, style)      a box in a panel style
+//   text(parent, text, style, name)           a text in a text style, stretched over its parent
+//   caption(parent, name, size, anchor, offset, text, style)  a text in a box of its own
+//   button(name, parent, size, anchor, offset, caption, onClick, style, textStyle)
+//                                             a button in a button style; the caption takes
+//                                             textStyle, or the style's own text style
+//   holdControl(name, parent, size, anchor, offset, caption, down, up, style)
+//                                             a hold-down control in a button style
+//   styledPanel(name, parent, size, anchor, offset, style, title, body)
+//                                             textPanel in a panel style, with the theme's
+//                                             panelTitle and panelBody texts
+//   heading(parent, text, y, style, backed)   a screen's title across the top, optionally on
+//                                             a dark backing
+//   bannerLift()                              how far a screen's bottom row sits above the
+//                                             house banner's strip (0 when it is at the top)
 // Sound
 //   wireSoundController(file)                 the "SoundController" object with its looping
 //                                             source, every clip named by the data file
@@ -38,6 +54,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <tuple>
 
 #include "platform/core/game_object.h"
@@ -95,6 +112,25 @@ struct TextPanel {
 TextPanel textPanel(const std::string& name, GameObject* parent, Vec2 size, Vec2 anchor,
                     Vec2 offset, Color color, const std::string& title,
                     const std::string& body = {});
+
+GameObject* panel(const std::string& name, GameObject* parent, Vec2 size, Vec2 anchor, Vec2 offset,
+                  std::string_view style);
+Text& text(GameObject* parent, const std::string& text, std::string_view style,
+           const std::string& name = "Label");
+Text& caption(GameObject* parent, const std::string& name, Vec2 size, Vec2 anchor, Vec2 offset,
+              const std::string& text, std::string_view style);
+GameObject* button(const std::string& name, GameObject* parent, Vec2 size, Vec2 anchor, Vec2 offset,
+                   const std::string& caption, std::function<void()> onClick,
+                   std::string_view style, std::string_view textStyle = {});
+GameObject* holdControl(const std::string& name, GameObject* parent, Vec2 size, Vec2 anchor,
+                        Vec2 offset, const std::string& caption, std::function<void()> down,
+                        std::function<void()> up, std::string_view style);
+TextPanel styledPanel(const std::string& name, GameObject* parent, Vec2 size, Vec2 anchor,
+                      Vec2 offset, std::string_view style, const std::string& title,
+                      const std::string& body = {});
+GameObject* heading(GameObject* parent, const std::string& text, float y,
+                    std::string_view style = "heading", bool backed = false);
+float bannerLift();
 
 // A button action bound to a component: runs f(component) while it lives, nothing after
 // it is destroyed.

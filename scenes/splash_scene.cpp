@@ -22,12 +22,10 @@ SplashScene buildSplashScene() {
   GameObject* canvas = kit::makeCanvas("SplashCanvas");
   auto [o, splash] = kit::make<SplashUI>("SplashUI", canvas);
   GameObject* titleBox =
-      kit::uiElement("Title", canvas, {1400, 220}, {0.5f, 1}, {0, -170}, Color{0, 0, 0, 0.35f});
-  Text& title = kit::label(titleBox, texts.title, 130);
-  title.color = Color{1, 0.85f, 0.2f, 1};
-  GameObject* captionBox =
-      kit::uiElement("Caption", canvas, {900, 110}, {0.5f, 0}, {0, 140}, Color::clear());
-  Text& caption = kit::label(captionBox, texts.splashCaption, 60);
+      kit::panel("Title", canvas, {1400, 220}, {0.5f, 1}, {0, -170}, "splashTitle");
+  kit::text(titleBox, texts.title, "splashTitle");
+  Text& caption = kit::caption(canvas, "Caption", {900, 110}, {0.5f, 0}, {0, 140},
+                               texts.splashCaption, "splashCaption");
   auto& pulse = caption.gameObject().addComponent<CaptionPulse>();
   pulse.caption = &caption;
   splash.Loading_txt = &caption;
@@ -35,8 +33,7 @@ SplashScene buildSplashScene() {
   splash.hideObj = {titleBox};
   // The whole screen is the tap target.
   Ref<SplashUI> target(&splash);
-  GameObject* tap =
-      kit::uiElement("TapArea", canvas, {0, 0}, {0, 0}, {0, 0}, Color{0, 0, 0, 0.01f});
+  GameObject* tap = kit::panel("TapArea", canvas, {0, 0}, {0, 0}, {0, 0}, "tapArea");
   tap->getComponent<RectTransform>()->stretch();
   tap->addComponent<Button>().onClick.addListener([target] {
     if (target) target->SceneChange();
