@@ -178,6 +178,11 @@ TEST(DataCheckTest, EveryFileTheGameReadsIsChecked) {
            Case{"navmesh/navmesh-e5cfeec45569ec61.bin", "NAV1", "too short"},
            Case{"navmesh/navmesh-0000000000000001.bin", mesh, "is not named navmesh-e5cf"},
            Case{"fonts/DejaVuSans.ttf", "not a font", "is not a usable TrueType font"},
+           Case{"fonts/Quicksand-Bold.ttf", "not a font", "is not a usable TrueType font"},
+           Case{"ui/icons.json",
+                "{\"image\": \"icons.png\", \"icons\": {\"star\": [0, 0, 9000, 1]}}",
+                "icons.json: icons.star is not [x, y, width, height] inside"},
+           Case{"ui/icons.png", "not an image", "icons.png is not a PNG image"},
        }) {
     SCOPED_TRACE(c.file);
     ContentCopy content;
