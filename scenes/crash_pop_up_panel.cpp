@@ -1,0 +1,22 @@
+#include "scenes/crash_pop_up_panel.h"
+
+#include "mission/crash_pop_up.h"
+#include "scenes/scene_kit.h"
+
+namespace ape {
+
+GameObject* buildCrashPopUpPanel(GameObject* canvas) {
+  kit::TextPanel crash =
+      kit::styledPanel("CrashPopUp", canvas, {900, 520}, {0.5f, 0.5f}, {0, -110}, "crashPopUp",
+                       "SECOND CHANCE", "Watch a video to continue");
+  crash.panel->setActive(false);
+  auto& popUp = crash.panel->addComponent<CrashPopUP>();
+  popUp.msg = crash.body;
+  kit::button("ContinueBtn", crash.panel, {300, 100}, {0.5f, 0}, {170, 80}, "CONTINUE",
+              kit::call(&popUp, [](CrashPopUP& p) { p.WatchVideoToContinue(); }), "hud");
+  kit::button("BackBtn", crash.panel, {300, 100}, {0.5f, 0}, {-170, 80}, "GIVE UP",
+              kit::call(&popUp, [](CrashPopUP& p) { p.BackBtn(); }), "hud");
+  return crash.panel;
+}
+
+}  // namespace ape
