@@ -82,6 +82,10 @@ void LevelManager::CheckLevelToEnable() {
       thisLevel = level;
       break;
   }
+  if (!fogColorList.empty()) {
+    if (const Color* c = entryFor(mode, fogColorList, "fogColorList"))
+      RenderSettings::setFogColor(*c);
+  }
   int index = checkedIndex(thisLevel - 1, LevelList, "LevelList", "level index");
   if (index < 0) return;
   thisLevel = index + 1;

@@ -38,6 +38,8 @@ class LevelManager : public Behaviour {
   std::vector<Ref<GameObject>> envBase;          // ground objects, envBaseMat[mode - 1]
   std::vector<MaterialRef> envMat;
   std::vector<MaterialRef> envBaseMat;
+  // Fog colour per mission mode (the town's dressing); empty: white, mode 2 fogDesertColor.
+  std::vector<Color> fogColorList;
 
   void Awake() override;     // instance, then CarEnable, CheckLevelToEnable, ChangeSkyBox
   void OnEnable() override;  // Env_TexturesChanges

@@ -51,8 +51,8 @@ void windows(TownMeshBatch& batch, const Vec3& faceCenter, const Vec3& normal, f
   }
 }
 
-void building(TownMeshBatch& batch, GameObject* root, const std::string& kind, Vec2 min, Vec2 max,
-              TownRandom& random, Vec2 front) {
+void building(TownMeshBatch& batch, GameObject* root, const TownMode& mode, const std::string& kind,
+              Vec2 min, Vec2 max, TownRandom& random, Vec2 front) {
   KindLook look = lookOf(kind);
   float floors = std::round(random.range(look.minFloors, look.maxFloors + 0.99f) - 0.49f);
   floors = std::clamp(floors, look.minFloors, look.maxFloors);
@@ -82,7 +82,11 @@ void building(TownMeshBatch& batch, GameObject* root, const std::string& kind, V
       batch.panel("Door", face + Vec3(n.x, 0, n.y) * 0.04f + Vec3(0, 1.1f, 0), {n.x, 0, n.y}, 1.2f,
                   2.2f);
   }
-  if (look.gable) {
+  if (look.gable && mode.flatRoofs) {
+    // A flat roof behind a parapet of the wall's own stuff, as a house of mud brick has.
+    batch.box(wall, {c.x, h + 0.35f, c.y}, {s.x + 0.2f, 0.7f, s.y + 0.2f});
+    random.next();  // the gable's draw, so the next buildings come out as in other modes
+  } else if (look.gable) {
     batch.gable("RoofTile", {c.x, h, c.y}, s + Vec2(0.6f, 0.6f), 2.5f + random.range(0, 1),
                 s.x >= s.y);
   } else {
@@ -105,8 +109,8 @@ bool blocked(const TownData& town, const TownArea& lot) {
 }
 
 // A row of lots along one edge of the block, from `from` to `to` on the edge's axis.
-void row(const TownData& town, TownMeshBatch& batch, GameObject* root, const TownArea& block,
-         TownRandom& random, Vec2 front, float from, float to) {
+void row(const TownData& town, const TownMode& mode, TownMeshBatch& batch, GameObject* root,
+         const TownArea& block, TownRandom& random, Vec2 front, float from, float to) {
   KindLook look = lookOf(block.kind);
   bool alongX = front.x == 0;  // a front facing ±Z: the row runs along X
   float depth = look.depth;
@@ -122,14 +126,14 @@ void row(const TownData& town, TownMeshBatch& batch, GameObject* root, const Tow
       float x0 = front.x < 0 ? block.min.x + kSetback : block.max.x - kSetback - depth;
       lot = {{x0, u}, {x0 + depth, u + width}, block.kind};
     }
-    if (!blocked(town, lot)) building(batch, root, block.kind, lot.min, lot.max, random, front);
+    if (!blocked(town, lot))
+      building(batch, root, mode, block.kind, lot.min, lot.max, random, front);
     u += width + kGap;
   }
 }
 
-void park(const TownData& town, TownMeshBatch& batch, GameObject* root, const TownArea& p,
+void park(const TownMode& mode, TownMeshBatch& batch, GameObject* root, const TownArea& p,
           TownRandom& random) {
-  (void)town;
   Vec2 c = (p.min + p.max) * 0.5f;
   batch.flat("Foliage", p.min + Vec2(0.5f), p.max - Vec2(0.5f), 0.04f);
   batch.flat("Path", {c.x - 1.5f, p.min.y + 0.5f}, {c.x + 1.5f, p.max.y - 0.5f}, 0.06f);
@@ -156,48 +160,67 @@ void park(const TownData& town, TownMeshBatch& batch, GameObject* root, const To
   fence({lo.x, c.y + gate}, {lo.x, hi.y});
   fence({hi.x, lo.y}, {hi.x, c.y - gate});
   fence({hi.x, c.y + gate}, {hi.x, hi.y});
-  // Trees on a jittered grid, off the paths.
+  // Trees on a jittered grid, off the paths; in the desert, cacti, dry shrubs and rocks
+  // where the trees would stand (the same colliders, so one navigation mesh serves).
   MeshRef crown = Mesh::sphere(1.0f, 5, 8);
   MeshRef fir = Mesh::cone(1.0f, 1.0f, 8);
+  bool desert = mode.plants == "cacti";
+  Mesh cactus[2] = {townCactus(false), townCactus(true)};
+  Mesh rock = townRock();
   for (float x = lo.x + 4; x < hi.x - 2; x += 7) {
     for (float z = lo.y + 4; z < hi.y - 2; z += 7) {
       Vec2 at{x + random.range(-2, 2), z + random.range(-2, 2)};
       if (std::abs(at.x - c.x) < 3.5f || std::abs(at.y - c.y) < 3.5f) continue;
       if (random.next() < 0.25f) continue;
       float size = random.range(0.8f, 1.3f);
+      bool round = random.next() < 0.5f;
+      townSolid(root, "Tree", {at.x, 1.2f * size, at.y}, {0.5f, 2.4f * size, 0.5f});
+      if (desert) {
+        if (!round) {
+          batch.shape("Cactus", cactus[static_cast<int>(at.x) & 1], {at.x, 0.04f, at.y},
+                      at.y * 11.0f);
+          continue;
+        }
+        Mesh shrub = *crown;
+        for (Vec3& v : shrub.vertices)
+          v *= Vec3(1.3f, 0.8f, 1.3f) * size;
+        shrub.recalculateNormals();
+        batch.shape("Foliage", shrub, {at.x, 0.5f * size, at.y});
+        batch.shape("Rock", rock, {at.x + 1.6f, 0.1f, at.y - 0.8f}, at.x * 7.0f);
+        continue;
+      }
       batch.box("Trunk", {at.x, 1.2f * size, at.y}, {0.35f, 2.4f * size, 0.35f});
-      Mesh m = random.next() < 0.5f ? *crown : *fir;
-      bool round = m.vertices.size() == crown->vertices.size();
+      Mesh m = round ? *crown : *fir;
       Vec3 scale = round ? Vec3(2.2f, 2.0f, 2.2f) * size : Vec3(2.0f, 4.5f, 2.0f) * size;
       for (Vec3& v : m.vertices)
         v *= scale;
       m.recalculateNormals();
       batch.shape("Foliage", m, {at.x, (round ? 3.6f : 1.8f) * size, at.y});
-      townSolid(root, "Tree", {at.x, 1.2f * size, at.y}, {0.5f, 2.4f * size, 0.5f});
     }
   }
 }
 
 }  // namespace
 
-void buildTownBlocks(const TownData& town, TownMeshBatch& batch, GameObject* root) {
+void buildTownBlocks(const TownData& town, const TownMode& mode, TownMeshBatch& batch,
+                     GameObject* root) {
   for (std::size_t i = 0; i < town.blocks.size(); ++i) {
     const TownArea& b = town.blocks[i];
     TownRandom random(static_cast<std::uint32_t>(i) + 11u);
     if (b.kind == "park") {
-      park(town, batch, root, b, random);
+      park(mode, batch, root, b, random);
       continue;
     }
     float depth = lookOf(b.kind).depth;
     float s = kSetback;
     // Fronts towards -Z and +Z run the whole length; the side rows fill in between.
-    row(town, batch, root, b, random, {0, -1}, b.min.x + s, b.max.x - s);
+    row(town, mode, batch, root, b, random, {0, -1}, b.min.x + s, b.max.x - s);
     if (b.max.y - b.min.y > 2 * (depth + s) + kGap)
-      row(town, batch, root, b, random, {0, 1}, b.min.x + s, b.max.x - s);
+      row(town, mode, batch, root, b, random, {0, 1}, b.min.x + s, b.max.x - s);
     float z0 = b.min.y + s + depth + kGap, z1 = b.max.y - s - depth - kGap;
     if (z1 - z0 > 6 && b.max.x - b.min.x > 2 * (depth + s) + kGap) {
-      row(town, batch, root, b, random, {-1, 0}, z0, z1);
-      row(town, batch, root, b, random, {1, 0}, z0, z1);
+      row(town, mode, batch, root, b, random, {-1, 0}, z0, z1);
+      row(town, mode, batch, root, b, random, {1, 0}, z0, z1);
     }
   }
 }

@@ -30,40 +30,30 @@ constexpr float kRegionSize = 150.0f;
 
 // The dressing used when the town file cannot be read.
 std::vector<TownMode> fallbackModes() {
+  auto mode = [](const char* name, Color skyTop, Color skyHorizon, Color light, Color fog,
+                 Color ground, Color foliage, float fogStart, float fogEnd,
+                 const char* groundTexture) {
+    TownMode m;
+    m.name = name;
+    m.skyTop = skyTop;
+    m.skyHorizon = skyHorizon;
+    m.light = light;
+    m.fog = fog;
+    m.ground = ground;
+    m.foliage = foliage;
+    m.fogStart = fogStart;
+    m.fogEnd = fogEnd;
+    m.groundTexture = groundTexture;
+    return m;
+  };
   return {
-      {"Day",
-       {0.3f, 0.5f, 0.9f, 1},
-       {0.86f, 0.91f, 0.97f, 1},
-       {1, 0.96f, 0.9f, 1},
-       Color::white(),
-       {0.42f, 0.52f, 0.34f, 1},
-       {0.25f, 0.5f, 0.2f, 1},
-       150,
-       700,
-       "grass",
-       ""},
-      {"Desert",
-       {0.42f, 0.6f, 0.85f, 1},
-       {0.93f, 0.82f, 0.62f, 1},
-       {1, 0.85f, 0.6f, 1},
-       {0.9f, 0.78f, 0.58f, 1},
-       {0.82f, 0.68f, 0.45f, 1},
-       {0.55f, 0.52f, 0.28f, 1},
-       70,
-       420,
-       "concrete",
-       ""},
-      {"Fog",
-       {0.8f, 0.82f, 0.86f, 1},
-       {0.97f, 0.97f, 0.98f, 1},
-       {0.82f, 0.86f, 0.95f, 1},
-       Color::white(),
-       {0.9f, 0.92f, 0.95f, 1},
-       {0.86f, 0.9f, 0.92f, 1},
-       8,
-       140,
-       "concrete",
-       ""},
+      mode("Day", {0.3f, 0.5f, 0.9f, 1}, {0.86f, 0.91f, 0.97f, 1}, {1, 0.96f, 0.9f, 1},
+           Color::white(), {0.42f, 0.52f, 0.34f, 1}, {0.25f, 0.5f, 0.2f, 1}, 150, 700, "grass"),
+      mode("Desert", {0.42f, 0.6f, 0.85f, 1}, {0.93f, 0.82f, 0.62f, 1}, {1, 0.85f, 0.6f, 1},
+           {0.9f, 0.78f, 0.58f, 1}, {0.82f, 0.68f, 0.45f, 1}, {0.55f, 0.52f, 0.28f, 1}, 70, 420,
+           "concrete"),
+      mode("Fog", {0.8f, 0.82f, 0.86f, 1}, {0.97f, 0.97f, 0.98f, 1}, {0.82f, 0.86f, 0.95f, 1},
+           Color::white(), {0.9f, 0.92f, 0.95f, 1}, {0.86f, 0.9f, 0.92f, 1}, 8, 140, "concrete"),
   };
 }
 
@@ -164,10 +154,10 @@ Town buildTown(const TownData& data, int mode) {
   addTownMaterials(batch, data, look);
   addGround(data, batch, town.root);
   buildTownRoads(data, batch, town.root);
-  buildTownBlocks(data, batch, town.root);
+  buildTownBlocks(data, look, batch, town.root);
   buildTownLandmarks(data, batch, town.root);
-  buildTownProps(data, batch, town.root);
-  buildTownEdge(data, batch, town.root);
+  buildTownProps(data, look, batch, town.root);
+  buildTownEdge(data, look, batch, town.root);
   GameObject* drawn = GameObject::create("Meshes", town.root);
   std::map<std::string, std::vector<GameObject*>> objects = batch.build(drawn);
 
@@ -218,6 +208,9 @@ void dressTown(const Town& town, LevelManager& manager, const std::vector<Ref<Ga
     manager.envBaseMat.push_back(ground);
   }
   manager.fogDesertColor = modeOf(town.data, 2).fog;
+  manager.fogColorList.clear();
+  for (int m = 1; m <= 3; ++m)
+    manager.fogColorList.push_back(modeOf(town.data, m).fog);
   manager.env.assign(town.env.begin(), town.env.end());
   manager.envBase.assign(town.envBase.begin(), town.envBase.end());
 

@@ -31,6 +31,17 @@ Color toColor(const json& j) {
   return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), 1};
 }
 
+// Changes to the built-in materials, by name.
+DataRule materials() {
+  return DataRule::map(DataRule::object({
+                           {"color", colour()},
+                           {"texture", texture()},
+                       }),
+                       [](const std::string& name) -> std::string {
+                         return isTownMaterial(name) ? "" : "is not a material of the town";
+                       });
+}
+
 DataRule area(std::initializer_list<const char*> kinds) {
   return DataRule::object({
                               {"min", point(), DataKey::Required},
@@ -57,7 +68,11 @@ const DataRule& townFileRules() {
        DataRule::object({
            {"min", point(), DataKey::Required},
            {"max", point(), DataKey::Required},
-           {"wallHeight", DataRule::positive(50)},
+           {"wallHeight", DataRule::number(0.5, 20)},
+           {"bank", DataRule::object({
+                        {"width", DataRule::number(2, 100)},
+                        {"height", DataRule::list(DataRule::number(0.5, 100), 2, 2)},
+                    })},
            {"outerGround", DataRule::positive(5000)},
            {"recoverBelow", DataRule::number(-100, 0)},
        }),
@@ -106,6 +121,11 @@ const DataRule& townFileRules() {
                                 {"foliage", colour(), DataKey::Required},
                                 {"groundTexture", texture()},
                                 {"foliageTexture", texture()},
+                                {"plants", DataRule::oneOf({"trees", "cacti"})},
+                                {"flatRoofs", DataRule::boolean()},
+                                {"rocks", DataRule::integer(0, 50)},
+                                {"edgeTop", DataRule::oneOf({"fence", "rail", "none"})},
+                                {"materials", materials()},
                             })
                .also([](const json& j) -> std::string {
                  return j["fogStart"].get<double>() < j["fogEnd"].get<double>()
@@ -114,22 +134,17 @@ const DataRule& townFileRules() {
                }),
            3, 3),
        DataKey::Required},
-      {"materials", DataRule::map(DataRule::object({
-                                      {"color", colour()},
-                                      {"texture", texture()},
-                                  }),
-                                  [](const std::string& name) -> std::string {
-                                    return isTownMaterial(name) ? ""
-                                                                : "is not a material of the town";
-                                  })},
+      {"materials", materials()},
   });
   return rules;
 }
 
-std::optional<DataFileError> loadTown(const std::filesystem::path& file, TownData& out) {
-  json root;
-  if (auto e = readJsonFile(file, townFileRules(), root)) return e;
-  TownData town;
+namespace {
+
+using Fault = std::optional<DataFileError>;
+
+// The world's box, its boundary and the roads' measures.
+Fault readWorld(const std::filesystem::path& file, const json& root, TownData& town) {
   const json& world = root["world"];
   town.worldMin = toVec2(world["min"]);
   town.worldMax = toVec2(world["max"]);
@@ -138,71 +153,85 @@ std::optional<DataFileError> loadTown(const std::filesystem::path& file, TownDat
   town.wallHeight = world.value("wallHeight", town.wallHeight);
   town.outerGround = world.value("outerGround", town.outerGround);
   town.recoverBelow = world.value("recoverBelow", town.recoverBelow);
-  if (root.contains("roads")) {
-    const json& roads = root["roads"];
-    town.roadWidth = roads.value("width", town.roadWidth);
-    town.pavement = roads.value("pavement", town.pavement);
-    town.kerbHeight = roads.value("kerbHeight", town.kerbHeight);
-    if (roads.contains("dash")) {
-      town.dashLength = roads["dash"][0].get<float>();
-      town.dashGap = roads["dash"][1].get<float>();
+  if (world.contains("bank")) {
+    const json& bank = world["bank"];
+    town.bankWidth = bank.value("width", town.bankWidth);
+    if (bank.contains("height")) {
+      town.bankLow = bank["height"][0].get<float>();
+      town.bankHigh = bank["height"][1].get<float>();
+      if (town.bankLow > town.bankHigh)
+        return fault(file, "/world/bank/height", "the low crest must not lie above the high");
     }
-    town.zebraStripes = roads.value("zebraStripes", town.zebraStripes);
+  }
+  if (!root.contains("roads")) return std::nullopt;
+  const json& roads = root["roads"];
+  town.roadWidth = roads.value("width", town.roadWidth);
+  town.pavement = roads.value("pavement", town.pavement);
+  town.kerbHeight = roads.value("kerbHeight", town.kerbHeight);
+  if (roads.contains("dash")) {
+    town.dashLength = roads["dash"][0].get<float>();
+    town.dashGap = roads["dash"][1].get<float>();
+  }
+  town.zebraStripes = roads.value("zebraStripes", town.zebraStripes);
+  return std::nullopt;
+}
+
+// The junctions by name, and the streets between them.
+class StreetReader {
+ public:
+  StreetReader(const std::filesystem::path& file, TownData& town) : file_(file), town_(town) {}
+
+  Fault junctions(const json& list) {
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      TownJunction j{list[i]["name"].get<std::string>(), toVec2(list[i]["at"])};
+      std::string path = "/junctions/" + std::to_string(i);
+      if (!byName_.emplace(j.name, static_cast<int>(i)).second)
+        return fault(file_, path + "/name", "junction \"" + j.name + "\" is named twice");
+      Vec2 p = j.at;
+      if (p.x <= town_.worldMin.x || p.x >= town_.worldMax.x || p.y <= town_.worldMin.y ||
+          p.y >= town_.worldMax.y)
+        return fault(file_, path + "/at", "lies outside the world");
+      town_.junctions.push_back(std::move(j));
+    }
+    return std::nullopt;
   }
 
-  std::map<std::string, int> byName;
-  const json& junctions = root["junctions"];
-  for (std::size_t i = 0; i < junctions.size(); ++i) {
-    TownJunction j{junctions[i]["name"].get<std::string>(), toVec2(junctions[i]["at"])};
-    if (!byName.emplace(j.name, static_cast<int>(i)).second)
-      return fault(file, "/junctions/" + std::to_string(i) + "/name",
-                   "junction \"" + j.name + "\" is named twice");
-    Vec2 p = j.at;
-    if (p.x <= town.worldMin.x || p.x >= town.worldMax.x || p.y <= town.worldMin.y ||
-        p.y >= town.worldMax.y)
-      return fault(file, "/junctions/" + std::to_string(i) + "/at", "lies outside the world");
-    town.junctions.push_back(std::move(j));
-  }
-  auto junction = [&](const json& name, const std::string& path, int& index) {
-    auto it = byName.find(name.get<std::string>());
-    if (it == byName.end()) {
-      return std::optional<DataFileError>(
-          fault(file, path, "no junction named \"" + name.get<std::string>() + "\""));
-    }
+  Fault junction(const json& name, const std::string& path, int& index) const {
+    auto it = byName_.find(name.get<std::string>());
+    if (it == byName_.end())
+      return fault(file_, path, "no junction named \"" + name.get<std::string>() + "\"");
     index = it->second;
-    return std::optional<DataFileError>();
-  };
-  const json& streets = root["streets"];
-  for (std::size_t i = 0; i < streets.size(); ++i) {
-    std::string path = "/streets/" + std::to_string(i);
-    TownStreet s;
-    if (auto e = junction(streets[i][0], path + "/0", s.from)) return e;
-    if (auto e = junction(streets[i][1], path + "/1", s.to)) return e;
-    Vec2 a = town.junctionAt(s.from), b = town.junctionAt(s.to);
-    bool alongX = a.y == b.y && a.x != b.x;
-    bool alongZ = a.x == b.x && a.y != b.y;
-    if (!alongX && !alongZ)
-      return fault(file, path, "a street runs along X or Z between two places");
-    if (glm::length(b - a) <= town.roadWidth + 2 * town.pavement)
-      return fault(file, path, "the junctions are too close for a street between them");
-    town.streets.push_back(s);
+    return std::nullopt;
   }
-  auto streetBetween = [&](int a, int b) {
-    for (const TownStreet& s : town.streets) {
-      if ((s.from == a && s.to == b) || (s.from == b && s.to == a)) return true;
+
+  Fault streets(const json& list) {
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      std::string path = "/streets/" + std::to_string(i);
+      TownStreet s;
+      if (auto e = junction(list[i][0], path + "/0", s.from)) return e;
+      if (auto e = junction(list[i][1], path + "/1", s.to)) return e;
+      Vec2 a = town_.junctionAt(s.from), b = town_.junctionAt(s.to);
+      bool alongX = a.y == b.y && a.x != b.x;
+      bool alongZ = a.x == b.x && a.y != b.y;
+      if (!alongX && !alongZ)
+        return fault(file_, path, "a street runs along X or Z between two places");
+      if (glm::length(b - a) <= town_.roadWidth + 2 * town_.pavement)
+        return fault(file_, path, "the junctions are too close for a street between them");
+      town_.streets.push_back(s);
     }
-    return false;
-  };
+    return std::nullopt;
+  }
+
   // A leg of a traffic loop runs straight along X or Z and may pass through junctions:
   // every stretch between consecutive junctions on it must be a street.
-  auto legOnStreets = [&](int a, int b) {
-    Vec2 pa = town.junctionAt(a), pb = town.junctionAt(b);
+  bool legOnStreets(int a, int b) const {
+    Vec2 pa = town_.junctionAt(a), pb = town_.junctionAt(b);
     if (pa == pb || (pa.x != pb.x && pa.y != pb.y)) return false;
     Vec2 dir = glm::normalize(pb - pa);
     float length = glm::length(pb - pa);
     std::vector<std::pair<float, int>> stops;
-    for (std::size_t j = 0; j < town.junctions.size(); ++j) {
-      Vec2 d = town.junctions[j].at - pa;
+    for (std::size_t j = 0; j < town_.junctions.size(); ++j) {
+      Vec2 d = town_.junctions[j].at - pa;
       float t = glm::dot(d, dir);
       if (t >= 0 && t <= length && glm::length(d - dir * t) < 0.01f)
         stops.emplace_back(t, static_cast<int>(j));
@@ -212,7 +241,45 @@ std::optional<DataFileError> loadTown(const std::filesystem::path& file, TownDat
       if (!streetBetween(stops[k].second, stops[k + 1].second)) return false;
     }
     return true;
-  };
+  }
+
+  Fault traffic(const json& list) {
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      std::string path = "/traffic/" + std::to_string(i) + "/loop";
+      TownTrafficLoop loop;
+      loop.cars = list[i].value("cars", loop.cars);
+      loop.lane = list[i].value("lane", loop.lane);
+      const json& names = list[i]["loop"];
+      for (std::size_t k = 0; k < names.size(); ++k) {
+        int index = 0;
+        if (auto e = junction(names[k], path + "/" + std::to_string(k), index)) return e;
+        loop.junctions.push_back(index);
+      }
+      for (std::size_t k = 0; k < loop.junctions.size(); ++k) {
+        int a = loop.junctions[k], b = loop.junctions[(k + 1) % loop.junctions.size()];
+        if (!legOnStreets(a, b))
+          return fault(file_, path + "/" + std::to_string(k), "the loop leaves the streets here");
+      }
+      town_.traffic.push_back(std::move(loop));
+    }
+    return std::nullopt;
+  }
+
+ private:
+  bool streetBetween(int a, int b) const {
+    for (const TownStreet& s : town_.streets) {
+      if ((s.from == a && s.to == b) || (s.from == b && s.to == a)) return true;
+    }
+    return false;
+  }
+
+  const std::filesystem::path& file_;
+  TownData& town_;
+  std::map<std::string, int> byName_;
+};
+
+// Blocks, landmarks, parked cars and walkers: read as they stand (the rules checked them).
+void readPlaces(const json& root, TownData& town) {
   auto areas = [&](const char* key, std::vector<TownArea>& list) {
     if (!root.contains(key)) return;
     for (const json& a : root[key])
@@ -224,27 +291,6 @@ std::optional<DataFileError> loadTown(const std::filesystem::path& file, TownDat
     for (const json& c : root["parkedCars"])
       town.parkedCars.push_back({toVec2(c["at"]), c.value("yaw", 0.0f)});
   }
-  if (root.contains("traffic")) {
-    const json& traffic = root["traffic"];
-    for (std::size_t i = 0; i < traffic.size(); ++i) {
-      std::string path = "/traffic/" + std::to_string(i) + "/loop";
-      TownTrafficLoop loop;
-      loop.cars = traffic[i].value("cars", loop.cars);
-      loop.lane = traffic[i].value("lane", loop.lane);
-      const json& names = traffic[i]["loop"];
-      for (std::size_t k = 0; k < names.size(); ++k) {
-        int index = 0;
-        if (auto e = junction(names[k], path + "/" + std::to_string(k), index)) return e;
-        loop.junctions.push_back(index);
-      }
-      for (std::size_t k = 0; k < loop.junctions.size(); ++k) {
-        int a = loop.junctions[k], b = loop.junctions[(k + 1) % loop.junctions.size()];
-        if (!legOnStreets(a, b))
-          return fault(file, path + "/" + std::to_string(k), "the loop leaves the streets here");
-      }
-      town.traffic.push_back(std::move(loop));
-    }
-  }
   if (root.contains("walkers")) {
     for (const json& w : root["walkers"]) {
       TownWalker walker{w["look"].get<std::string>(), {}};
@@ -253,29 +299,57 @@ std::optional<DataFileError> loadTown(const std::filesystem::path& file, TownDat
       town.walkers.push_back(std::move(walker));
     }
   }
-  for (const json& m : root["modes"]) {
-    TownMode mode;
-    mode.name = m["name"].get<std::string>();
-    mode.skyTop = toColor(m["skyTop"]);
-    mode.skyHorizon = toColor(m["skyHorizon"]);
-    mode.light = toColor(m["light"]);
-    mode.fog = toColor(m["fog"]);
-    mode.ground = toColor(m["ground"]);
-    mode.foliage = toColor(m["foliage"]);
-    mode.fogStart = m["fogStart"].get<float>();
-    mode.fogEnd = m["fogEnd"].get<float>();
-    mode.groundTexture = m.value("groundTexture", "");
-    mode.foliageTexture = m.value("foliageTexture", "");
-    town.modes.push_back(std::move(mode));
+}
+
+std::map<std::string, TownMaterial> readMaterials(const json& list) {
+  std::map<std::string, TownMaterial> out;
+  for (const auto& [name, m] : list.items()) {
+    TownMaterial material;
+    if (m.contains("color")) material.color = toColor(m["color"]);
+    material.texture = m.value("texture", "");
+    out[name] = material;
   }
-  if (root.contains("materials")) {
-    for (const auto& [name, m] : root["materials"].items()) {
-      TownMaterial material;
-      if (m.contains("color")) material.color = toColor(m["color"]);
-      material.texture = m.value("texture", "");
-      town.materials[name] = material;
-    }
+  return out;
+}
+
+TownMode readMode(const json& m) {
+  TownMode mode;
+  mode.name = m["name"].get<std::string>();
+  mode.skyTop = toColor(m["skyTop"]);
+  mode.skyHorizon = toColor(m["skyHorizon"]);
+  mode.light = toColor(m["light"]);
+  mode.fog = toColor(m["fog"]);
+  mode.ground = toColor(m["ground"]);
+  mode.foliage = toColor(m["foliage"]);
+  mode.fogStart = m["fogStart"].get<float>();
+  mode.fogEnd = m["fogEnd"].get<float>();
+  mode.groundTexture = m.value("groundTexture", "");
+  mode.foliageTexture = m.value("foliageTexture", "");
+  mode.plants = m.value("plants", mode.plants);
+  mode.flatRoofs = m.value("flatRoofs", mode.flatRoofs);
+  mode.rocks = m.value("rocks", mode.rocks);
+  mode.edgeTop = m.value("edgeTop", mode.edgeTop);
+  if (m.contains("materials")) mode.materials = readMaterials(m["materials"]);
+  return mode;
+}
+
+}  // namespace
+
+std::optional<DataFileError> loadTown(const std::filesystem::path& file, TownData& out) {
+  json root;
+  if (auto e = readJsonFile(file, townFileRules(), root)) return e;
+  TownData town;
+  if (auto e = readWorld(file, root, town)) return e;
+  StreetReader streets(file, town);
+  if (auto e = streets.junctions(root["junctions"])) return e;
+  if (auto e = streets.streets(root["streets"])) return e;
+  readPlaces(root, town);
+  if (root.contains("traffic")) {
+    if (auto e = streets.traffic(root["traffic"])) return e;
   }
+  for (const json& m : root["modes"])
+    town.modes.push_back(readMode(m));
+  if (root.contains("materials")) town.materials = readMaterials(root["materials"]);
   out = std::move(town);
   return std::nullopt;
 }

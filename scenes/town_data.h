@@ -56,7 +56,16 @@ struct TownWalker {
   std::vector<Vec2> loop;
 };
 
-// The dressing of one mission mode: sky, sun, fog and the two switchable materials.
+// A change to one of the town's built-in materials (scenes/town_props.cpp names them):
+// its colour, and the procedural detail map laid over it ("" or "plain" for none).
+struct TownMaterial {
+  std::optional<Color> color;
+  std::string texture;
+};
+
+// The dressing of one mission mode: sky, sun, fog and the two switchable materials, the
+// plants and roofs of the town, what stands on the boundary, and the mode's own colours
+// and detail maps of the built-in materials.
 struct TownMode {
   std::string name;
   Color skyTop, skyHorizon, light, fog, ground, foliage;
@@ -65,18 +74,18 @@ struct TownMode {
   // platform/render/procedural_texture.h; "plain" for none); empty keeps the town's
   // "materials" entry.
   std::string groundTexture, foliageTexture;
-};
-
-// A change to one of the town's built-in materials (scenes/town_props.cpp names them):
-// its colour, and the procedural detail map laid over it ("" or "plain" for none).
-struct TownMaterial {
-  std::optional<Color> color;
-  std::string texture;
+  std::string plants = "trees";   // along the streets and in the parks: "trees" or "cacti"
+  bool flatRoofs = false;         // houses with flat roofs and a parapet instead of gables
+  int rocks = 0;                  // rocks on the boundary's bank and in the parks, per 100 m
+  std::string edgeTop = "fence";  // on the boundary wall: "fence", "rail" (with lamps), "none"
+  std::map<std::string, TownMaterial> materials;  // by material name, over the town's
 };
 
 struct TownData {
   Vec2 worldMin{-140, -110}, worldMax{140, 300};
-  float wallHeight = 4;               // m, the wall closing the world
+  float wallHeight = 2;               // m, the retaining wall at the world's edge
+  float bankWidth = 14;               // m, the slope rising behind the wall
+  float bankLow = 4, bankHigh = 7;    // m, the range of the bank's crest height
   float outerGround = 900;            // m, side of the ground drawn beyond the wall (no collider)
   float recoverBelow = -3;            // m, a vehicle below this height is put back on a road
   float roadWidth = 12;               // m, kerb to kerb

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/render/mesh.h"
 #include "scenes/town_data.h"
 
 namespace ape {
@@ -40,9 +41,18 @@ inline std::string townTexture(const std::string& name) {
 // `name` is one of the materials addTownMaterials declares.
 bool isTownMaterial(const std::string& name);
 void buildTownRoads(const TownData& town, TownMeshBatch& batch, GameObject* root);
-void buildTownBlocks(const TownData& town, TownMeshBatch& batch, GameObject* root);
+// The parts a mode dresses take its look: its plants, roofs and boundary top.
+void buildTownBlocks(const TownData& town, const TownMode& mode, TownMeshBatch& batch,
+                     GameObject* root);
 void buildTownLandmarks(const TownData& town, TownMeshBatch& batch, GameObject* root);
-void buildTownProps(const TownData& town, TownMeshBatch& batch, GameObject* root);
-void buildTownEdge(const TownData& town, TownMeshBatch& batch, GameObject* root);
+void buildTownProps(const TownData& town, const TownMode& mode, TownMeshBatch& batch,
+                    GameObject* root);
+void buildTownEdge(const TownData& town, const TownMode& mode, TownMeshBatch& batch,
+                   GameObject* root);
+// A cactus of the desert's dressing: a column with one or two arms, about 3.2 m tall at
+// `size` 1, in one mesh with its base at the origin (shared by every cactus of the town).
+Mesh townCactus(bool twoArms);
+// A rock: a squashed low sphere, centred on the origin, about 1 m across.
+Mesh townRock();
 
 }  // namespace ape

@@ -1,5 +1,5 @@
-// Street furniture and the materials of the town: trees and lamps along the pavements,
-// parked cars.
+// Street furniture and the materials of the town: trees or cacti and lamps along the
+// pavements, parked cars.
 #include <cmath>
 #include <string>
 #include <string_view>
@@ -65,6 +65,8 @@ std::vector<MaterialEntry> materialTable(const TownMode& mode) {
       {"Car1", {0.15f, 0.3f, 0.68f, 1}},
       {"Car2", {0.88f, 0.88f, 0.86f, 1}},
       {"Tyre", {0.06f, 0.06f, 0.06f, 1}},
+      {"Cactus", {0.3f, 0.46f, 0.28f, 1}},
+      {"Rock", {0.55f, 0.5f, 0.44f, 1}},
   };
 }
 
@@ -89,6 +91,11 @@ void addTownMaterials(TownMeshBatch& batch, const TownData& town, const TownMode
       if (it->second.color && key != "Ground" && key != "Foliage") color = *it->second.color;
       texture = it->second.texture;
     }
+    // Then the mode's own colours and detail maps.
+    if (auto it = mode.materials.find(std::string(key)); it != mode.materials.end()) {
+      if (it->second.color && key != "Ground" && key != "Foliage") color = *it->second.color;
+      if (!it->second.texture.empty()) texture = it->second.texture;
+    }
     if (key == "Ground" && !mode.groundTexture.empty()) texture = mode.groundTexture;
     if (key == "Foliage" && !mode.foliageTexture.empty()) texture = mode.foliageTexture;
     // The ground lies under the streets, pavements and yards: it is drawn after them.
@@ -100,10 +107,51 @@ void addTownMaterials(TownMeshBatch& batch, const TownData& town, const TownMode
   }
 }
 
-void buildTownProps(const TownData& town, TownMeshBatch& batch, GameObject* root) {
+namespace {
+
+// `part` scaled and moved into `into`.
+void append(Mesh& into, const Mesh& part, const Vec3& scale, const Vec3& offset) {
+  auto base = static_cast<std::uint32_t>(into.vertices.size());
+  for (const Vec3& v : part.vertices)
+    into.vertices.push_back(v * scale + offset);
+  for (std::uint32_t i : part.indices)
+    into.indices.push_back(base + i);
+}
+
+}  // namespace
+
+Mesh townCactus(bool twoArms) {
+  MeshRef column = Mesh::cylinder(1.0f, 1.0f, 7);
+  MeshRef tip = Mesh::sphere(1.0f, 3, 7);
+  Mesh m;
+  append(m, *column, {0.3f, 3.0f, 0.3f}, {0, 1.5f, 0});
+  append(m, *tip, {0.3f, 0.3f, 0.3f}, {0, 3.0f, 0});
+  for (float side : twoArms ? std::vector<float>{1, -1} : std::vector<float>{1}) {
+    float y = side > 0 ? 1.3f : 1.7f;  // the arms branch at different heights
+    append(m, *column, {0.5f, 0.2f, 0.2f}, {side * 0.45f, y, 0});
+    append(m, *column, {0.2f, 1.1f, 0.2f}, {side * 0.7f, y + 0.45f, 0});
+    append(m, *tip, {0.2f, 0.2f, 0.2f}, {side * 0.7f, y + 1.0f, 0});
+  }
+  m.recalculateNormals();
+  return m;
+}
+
+Mesh townRock() {
+  Mesh m = *Mesh::sphere(0.5f, 3, 6);
+  for (Vec3& v : m.vertices)
+    v *= Vec3(1.0f, 0.6f, 0.8f);
+  m.recalculateNormals();
+  return m;
+}
+
+void buildTownProps(const TownData& town, const TownMode& mode, TownMeshBatch& batch,
+                    GameObject* root) {
   float hw = town.roadWidth * 0.5f;
   float outer = hw + town.pavement;
   MeshRef crown = Mesh::sphere(1.6f, 5, 8);
+  bool cacti = mode.plants == "cacti";
+  Mesh cactus[2] = {townCactus(false), townCactus(true)};
+  int planted = 0;
   // Trees near the outer edge of the pavements, lamps near the kerb, alternating sides.
   for (const TownStreet& s : town.streets) {
     Vec2 a = town.junctionAt(s.from), b = town.junctionAt(s.to);
@@ -113,8 +161,13 @@ void buildTownProps(const TownData& town, TownMeshBatch& batch, GameObject* root
     for (float t = outer + 8; t < length - outer - 6; t += 22) {
       for (float side : {1.0f, -1.0f}) {
         Vec2 p = a + d * t + n * (side * (outer - 0.8f));
-        batch.box("Trunk", {p.x, k + 1.2f, p.y}, {0.3f, 2.4f, 0.3f});
-        batch.shape("Foliage", *crown, {p.x, k + 3.6f, p.y});
+        if (cacti) {
+          batch.shape("Cactus", cactus[planted % 2], {p.x, k, p.y}, 37.0f * planted);
+        } else {
+          batch.box("Trunk", {p.x, k + 1.2f, p.y}, {0.3f, 2.4f, 0.3f});
+          batch.shape("Foliage", *crown, {p.x, k + 3.6f, p.y});
+        }
+        ++planted;
         townSolid(root, "Tree", {p.x, k + 1.2f, p.y}, {0.4f, 2.4f, 0.4f});
       }
     }

@@ -1,5 +1,5 @@
 // The road network: asphalt, centre dashes, edge lines and zebra crossings, kerbs and
-// pavements with their colliders; the ground and the wall closing the world.
+// pavements with their colliders.
 #include <algorithm>
 #include <cmath>
 
@@ -137,41 +137,6 @@ void buildTownRoads(const TownData& town, TownMeshBatch& batch, GameObject* root
       f.n = dir;
       pavement(town, batch, root, f, outer - hw, outer + hw, 1.0f);
     }
-  }
-}
-
-void buildTownEdge(const TownData& town, TownMeshBatch& batch, GameObject* root) {
-  Vec2 lo = town.worldMin, hi = town.worldMax;
-  Vec2 size = hi - lo, mid = (lo + hi) * 0.5f;
-  float h = town.wallHeight;
-  const float t = 1.0f;
-  struct Side {
-    Vec3 center, size;
-  };
-  const Side walls[] = {
-      {{mid.x, h * 0.5f, lo.y - t * 0.5f}, {size.x + 2 * t, h, t}},
-      {{mid.x, h * 0.5f, hi.y + t * 0.5f}, {size.x + 2 * t, h, t}},
-      {{lo.x - t * 0.5f, h * 0.5f, mid.y}, {t, h, size.y}},
-      {{hi.x + t * 0.5f, h * 0.5f, mid.y}, {t, h, size.y}},
-  };
-  for (const Side& w : walls) {
-    batch.box("EdgeWall", w.center, w.size);
-    batch.box("EdgeCap", w.center + Vec3(0, h * 0.5f + 0.15f, 0), w.size + Vec3(0.3f, 0.3f, 0.3f));
-    townSolid(root, "WorldEdge", w.center, w.size);
-  }
-  // Hills beyond the wall, so the horizon is land rather than a cut edge.
-  TownRandom random(7);
-  float ring = std::max(size.x, size.y) * 0.5f + 60.0f;
-  MeshRef hill = Mesh::cone(1.0f, 1.0f, 10);
-  for (int i = 0; i < 28; ++i) {
-    float a = static_cast<float>(i) / 28.0f * 6.2831853f;
-    float r = ring + random.range(0, 90);
-    float radius = random.range(35, 70), height = random.range(14, 34);
-    Mesh scaled = *hill;
-    for (Vec3& v : scaled.vertices)
-      v *= Vec3(radius, height, radius);
-    scaled.recalculateNormals();
-    batch.shape("Hills", scaled, {mid.x + std::cos(a) * r, -0.5f, mid.y + std::sin(a) * r});
   }
 }
 

@@ -159,7 +159,7 @@ TEST(DataCheckTest, EveryFileTheGameReadsIsChecked) {
   };
   std::string mesh;
   {
-    std::ifstream in(fs::path(APETRUCK_DATA_DIR) / "navmesh" / "navmesh-e5cfeec45569ec61.bin",
+    std::ifstream in(fs::path(APETRUCK_DATA_DIR) / "navmesh" / "navmesh-db3571f7e605d061.bin",
                      std::ios::binary);
     std::stringstream bytes;
     bytes << in.rdbuf();
@@ -174,9 +174,9 @@ TEST(DataCheckTest, EveryFileTheGameReadsIsChecked) {
                 "{\"length\": ", "characters_traffic.json: is not valid"},
            Case{"characters_traffic.json", "{\"speed\": 500}",
                 "characters_traffic.json: /speed: must be between"},
-           Case{"navmesh/navmesh-e5cfeec45569ec61.bin", edited, "does not match its digest"},
-           Case{"navmesh/navmesh-e5cfeec45569ec61.bin", "NAV1", "too short"},
-           Case{"navmesh/navmesh-0000000000000001.bin", mesh, "is not named navmesh-e5cf"},
+           Case{"navmesh/navmesh-db3571f7e605d061.bin", edited, "does not match its digest"},
+           Case{"navmesh/navmesh-db3571f7e605d061.bin", "NAV1", "too short"},
+           Case{"navmesh/navmesh-0000000000000001.bin", mesh, "is not named navmesh-db35"},
            Case{"fonts/DejaVuSans.ttf", "not a font", "is not a usable TrueType font"},
            Case{"fonts/Quicksand-Bold.ttf", "not a font", "is not a usable TrueType font"},
            Case{"ui/icons.json",
@@ -210,7 +210,7 @@ TEST(DataCheckTest, AContentFileThatIsNotAFileIsAFault) {
            Case{"menu.json", pipe, "menu.json: is a pipe"},
            Case{"levels/1_3.json", pipe, "1_3.json: is a pipe"},
            Case{"sounds/click.wav", zero, "click.wav is a device"},
-           Case{"navmesh/navmesh-e5cfeec45569ec61.bin", pipe, "is a pipe"},
+           Case{"navmesh/navmesh-db3571f7e605d061.bin", pipe, "is a pipe"},
            Case{"fonts/DejaVuSans.ttf", pipe, "DejaVuSans.ttf: is not a usable"},
        }) {
     SCOPED_TRACE(c.file);

@@ -208,24 +208,24 @@ TEST_F(GamePlayTest, GatesHoldTheCameraWhileTheTruckPassesThem) {
   load(1, 3);
   VehicleCamera& cam = *findObjectOfType<VehicleCamera>();
   struct Case {
-    float gateZ;
+    float gateX;  // the level's gates face +X on the street along z = 80
     int followCounter;
     const char* what;
   };
-  for (Case c : {Case{40, 0, "paint gate before the paint ring"},
-                 Case{160, 1, "wash gate after the paint ring"}}) {
+  for (Case c : {Case{-55, 0, "paint gate before the paint ring"},
+                 Case{25, 1, "wash gate after the paint ring"}}) {
     player().followCounter = c.followCounter;
-    place({0, 0, c.gateZ});
+    place({c.gateX, 0, 80});
     world.frames(3);
     EXPECT_TRUE(cam.isAnimate) << c.what << ": the camera holds";
-    place({0, 0, c.gateZ + 10});
+    place({c.gateX + 10, 0, 80});
     world.frames(3);
     EXPECT_FALSE(cam.isAnimate) << c.what << ": released past the gate";
-    place({0, 0, c.gateZ - 20});
+    place({c.gateX - 20, 0, 80});
     world.frames(3);
   }
   player().followCounter = 0;
-  place({0, 0, 160});  // the wash gate before the paint ring does not hold
+  place({25, 0, 80});  // the wash gate before the paint ring does not hold
   world.frames(3);
   EXPECT_FALSE(cam.isAnimate);
 }
