@@ -102,7 +102,20 @@ struct GLUiPass::Impl {
   UiAtlas::Place bodyPlace, displayPlace, iconPlace;
   float iconSheetW = 1, iconSheetH = 1;
   std::set<std::string, std::less<>> unknownIcons;  // warned about once each
+  // The frame's triangles in drawing order. Sampled ones (glyphs, icons) wait in `sampled`
+  // while the shapes that follow them do not overlap them, so a screen of buttons with
+  // labels and icons is two runs, not two for every button; a shape that does overlap one
+  // lets them go first, so what is drawn on top stays on top.
   std::vector<Vertex> vertices;
+  struct Box {
+    Vec2 lo, hi;
+    bool overlaps(const Box& o) const {
+      return lo.x <= o.hi.x && o.lo.x <= hi.x && lo.y <= o.hi.y && o.lo.y <= hi.y;
+    }
+  };
+  std::vector<Vertex> sampled;
+  std::vector<Box> sampledBoxes;
+  std::vector<Vertex> scratch;     // one shape's vertices on their way in
   std::vector<ShapeVertex> shape;  // scratch for one rounded panel or shadow
   Zoom zoom;
   float pixel = 1;      // canvas units per window pixel
@@ -175,26 +188,65 @@ struct GLUiPass::Impl {
     return {z.x, z.y, uv.x, uv.y, col.r, col.g, col.b, col.a, mode};
   }
 
+  static Box boxOf(const Vertex* v, std::size_t n) {
+    Box b{{v[0].x, v[0].y}, {v[0].x, v[0].y}};
+    for (std::size_t i = 1; i < n; ++i) {
+      b.lo = {std::min(b.lo.x, v[i].x), std::min(b.lo.y, v[i].y)};
+      b.hi = {std::max(b.hi.x, v[i].x), std::max(b.hi.y, v[i].y)};
+    }
+    return b;
+  }
+
+  void flushSampled() {
+    vertices.insert(vertices.end(), sampled.begin(), sampled.end());
+    sampled.clear();
+    sampledBoxes.clear();
+  }
+
+  void addSolid(const Vertex* v, std::size_t n) {
+    if (n == 0) return;
+    Box b = boxOf(v, n);
+    for (const Box& s : sampledBoxes) {
+      if (s.overlaps(b)) {
+        flushSampled();
+        break;
+      }
+    }
+    vertices.insert(vertices.end(), v, v + n);
+  }
+
+  void addSampled(const Vertex* v, std::size_t n) {
+    sampledBoxes.push_back(boxOf(v, n));
+    sampled.insert(sampled.end(), v, v + n);
+  }
+
   void quad(Vec2 a, Vec2 b, Vec2 c, Vec2 d, Vec2 uvA, Vec2 uvC, const Color& col, float mode) {
     Vertex va = vertex(a, {uvA.x, uvC.y}, col, mode);
     Vertex vb = vertex(b, {uvC.x, uvC.y}, col, mode);
     Vertex vc = vertex(c, {uvC.x, uvA.y}, col, mode);
     Vertex vd = vertex(d, {uvA.x, uvA.y}, col, mode);
-    vertices.insert(vertices.end(), {va, vb, vc, va, vc, vd});
+    const Vertex six[6] = {va, vb, vc, va, vc, vd};
+    if (mode > 0.5f) {
+      addSampled(six, 6);
+    } else {
+      addSolid(six, 6);
+    }
   }
 
   void triangle(Vec2 a, Vec2 b, Vec2 c, const Color& col) {
-    vertices.push_back(vertex(a, {0, 0}, col, 0));
-    vertices.push_back(vertex(b, {0, 0}, col, 0));
-    vertices.push_back(vertex(c, {0, 0}, col, 0));
+    const Vertex three[3] = {vertex(a, {0, 0}, col, 0), vertex(b, {0, 0}, col, 0),
+                             vertex(c, {0, 0}, col, 0)};
+    addSolid(three, 3);
   }
 
   // The scratch shape, placed like the image and shifted by `shift` canvas units.
   void emitShape(Vec2 pivot, Vec2 scale, float angle, const Color& col, Vec2 shift) {
+    scratch.clear();
     for (const ShapeVertex& v : shape) {
       Color c{col.r, col.g, col.b, col.a * v.alpha};
-      vertices.push_back(vertex(place(v.p, pivot, scale, angle) + shift, {0, 0}, c, 0));
+      scratch.push_back(vertex(place(v.p, pivot, scale, angle) + shift, {0, 0}, c, 0));
     }
+    addSolid(scratch.data(), scratch.size());
   }
 
   // The icon a sprite names ("icon:NAME"), or nullptr: any other sprite, or an unknown icon
@@ -399,6 +451,8 @@ void GLUiPass::draw(int width, int height, const std::string& overlay) {
   Canvas::setScreenSize(width, height);
   Impl& p = *impl_;
   p.vertices.clear();
+  p.sampled.clear();
+  p.sampledBoxes.clear();
   p.pixel = 1.0f / std::max(Canvas::scaleFactor(), 1e-6f);
   Runtime& runtime = Runtime::current();
   // Press animations move on real time, once a frame however often the frame is drawn.
@@ -426,7 +480,9 @@ void GLUiPass::draw(int width, int height, const std::string& overlay) {
     t.alignment = Text::Align::Left;
     p.text({box.x + 12, box.y, box.width - 24, box.height}, t);
   }
+  p.flushSampled();
   quads_ = static_cast<int>(p.vertices.size() / 6);
+  drawCalls_ = 0;
   if (p.vertices.empty()) return;
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
@@ -443,7 +499,7 @@ void GLUiPass::draw(int width, int height, const std::string& overlay) {
   glBindBuffer(GL_ARRAY_BUFFER, p.vbo);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(p.vertices.size() * sizeof(Vertex)),
                p.vertices.data(), GL_STREAM_DRAW);
-  // Runs of shapes and of glyphs, each with its program, in the order they were laid out.
+  // Runs of shapes and of sampled coverage, each with its program, in drawing order.
   bool text = false;
   std::size_t start = 0;
   for (std::size_t i = 0; i <= p.vertices.size(); ++i) {
@@ -454,6 +510,7 @@ void GLUiPass::draw(int width, int height, const std::string& overlay) {
     }
     glUseProgram(text ? p.glyphs : p.solid);
     glDrawArrays(GL_TRIANGLES, static_cast<GLint>(start), static_cast<GLsizei>(i - start));
+    ++drawCalls_;
     start = i;
     text = glyph;
   }

@@ -3,7 +3,8 @@
 // fill, rotation, scale, rounded corners, a soft drop shadow, or an "icon:NAME" sprite tinted
 // by the colour; a held button darkens and eases to its pressed scale), texts in the body or
 // the display face, and the fade from black after a scene loads (UiTransition). Glyphs and
-// icons share one texture; the draw calls are one per run of shapes or of sampled coverage.
+// icons share one texture and program; a run of them waits while the shapes after it do not
+// overlap it, so a screen of labelled buttons takes a couple of draw calls.
 
 #include <memory>
 #include <string>
@@ -21,11 +22,14 @@ class GLUiPass {
   // top left corner above everything (the frame-time read-out).
   void draw(int width, int height, const std::string& overlay);
   int quadsDrawn() const { return quads_; }
+  // Draw calls of the last draw: one per run of shapes or of glyphs and icons.
+  int drawCalls() const { return drawCalls_; }
 
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
   int quads_ = 0;
+  int drawCalls_ = 0;
 };
 
 }  // namespace ape

@@ -12,6 +12,7 @@
 #include "platform/core/scenes.h"
 #include "platform/core/time.h"
 #include "platform/render/gl_renderer.h"
+#include "platform/render/gl_ui_pass.h"
 #include "platform/render/window.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
@@ -207,6 +208,37 @@ TEST_F(UiPassTest, AnIconDrawsItsShapeTintedAndOtherSpritesStayPlainRectangles) 
     EXPECT_GT(at(rgb, p)[2], 200) << "plain rectangles to their corners";
   ASSERT_EQ(warnings.size(), 1u) << "one warning however often it is drawn";
   EXPECT_NE(warnings[0].find("no_such_icon"), std::string::npos);
+}
+
+TEST_F(UiPassTest, LabelsAndIconsOfSideBySideButtonsShareADrawCallAndWhatCoversThemStays) {
+  // Eight tiles, each with an icon and a label: one run of shapes, one of icons and glyphs.
+  for (int i = 0; i < 8; ++i) {
+    Image& tile = panel({180, 180}, Color{0, 0, 1, 1}, {-800.0f + 220.0f * i, 200});
+    tile.cornerRadius = 30;
+    tile.shadow = 10;
+    panel({100, 100}, Color::white(), {0, 20}, &tile.gameObject()).sprite = "icon:pause";
+    GameObject* label = GameObject::create("Label", &tile.gameObject());
+    label->addComponent<RectTransform>(Vec2{180, 40}).transform().setLocalPosition({0, -60, 0});
+    Text& t = label->addComponent<Text>();
+    t.text = "Go";
+    t.fontSize = 36;
+  }
+  GLUiPass pass;
+  Canvas::setScreenSize(kW, kH);
+  pass.draw(kW, kH, "");
+  EXPECT_EQ(pass.drawCalls(), 2);
+  auto rgb = window->readPixels();
+  EXPECT_EQ(at(rgb, {-800 - 22, 220})[0], 255) << "an icon's bar over its tile";
+  EXPECT_EQ(at(rgb, {-800 - 22, 220})[2], 255);
+  EXPECT_EQ(at(rgb, {-800, 220}), (Rgb{0, 0, 255})) << "the tile between the bars";
+
+  // A panel over the first icon is drawn after it, so it hides it: a third run.
+  panel({200, 200}, Color::red(), {-800, 200});
+  pass.draw(kW, kH, "");
+  EXPECT_EQ(pass.drawCalls(), 3);
+  rgb = window->readPixels();
+  EXPECT_EQ(at(rgb, {-800 - 22, 220}), (Rgb{255, 0, 0}));
+  EXPECT_EQ(at(rgb, {-800 + 220 - 22, 220}), (Rgb{255, 255, 255})) << "the next icon still shows";
 }
 
 TEST_F(UiPassTest, TheDisplayFaceDrawsOtherGlyphsThanTheBodyFace) {
