@@ -11,6 +11,7 @@
 #include "platform/anim/animator.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/core/log.h"
+#include "platform/core/runtime.h"
 #include "platform/core/time.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/collision.h"
@@ -122,9 +123,16 @@ void PlayerController::Update() {
 
 void PlayerController::turnPointer() {
   if (!target) {
-    GameObject* next = GameObject::findWithTag("TargetTask");
-    if (next == nullptr) next = GameObject::findWithTag("FinalDestination");
-    target = next;
+    // Searched again only once objects were made, destroyed, retagged or (de)activated.
+    std::uint64_t stamp = gameObject().runtime().tagSearchStamp();
+    if (!searched_ || stamp != searchedAt_) {
+      GameObject* next = GameObject::findWithTag("TargetTask");
+      if (next == nullptr) next = GameObject::findWithTag("FinalDestination");
+      searchedTarget_ = next;
+      searchedAt_ = stamp;
+      searched_ = true;
+    }
+    if (searchedTarget_) target = searchedTarget_;
   }
   // The pointer turns itself toward `target` (ArrowPointer), after the camera has moved.
 }

@@ -9,6 +9,7 @@
 // "YellowRing_Lifter", "YellowRing_Oil", "PaintGate", "WashGate", "FinalDestination",
 // "Circle", "GreenPointer", "Star", "Hurdles", "TargetTask", "Sounds".
 
+#include <cstdint>
 #include <string>
 
 #include "platform/core/game_object.h"
@@ -89,6 +90,12 @@ class PlayerController : public PlayerVehicle {
   void crash();
   void turnPointer();
   Routine ActiveOtherCollider(std::string tag, Ref<GameObject> otherCollider);
+
+  // The last answer of turnPointer's tag search and the runtime's tag-search stamp it was
+  // found at: until the stamp moves, the same search would give the same answer.
+  Ref<GameObject> searchedTarget_;
+  std::uint64_t searchedAt_ = 0;
+  bool searched_ = false;
 };
 
 }  // namespace ape

@@ -18,6 +18,17 @@ Animator::Animator(const Animator& other)
 void Animator::ensureParameters() {
   if (!controller) return;
   const auto& params = controller->parameters();
+  if (resolvedFor_ != controller || resolvedTransitions_ != controller->transitions().size() ||
+      resolvedParameters_ != params.size()) {
+    resolvedFor_ = controller;
+    resolvedTransitions_ = controller->transitions().size();
+    resolvedParameters_ = params.size();
+    conditionParams_.clear();
+    for (const AnimatorTransition& t : controller->transitions()) {
+      for (const AnimatorCondition& c : t.conditions)
+        conditionParams_.push_back(controller->findParameter(c.parameter));
+    }
+  }
   if (values_.size() == params.size()) return;
   values_.resize(params.size());
   for (std::size_t i = 0; i < params.size(); ++i)
@@ -87,10 +98,12 @@ void Animator::start(int state, float duration) {
   time_ = 0;
 }
 
-bool Animator::conditionsHold(const AnimatorTransition& t) {
+bool Animator::conditionsHold(const AnimatorTransition& t, std::size_t firstCondition) {
   const auto& params = controller->parameters();
-  for (const AnimatorCondition& c : t.conditions) {
-    int i = controller->findParameter(c.parameter);
+  const int* index = conditionParams_.data() + firstCondition;
+  for (std::size_t k = 0; k < t.conditions.size(); ++k) {
+    const AnimatorCondition& c = t.conditions[k];
+    int i = index[k];
     if (i < 0) return false;
     bool v = values_[static_cast<std::size_t>(i)];
     if ((c.mode == AnimatorCondition::Mode::If) != v) return false;
@@ -101,8 +114,8 @@ bool Animator::conditionsHold(const AnimatorTransition& t) {
     if (time_ * std::abs(s.speed) < t.exitTime * length) return false;
   }
   // The transition fires: it uses up the triggers it asked for.
-  for (const AnimatorCondition& c : t.conditions) {
-    int i = controller->findParameter(c.parameter);
+  for (std::size_t k = 0; k < t.conditions.size(); ++k) {
+    int i = index[k];
     if (params[static_cast<std::size_t>(i)].kind == AnimatorParameter::Kind::Trigger) {
       values_[static_cast<std::size_t>(i)] = false;
     }
@@ -147,12 +160,15 @@ void Animator::advance(float dt) {
   if (previous_ < 0 && dt > 0) {
     for (int pass = 0; pass < 2; ++pass) {
       bool fired = false;
+      std::size_t firstCondition = 0;
       for (const AnimatorTransition& t : controller->transitions()) {
+        std::size_t at = firstCondition;
+        firstCondition += t.conditions.size();
         bool any = t.from == AnimatorTransition::kAnyState;
         if ((pass == 0) != any) continue;
         if (!any && t.from != current_) continue;
         if (any && t.to == current_) continue;
-        if (!conditionsHold(t)) continue;
+        if (!conditionsHold(t, at)) continue;
         start(t.to, t.duration);
         fired = true;
         break;
@@ -181,9 +197,12 @@ void Animator::advance(float dt) {
     transform().translate(rootVelocity * dt * cur.speed);
   }
   poseStale_ = true;
-  if (posed_ && posed_ != target) posed_->forgetSource(this);
-  posed_ = skeleton ? target : Ref<SkinnedMeshRenderer>();
-  if (posed_) posed_->bonesChangedIn(this);
+  // Ref assignment costs a reference count and a look-up, so it is done only on a change.
+  SkinnedMeshRenderer* posed = posed_.get();
+  if (posed != nullptr && posed_ != target) posed->forgetSource(this);
+  SkinnedMeshRenderer* wanted = skeleton ? target.get() : nullptr;
+  if (posed != wanted) posed_ = wanted;
+  if (wanted != nullptr) wanted->bonesChangedIn(this);
 }
 
 // The pose is built in place in pose_ (and the faded-from one in from_), so a frame

@@ -74,7 +74,8 @@ class Animator : public Behaviour, public BoneSource {
   void buildPose();
 
   int parameterIndex(std::string_view name, AnimatorParameter::Kind kind) const;
-  bool conditionsHold(const AnimatorTransition& t);
+  // `firstCondition`: where the transition's conditions start in conditionParams_.
+  bool conditionsHold(const AnimatorTransition& t, std::size_t firstCondition);
   void start(int state, float duration);
   void ensureParameters();
   // The skeleton's rest pose (no bones without a skeleton), written over `pose`.
@@ -83,6 +84,11 @@ class Animator : public Behaviour, public BoneSource {
   static void blendInto(const Pose& from, Pose& to, float weight);
 
   std::vector<bool> values_;
+  // The parameter index of every transition's conditions, in order (-1: unknown name),
+  // looked up once per controller instead of by name every frame.
+  std::vector<int> conditionParams_;
+  AnimatorControllerRef resolvedFor_;  // held, so a new controller never shares its address
+  std::size_t resolvedTransitions_ = 0, resolvedParameters_ = 0;
   int current_ = -1;
   int previous_ = -1;
   float time_ = 0, previousTime_ = 0;

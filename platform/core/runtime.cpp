@@ -271,6 +271,7 @@ constexpr std::string_view kUntagged = "Untagged";
 }  // namespace
 
 void Runtime::indexTag(GameObject& object) {
+  ++tagSearchStamp_;
   if (object.tag_ == kUntagged || object.order_ == 0) return;
   std::vector<GameObject*>& list = tagged_[object.tag_];
   auto at = std::upper_bound(list.begin(), list.end(), object.order_,
@@ -279,6 +280,7 @@ void Runtime::indexTag(GameObject& object) {
 }
 
 void Runtime::unindexTag(GameObject& object) {
+  ++tagSearchStamp_;
   if (object.tag_ == kUntagged) return;
   auto it = tagged_.find(object.tag_);
   if (it == tagged_.end()) return;
@@ -340,6 +342,7 @@ void Runtime::disable(Behaviour& b) {
 
 void Runtime::activityChanged(GameObject& /*root*/, const std::vector<bool>& before,
                               const std::vector<GameObject*>& subtree) {
+  ++tagSearchStamp_;
   for (std::size_t i = 0; i < subtree.size(); ++i) {
     GameObject* o = subtree[i];
     if (o->destroyed_) continue;

@@ -152,6 +152,9 @@ class Runtime {
   std::size_t objectCount() const { return objectOrder_.size(); }
   // Objects alive with this tag (not "Untagged"), in creation order.
   const std::vector<GameObject*>& taggedObjects(std::string_view tag) const;
+  // Grows whenever the answer of a tag search could change (an object made, destroyed or
+  // retagged, or a change of activity), so a caller may keep an answer while it stands.
+  std::uint64_t tagSearchStamp() const { return tagSearchStamp_; }
   // Pending delayed calls and running step routines (for tests and diagnostics).
   std::size_t invokeCount() const;
   std::size_t routineCount() const;
@@ -258,6 +261,7 @@ class Runtime {
   // Tagged objects by tag, each list in creation order, so that tag searches do not walk
   // the whole scene; "Untagged" is not kept.
   std::map<std::string, std::vector<GameObject*>, std::less<>> tagged_;
+  std::uint64_t tagSearchStamp_ = 0;
   std::uint64_t objectSeq_ = 0;
   void indexTag(GameObject& object);
   void unindexTag(GameObject& object);

@@ -142,6 +142,17 @@ void Transform::computeWorld() const {
     chainStamp_ = stamp_;
   }
   worldStale_ = false;
+  inverseStale_ = true;
+}
+
+const Mat4& Transform::worldInverse() const {
+  refreshWorld();
+  if (inverseStale_ || !worldInverse_) {
+    if (!worldInverse_) worldInverse_ = std::make_unique<Mat4>();
+    *worldInverse_ = glm::inverse(worldMatrix_);
+    inverseStale_ = false;
+  }
+  return *worldInverse_;
 }
 
 Vec3 Transform::position() const {
@@ -192,7 +203,7 @@ Mat4 Transform::localToWorldMatrix() const {
 }
 
 Mat4 Transform::worldToLocalMatrix() const {
-  return glm::inverse(localToWorldMatrix());
+  return worldInverse();
 }
 
 Vec3 Transform::transformPoint(const Vec3& local) const {
@@ -200,7 +211,7 @@ Vec3 Transform::transformPoint(const Vec3& local) const {
 }
 
 Vec3 Transform::inverseTransformPoint(const Vec3& world) const {
-  return Vec3(worldToLocalMatrix() * Vec4(world, 1.0f));
+  return Vec3(worldInverse() * Vec4(world, 1.0f));
 }
 
 Vec3 Transform::transformDirection(const Vec3& local) const {

@@ -4,6 +4,7 @@
 // kept until this transform or an ancestor changes.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -102,6 +103,9 @@ class Transform : public Component {
     if (worldStale_) computeWorld();
   }
   void computeWorld() const;
+  // The inverse of the world matrix, worked out once per change of the world pose: children
+  // placed in world space (walkers, a camera's parts) would otherwise invert it each time.
+  const Mat4& worldInverse() const;
 
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
@@ -116,6 +120,9 @@ class Transform : public Component {
   mutable Vec3 worldScale_{1.0f};
   mutable std::uint64_t chainStamp_ = 0;  // the sum of stamp_ up the chain
   mutable bool worldStale_ = true;
+  // Made on the first inverse asked for, so transforms nobody inverts carry only a pointer.
+  mutable std::unique_ptr<Mat4> worldInverse_;
+  mutable bool inverseStale_ = true;
   std::uint32_t moveWatchers_ = 0;
   bool moveReported_ = false;
 };

@@ -80,6 +80,27 @@ struct GamePlayTest : GamePlayFixture {
 
 // --- the soldier level, start to finish ----------------------------------------------
 
+// The pointer's search for a task is kept between frames while nothing changed; a marker
+// shown again, or the destination once the markers are gone, is found the next frame.
+TEST_F(GamePlayTest, ThePointerFindsATaskMarkerShownAgain) {
+  load(1, 1);
+  GameObject* marker = GameObject::findWithTag("TargetTask");
+  ASSERT_NE(marker, nullptr);
+  marker->setActive(false);
+  ASSERT_EQ(GameObject::findWithTag("TargetTask"), nullptr);
+  player().target = nullptr;
+  world.frames(2);
+  EXPECT_EQ(player().target.get(), GameObject::findWithTag("FinalDestination"))
+      << "no marker: the destination, or nothing";
+  player().target = nullptr;
+  marker->setActive(true);
+  world.frame();
+  EXPECT_EQ(player().target.get(), marker);
+  player().target = nullptr;
+  world.frames(2);
+  EXPECT_EQ(player().target.get(), marker) << "the same answer again while nothing changed";
+}
+
 TEST_F(GamePlayTest, SoldierLevelFromPaintRingToLevelComplete) {
   load(1, 1);
   EXPECT_EQ(ui().gameTotalTask_txt->text, "Park inside the yellow ring until the bar is full");

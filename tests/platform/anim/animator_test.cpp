@@ -160,6 +160,32 @@ TEST(AnimatorTest, UnknownParametersAreIgnored) {
   EXPECT_EQ(f.animator->currentState(), "Idle");
 }
 
+// The conditions' parameters are looked up once per controller: a controller given
+// later, with its parameters in another order and a condition on a name it lacks, is read
+// by its own names.
+TEST(AnimatorTest, AControllerGivenLaterIsReadByItsOwnNames) {
+  using C = AnimatorCondition;
+  Fixture f(triggerMachine());
+  f.world.frames(2);
+  auto other = std::make_shared<AnimatorController>();
+  int idle = other->addState("Idle", clip("idle", 0));
+  int jump = other->addState("Jump", clip("jump", 80));
+  int wave = other->addState("Wave", clip("wave", 40));
+  other->addBool("Run");
+  other->addTrigger("Wave");
+  other->addTransition(idle, wave, {{"Missing", C::Mode::If}}, 0.0f);
+  other->addTransition(idle, jump, {{"Run", C::Mode::If}}, 0.0f);
+  f.animator->controller = other;
+  f.world.frames(2);
+  EXPECT_EQ(f.animator->currentState(), "Idle");
+  f.animator->setTrigger("Wave");  // no transition of this controller takes it
+  f.world.frames(2);
+  EXPECT_EQ(f.animator->currentState(), "Idle");
+  f.animator->setBool("Run", true);
+  f.world.frames(2);
+  EXPECT_EQ(f.animator->currentState(), "Jump");
+}
+
 TEST(CharacterAnimationTest, StatesFromCodeAndFromParameters) {
   CharacterClips clips{clip("idle", 0), clip("walk", 10),  clip("run", 20),
                        nullptr,         clip("alarm", 30), clip("call", 40)};

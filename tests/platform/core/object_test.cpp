@@ -2,6 +2,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
+#include <vector>
+
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/ref.h"
@@ -295,6 +299,44 @@ TEST(FindTest, TagSearchFollowsRetagsClonesAndDestroys) {
   copy->setTag("Untagged");
   EXPECT_EQ(GameObject::findWithTag("Untagged"), copy);
   EXPECT_EQ(GameObject::findWithTag("Ring"), nullptr);
+}
+
+// Callers keep a tag search's answer while the stamp stands, so every change that can
+// change an answer must move it, and reads must not.
+TEST(FindTest, TagSearchStampMovesWithEveryChangeThatCanChangeAnAnswer) {
+  Runtime rt;
+  GameObject* parent = GameObject::create("parent");
+  GameObject* ring = GameObject::create("ring");
+  ring->setTag("Ring");
+  GameObject* copy = nullptr;
+  struct Step {
+    const char* what;
+    std::function<void()> apply;
+  };
+  const std::vector<Step> steps = {
+      {"made", [&] { GameObject::create("new"); }},
+      {"retagged", [&] { ring->setTag("Done"); }},
+      {"deactivated", [&] { ring->setActive(false); }},
+      {"activated", [&] { ring->setActive(true); }},
+      {"re-parented", [&] { ring->transform().setParent(&parent->transform()); }},
+      {"parent deactivated", [&] { parent->setActive(false); }},
+      {"cloned", [&] { copy = instantiate(*ring); }},
+      {"destroyed at the frame's end",
+       [&] {
+         destroy(copy);
+         rt.frame(0.02f);
+       }},
+  };
+  for (const Step& step : steps) {
+    std::uint64_t before = rt.tagSearchStamp();
+    step.apply();
+    EXPECT_NE(rt.tagSearchStamp(), before) << step.what;
+  }
+  std::uint64_t before = rt.tagSearchStamp();
+  (void)GameObject::findWithTag("Done");
+  ring->transform().setPosition({1, 2, 3});
+  rt.frame(0.02f);
+  EXPECT_EQ(rt.tagSearchStamp(), before) << "searches, moves and quiet frames leave it";
 }
 
 TEST(HierarchyTest, LastSiblingMovesToTheEndKeepingTheOthersInOrder) {

@@ -107,6 +107,22 @@ TEST(TransformWorldTest, KeptValuesMatchAFreshChainWalkAfterEveryChange) {
        [&] {
          clones.front()->transform().child(0)->setLocalPosition({9, 0, 0});
        }},
+      // A parent's inverse is kept between world-space placements of its children; each
+      // of these moves the chain above a child placed in world space just before.
+      {"c placed in world space, then its parent's parent moves",
+       [&] {
+         c->transform().setParent(&b->transform(), false);
+         c->transform().setPosition({1, 2, 3});
+         a->transform().setPosition({-6, 0, 2});
+         c->transform().setPosition({1, 2, 3});
+         EXPECT_LT(glm::length(c->transform().position() - Vec3(1, 2, 3)), 1e-4f);
+       }},
+      {"c placed again after its parent turns",
+       [&] {
+         b->transform().setLocalRotation(math::fromEuler(0, -70, 20));
+         c->transform().setPosition({1, 2, 3});
+         EXPECT_LT(glm::length(c->transform().position() - Vec3(1, 2, 3)), 1e-4f);
+       }},
   };
 
   bool leafFirst = false;
