@@ -12,6 +12,7 @@
 #include "platform/audio/alsa_messages.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/audio/audio_source.h"
+#include "platform/audio/audio_stream_reader.h"
 #include "platform/core/game_object.h"
 #include "platform/core/live_list.h"
 #include "platform/core/log.h"
@@ -36,12 +37,21 @@ std::size_t silentFrames(const AudioClip& clip) {
   return static_cast<std::size_t>(std::max(1.0f, clip.duration * kSilentRate));
 }
 
-// How long a clip plays at pitch 1, exactly as long as the buffer OpenAL is given.
+// How long a clip plays at pitch 1, exactly as long as the samples OpenAL is given.
 double lengthOf(const AudioClip& clip) {
-  if (clip.samples.empty()) return static_cast<double>(silentFrames(clip)) / kSilentRate;
-  auto frames = clip.samples.size() / static_cast<std::size_t>(std::max(1, clip.channels));
+  std::size_t frames = clip.frameCount();
+  if (frames == 0) return static_cast<double>(silentFrames(clip)) / kSilentRate;
   return static_cast<double>(frames) / std::max(1, clip.sampleRate);
 }
+
+ALenum formatOf(const AudioClip& clip) {
+  return clip.channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
+}
+
+// A streamed clip plays from a queue of this many buffers of kStreamSeconds each, refilled
+// every frame: two seconds queued ride out a long frame (a scene load) without a gap.
+constexpr int kStreamBuffers = 4;
+constexpr double kStreamSeconds = 0.5;
 
 float pitchOf(const AudioSource& s) {
   return std::clamp(s.pitch, 0.01f, 4.0f);
@@ -80,6 +90,13 @@ struct AudioMixer::Impl {
     double length = 0;
     ALuint id = 0;
     Vec3 lastPosition{0.0f};
+    // A streamed clip's reader and queue, while it is heard.
+    struct Stream {
+      std::unique_ptr<AudioStreamReader> reader;
+      ALuint buffers[kStreamBuffers] = {};
+      std::vector<std::int16_t> piece;
+    };
+    std::unique_ptr<Stream> stream;
   };
   std::unordered_map<const Anchor*, Voice> voices;
   std::vector<ALuint> oneShots;
@@ -155,10 +172,8 @@ struct AudioMixer::Impl {
 
   // Frees every OpenAL source and buffer; the voices' clocks stay.
   void releaseAl() {
-    for (auto& [key, v] : voices) {
-      if (v.id != 0) alDeleteSources(1, &v.id);
-      v.id = 0;
-    }
+    for (auto& [key, v] : voices)
+      releaseSource(v);
     for (ALuint id : oneShots)
       alDeleteSources(1, &id);
     oneShots.clear();
@@ -174,6 +189,56 @@ struct AudioMixer::Impl {
 
   // --- OpenAL side -----------------------------------------------------------------
 
+  // Frees a voice's OpenAL source, then its stream's buffers (a queued buffer cannot go).
+  static void releaseSource(Voice& v) {
+    if (v.id != 0) alDeleteSources(1, &v.id);
+    v.id = 0;
+    if (v.stream) alDeleteBuffers(kStreamBuffers, v.stream->buffers);
+    v.stream.reset();
+  }
+
+  // Fills one buffer of a voice's stream; false at the end of a clip that does not loop.
+  static bool fillPiece(Voice& v, ALuint buffer, bool loop) {
+    const AudioClip& clip = *v.clip;
+    auto frames = static_cast<std::size_t>(kStreamSeconds * std::max(1, clip.sampleRate));
+    std::size_t got = v.stream->reader->read(v.stream->piece, frames, loop);
+    if (got == 0) return false;
+    alBufferData(buffer, formatOf(clip), v.stream->piece.data(),
+                 static_cast<ALsizei>(v.stream->piece.size() * 2), clip.sampleRate);
+    return true;
+  }
+
+  // Queues a streamed clip on a stopped source from where the voice's clock stands.
+  static void queueStream(Voice& v, bool loop) {
+    alSourcei(v.id, AL_BUFFER, 0);
+    if (!v.stream) {
+      v.stream = std::make_unique<Voice::Stream>();
+      alGenBuffers(kStreamBuffers, v.stream->buffers);
+    }
+    v.stream->reader = std::make_unique<AudioStreamReader>(*v.clip);  // the clip may be new
+    v.stream->reader->seek(
+        static_cast<std::size_t>(v.position * static_cast<double>(v.clip->sampleRate)));
+    for (ALuint b : v.stream->buffers) {
+      if (!fillPiece(v, b, loop)) break;
+      alSourceQueueBuffers(v.id, 1, &b);
+    }
+  }
+
+  // Refills the buffers a streamed voice has played; a queue that ran dry during a long
+  // frame is started again.
+  static void refillStream(Voice& v, bool loop, bool paused) {
+    ALint processed = 0;
+    alGetSourcei(v.id, AL_BUFFERS_PROCESSED, &processed);
+    for (ALint i = 0; i < processed; ++i) {
+      ALuint b = 0;
+      alSourceUnqueueBuffers(v.id, 1, &b);
+      if (fillPiece(v, b, loop)) alSourceQueueBuffers(v.id, 1, &b);
+    }
+    ALint queued = 0;
+    alGetSourcei(v.id, AL_BUFFERS_QUEUED, &queued);
+    if (processed > 0 && queued > 0 && !paused && state(v.id) == AL_STOPPED) alSourcePlay(v.id);
+  }
+
   ALuint buffer(const AudioClipRef& clip) {
     Buffer& b = buffers[clip.get()];
     if (b.clip.lock() != clip) {
@@ -182,15 +247,21 @@ struct AudioMixer::Impl {
     }
     if (b.id == 0) {
       alGenBuffers(1, &b.id);
-      if (clip->samples.empty()) {
+      if (clip->streamed()) {
+        // A streamed clip played as a one-shot is read whole for it.
+        AudioStreamReader reader(*clip);
+        std::vector<std::int16_t> all;
+        reader.read(all, clip->frameCount(), false);
+        alBufferData(b.id, formatOf(*clip), all.data(), static_cast<ALsizei>(all.size() * 2),
+                     clip->sampleRate);
+      } else if (clip->samples.empty()) {
         // A clip without samples is silence of its length, so it still ends on time.
         std::vector<std::int16_t> silence(silentFrames(*clip), 0);
         alBufferData(b.id, AL_FORMAT_MONO16, silence.data(),
                      static_cast<ALsizei>(silence.size() * 2), kSilentRate);
       } else {
-        alBufferData(b.id, clip->channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16,
-                     clip->samples.data(), static_cast<ALsizei>(clip->samples.size() * 2),
-                     clip->sampleRate);
+        alBufferData(b.id, formatOf(*clip), clip->samples.data(),
+                     static_cast<ALsizei>(clip->samples.size() * 2), clip->sampleRate);
       }
     }
     return b.id;
@@ -230,10 +301,14 @@ struct AudioMixer::Impl {
   }
 
   // Starts a voice's OpenAL source where its clock stands.
-  void startAl(const Voice& v, bool paused) {
+  void startAl(Voice& v, bool paused, bool loop) {
     alSourceStop(v.id);
-    alSourcei(v.id, AL_BUFFER, static_cast<ALint>(buffer(v.clip)));
-    if (v.position > 0) alSourcef(v.id, AL_SEC_OFFSET, static_cast<ALfloat>(v.position));
+    if (v.clip->streamed()) {
+      queueStream(v, loop);
+    } else {
+      alSourcei(v.id, AL_BUFFER, static_cast<ALint>(buffer(v.clip)));
+      if (v.position > 0) alSourcef(v.id, AL_SEC_OFFSET, static_cast<ALfloat>(v.position));
+    }
     alSourcePlay(v.id);
     if (paused) alSourcePause(v.id);
   }
@@ -264,7 +339,7 @@ struct AudioMixer::Impl {
       v.length = v.playing ? lengthOf(*v.clip) : 0;
       if (v.id != 0) {
         alSourceStop(v.id);
-        if (v.playing) startAl(v, paused);
+        if (v.playing) startAl(v, paused, s.loop);
       }
     } else if (v.playing && !s.isPlaying()) {
       v.playing = false;  // stopped, or disabled and enabled again
@@ -278,12 +353,15 @@ struct AudioMixer::Impl {
     if (v.id == 0) {
       alGenSources(1, &v.id);
       v.lastPosition = pos;
-      if (v.playing) startAl(v, paused);  // sound came on while it was playing
+      if (v.playing) startAl(v, paused, s.loop);  // sound came on while it was playing
     }
     Vec3 velocity = dt > 0 ? (pos - v.lastPosition) / dt : Vec3(0.0f);
     v.lastPosition = pos;
     applySettings(v.id, s, 1.0f, velocity);
-    alSourcei(v.id, AL_LOOPING, s.loop ? AL_TRUE : AL_FALSE);
+    // A streamed clip loops in its reader: OpenAL would loop the queue's few buffers.
+    bool streaming = v.playing && v.clip && v.clip->streamed();
+    alSourcei(v.id, AL_LOOPING, s.loop && !streaming ? AL_TRUE : AL_FALSE);
+    if (streaming && v.stream) refillStream(v, s.loop, paused);
     for (const AudioSource::OneShot& shot : s.takeOneShots()) {
       ALuint id = 0;
       alGenSources(1, &id);
@@ -313,7 +391,7 @@ struct AudioMixer::Impl {
     });
     for (auto it = voices.begin(); it != voices.end();) {
       if (!it->second.seen) {
-        if (it->second.id != 0) alDeleteSources(1, &it->second.id);
+        releaseSource(it->second);
         it = voices.erase(it);
       } else {
         ++it;

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_stream_reader.h"
+#include "tests/platform/audio/audio_fixture.h"
 #include "tests/support/hostile_files.h"
 
 namespace ape::test {
@@ -129,6 +131,84 @@ TEST(WavTest, ASoundThatIsNotAFileIsRefusedAtOnce) {
     EXPECT_NE(error.find(expected[i++]), std::string::npos) << error;
   }
   std::filesystem::remove_all(folder);
+}
+
+// A clip longer than the streaming limit is read as its layout only; its reader gives the
+// samples a whole read gives, from any frame, and wraps to the start when it loops.
+TEST(WavTest, ALongClipStreamsTheSamplesAWholeReadGives) {
+  ScratchFolder folder;
+  AudioClipRef held = tone(5.0f, 22050);
+  auto file = folder.path / "music.wav";
+  writeWav(file, *held);
+  std::string error;
+  AudioClipRef whole = AudioClip::loadWav(file, error);
+  ASSERT_TRUE(whole) << error;
+  ASSERT_FALSE(whole->streamed()) << "5 s is under the default limit";
+  AudioClipRef streamed = AudioClip::loadWav(file, error, 1.0f);
+  ASSERT_TRUE(streamed) << error;
+  ASSERT_TRUE(streamed->streamed());
+  EXPECT_TRUE(streamed->samples.empty());
+  EXPECT_EQ(streamed->name, "music");
+  EXPECT_EQ(streamed->frameCount(), whole->frameCount());
+  EXPECT_EQ(streamed->sampleRate, 22050);
+  EXPECT_EQ(streamed->channels, 1);
+  EXPECT_FLOAT_EQ(streamed->duration, whole->duration);
+
+  AudioStreamReader reader(*streamed);
+  ASSERT_TRUE(reader.ok());
+  std::vector<std::int16_t> piece;
+  const std::size_t n = whole->frameCount();
+  struct Case {
+    std::size_t from, frames;
+    bool loop;
+    std::size_t expected;
+  };
+  for (Case c : {Case{0, 1000, false, 1000}, Case{n - 300, 1000, false, 300},
+                 Case{n - 300, 1000, true, 1000}, Case{n + 5, 10, true, 10}}) {
+    SCOPED_TRACE(std::to_string(c.from) + (c.loop ? " looping" : ""));
+    reader.seek(c.from);
+    ASSERT_EQ(reader.read(piece, c.frames, c.loop), c.expected);
+    for (std::size_t i = 0; i < c.expected; ++i)
+      ASSERT_EQ(piece[i], whole->samples[(c.from + i) % n]) << "frame " << i;
+  }
+}
+
+// The streamed path refuses what the whole read refuses, with the same words, and a file
+// whose format comes after its long data is read whole.
+TEST(WavTest, ALongClipIsCheckedAsAShortOneIs) {
+  ScratchFolder folder;
+  Bytes samples(400000, 0);
+  Bytes eightBit = fmtBody(1);
+  eightBit[14] = 8;
+  struct Case {
+    const char* what;
+    Bytes file;
+    bool loads;
+    bool streams;
+  };
+  const Case cases[] = {
+      {"8-bit", wav({chunk("fmt ", 16, eightBit), chunk("data", 400000, samples)}), false, false},
+      {"format after the data",
+       wav({chunk("data", 400000, samples), chunk("fmt ", 16, fmtBody(1))}), true, false},
+      {"format first", wav({chunk("fmt ", 16, fmtBody(1)), chunk("data", 400000, samples)}), true,
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto file = folder.path / "long.wav";
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(c.file.data()),
+               static_cast<std::streamsize>(c.file.size()));
+    std::string streamedError, wholeError;
+    AudioClipRef clip = AudioClip::loadWav(file, streamedError, 1.0f);
+    AudioClipRef whole = AudioClip::parseWav(c.file, file.string(), wholeError);
+    EXPECT_EQ(static_cast<bool>(clip), c.loads) << streamedError;
+    EXPECT_EQ(streamedError, wholeError);
+    if (clip) {
+      EXPECT_EQ(clip->streamed(), c.streams);
+      EXPECT_EQ(clip->frameCount(), 200000u);
+    }
+  }
 }
 
 }  // namespace

@@ -8,6 +8,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "platform/audio/audio_clip.h"
@@ -32,6 +35,46 @@ inline AudioClipRef tone(float seconds, int rate = 22050) {
   c->duration = seconds;
   return c;
 }
+
+// Writes a clip held in memory as a 16-bit PCM WAV file.
+inline void writeWav(const std::filesystem::path& file, const AudioClip& clip) {
+  std::string b;
+  auto put = [&](std::uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i)
+      b.push_back(static_cast<char>(v >> (8 * i)));
+  };
+  auto dataBytes = static_cast<std::uint32_t>(clip.samples.size() * 2);
+  auto channels = static_cast<std::uint32_t>(clip.channels);
+  auto rate = static_cast<std::uint32_t>(clip.sampleRate);
+  b += "RIFF";
+  put(36 + dataBytes, 4);
+  b += "WAVEfmt ";
+  put(16, 4);
+  put(1, 2);
+  put(channels, 2);
+  put(rate, 4);
+  put(rate * channels * 2, 4);
+  put(channels * 2, 2);
+  put(16, 2);
+  b += "data";
+  put(dataBytes, 4);
+  for (std::int16_t s : clip.samples)
+    put(static_cast<std::uint16_t>(s), 2);
+  std::ofstream(file, std::ios::binary) << b;
+}
+
+// A folder of its own under the system's temporary one, removed with it.
+struct ScratchFolder {
+  std::filesystem::path path =
+      std::filesystem::temp_directory_path() /
+      ("apetruck-audio-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  ScratchFolder() { std::filesystem::create_directories(path); }
+  ~ScratchFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+  }
+};
 
 struct Loudness {
   double left = 0, right = 0;

@@ -101,5 +101,44 @@ TEST_F(AudioTest, LoopKeepsPlayingAndASilentClipStillEndsOnTime) {
   EXPECT_FALSE(quiet.isPlaying());
 }
 
+// A streamed clip is heard as the same clip held whole, through many refills of its queue,
+// ends on time, and loops on past its end.
+TEST_F(AudioTest, AStreamedClipSoundsAsItWouldHeldWhole) {
+  ScratchFolder folder;
+  AudioClipRef held = tone(4.0f, 16000);
+  // A level that changes every second, so a piece queued twice or out of order shows.
+  for (std::size_t i = 0; i < held->samples.size(); ++i)
+    held->samples[i] = static_cast<std::int16_t>(held->samples[i] / (1 + (i / 16000)));
+  writeWav(folder.path / "music.wav", *held);
+  std::string error;
+  AudioClipRef streamed = AudioClip::loadWav(folder.path / "music.wav", error, 1.0f);
+  ASSERT_TRUE(streamed && streamed->streamed()) << error;
+
+  AudioSource& a = source(held);
+  a.play();
+  world.seconds(4.5f);
+  EXPECT_FALSE(a.isPlaying());
+  std::vector<std::int16_t> whole = mixer.takeRendered();
+  AudioSource& b = source(streamed);
+  b.play();
+  world.seconds(4.5f);
+  EXPECT_FALSE(b.isPlaying()) << "ends with its clip";
+  std::vector<std::int16_t> piecewise = mixer.takeRendered();
+  ASSERT_EQ(piecewise.size(), whole.size());
+  int worst = 0;
+  for (std::size_t i = 0; i < whole.size(); ++i)
+    worst = std::max(worst, std::abs(whole[i] - piecewise[i]));
+  EXPECT_LE(worst, 4) << "the same samples, but for the output's dither";
+
+  b.loop = true;
+  b.play();
+  world.seconds(6.0f);
+  EXPECT_TRUE(b.isPlaying());
+  std::vector<std::int16_t> looped = mixer.takeRendered();
+  std::vector<std::int16_t> secondTime(looped.end() - 2 * AudioMixer::kLoopbackRate, looped.end());
+  EXPECT_GT(measure(secondTime).soundingFrames, 0.95 * AudioMixer::kLoopbackRate)
+      << "sounding in its second time round";
+}
+
 }  // namespace
 }  // namespace ape::test
