@@ -1,5 +1,6 @@
 #include "scenes/sandbox_scene.h"
 
+#include <cmath>
 #include <vector>
 
 #include "platform/audio/audio_listener.h"
@@ -49,6 +50,26 @@ VehicleData chosenVehicle(int index) {
 
 }  // namespace
 
+std::array<RampBoard, 2> sandboxRamp(float at) {
+  constexpr float kRampSlope = 12.0f, kFootSlope = 6.0f, kFootRun = 4.0f, kThick = 1.0f;
+  const float rad = math::kDeg2Rad;
+  RampBoard ramp{{10, kThick, 16}, {0, 1.2f, at}, -kRampSlope};
+  // Where the ramp's top face, carried on down its slope, meets the ground.
+  Vec3 topMiddle =
+      ramp.centre + Vec3(0, std::cos(kRampSlope * rad), -std::sin(kRampSlope * rad)) * (kThick / 2);
+  float groundAt = topMiddle.z - topMiddle.y / std::tan(kRampSlope * rad);
+  // The foot rises from the ground at half the slope and meets the ramp's top kFootRun on.
+  float meets = groundAt + kFootRun * std::tan(kFootSlope * rad) / std::tan(kRampSlope * rad);
+  float starts = meets - kFootRun;
+  // Its box runs on a metre under the ramp, so no edge of it stands where the two meet.
+  float length = (kFootRun + 1.0f) / std::cos(kFootSlope * rad);
+  float middle = starts + (kFootRun + 1.0f) / 2;
+  Vec3 top{0, (middle - starts) * std::tan(kFootSlope * rad), middle};
+  Vec3 down = Vec3(0, -std::cos(kFootSlope * rad), std::sin(kFootSlope * rad)) * (kThick / 2);
+  RampBoard foot{{10, kThick, length}, top + down, -kFootSlope};
+  return {ramp, foot};
+}
+
 SandboxScene buildSandboxScene(int vehicleIndex) {
   SandboxScene scene;
   RenderSettings::state().fogColor = {0.8f, 0.86f, 0.92f, 1};
@@ -79,7 +100,8 @@ SandboxScene buildSandboxScene(int vehicleIndex) {
     Vec3 size = alongX ? Vec3(2 * kHalf, 6, 2) : Vec3(2, 6, 2 * kHalf);
     solid("EdgeWall", size, alongX ? Vec3(0, 3, d) : Vec3(d, 3, 0), {0.62f, 0.58f, 0.52f, 1});
   }
-  solid("Ramp", {10, 1, 16}, {0, 1.2f, 60}, {0.6f, 0.55f, 0.5f, 1}, {-12, 0, 0}, "street");
+  for (const RampBoard& b : sandboxRamp(60))
+    solid("Ramp", b.size, b.centre, {0.6f, 0.55f, 0.5f, 1}, {b.pitch, 0, 0}, "street");
   const Vec3 boxes[] = {{-8, 1, 30}, {9, 1, 42}, {-14, 1, 95}, {20, 1, 20}};
   for (const Vec3& at : boxes)
     solid("Obstacle", {2, 2, 2}, at, {0.75f, 0.45f, 0.2f, 1});

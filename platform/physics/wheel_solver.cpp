@@ -22,7 +22,6 @@ using physics_detail::rayAgainstBox;
 using physics_detail::vec;
 
 namespace {
-
 // Passes of the friction solver per step.
 constexpr int kPasses = 8;
 // Past its extremum a curve falls off only this fraction of the way toward its asymptote:
@@ -32,12 +31,27 @@ constexpr float kFallOff = 0.1f;
 // extremum slip (m/s, up to 1), its grip is kSideBase + kSideRise * w^2 of the curve's. The
 // truck's controller widens the curve with the steer input (w = |steer|), so grip rises
 // with the steer and full lock turns a fifth tighter than half lock even where the front
-// tyres are at their limit (at 60-80 a linear rise of a quarter left half lock turning as
-// tightly as full: holding a steering button longer did nothing). A base much under 0.8
-// leaves the rear too little grip to catch a slide once the wheel is straight.
+// tyres are at their limit (with a rise of 0.4 it was 16-20% at 60 for three of the five).
+// A base under 0.8 leaves the rear too little grip to catch a hand-brake slide once the
+// wheel is straight: the heavier trucks spun round.
 constexpr float kNarrowSlip = 0.2f;
 constexpr float kSideBase = 0.8f;
-constexpr float kSideRise = 0.4f;
+constexpr float kSideRise = 0.5f;
+// The sideways grip eases with the body's speed, from all of it up to kTownSpeed (m/s; 43
+// on the speedometer) to kHighwayGrip of it from kHighwaySpeed (78) on, along a smoothstep:
+// town corners are taken at the tyres' full 1.8-2.2 g, a steady highway bend at 1.1-1.4 g,
+// where the softly sprung trucks then lean without tipping.
+constexpr float kTownSpeed = 18.5f;
+constexpr float kHighwaySpeed = 29.0f;
+constexpr float kHighwayGrip = 0.6f;
+// A braked wheel's reaction reaches the body through the suspension's links, whose lines
+// meet this far under the road (pro-dive geometry): the nose dives 2-4 degrees under the
+// pedal's brake from 80, where the truck's low centre of mass alone gave under 1.5. Only a
+// braked wheel rolling faster than kProDiveSpeed (m/s): a driven wheel pushing against a
+// kerb at a standstill tipped the body onto it, and the truck stuck there. The sideways
+// forces act at the road, so the roll, and the risk of tipping, is the centre of mass's.
+constexpr float kProDive = 0.12f;
+constexpr float kProDiveSpeed = 2.0f;
 // Share of a motor torque that turns the wheel. The truck's controller builds its drive
 // torque up to ten times its gear torque (2700-18000 N m a wheel in first gear), and all
 // of it went into the road: every vehicle reached 100 in 2.2-2.7 s, held back only by its
@@ -94,9 +108,16 @@ float holdRolling(float omega, float road, float slip, float radius) {
   return std::copysign(floor, road);
 }
 
-float sideGripFor(const WheelFrictionCurve& curve, float slip) {
+// The share of its sideways grip a tyre has at a speed over the road (m/s).
+float speedGrip(float speed) {
+  float a = std::clamp((speed - kTownSpeed) / (kHighwaySpeed - kTownSpeed), 0.0f, 1.0f);
+  a = a * a * (3 - 2 * a);
+  return 1.0f + (kHighwayGrip - 1.0f) * a;
+}
+
+float sideGripFor(const WheelFrictionCurve& curve, float slip, float speed) {
   float w = std::clamp(curve.extremumSlip - kNarrowSlip, 0.0f, 1.0f);
-  return gripFor(curve, slip) * (kSideBase + kSideRise * w * w);
+  return gripFor(curve, slip) * (kSideBase + kSideRise * w * w) * speedGrip(speed);
 }
 
 // Slows a spin by an angular impulse without reversing it.
@@ -391,6 +412,11 @@ void PhysicsWorld::Impl::solveWheels(BodyRecord& rec, float dt) {
     t.rel = rel;
     t.groundVelocity = groundVelocity;
     t.forward = GripAxis(f, rel, body, groundVelocity);
+    // A braked wheel's slip is the contact point's; its push turns the body about the
+    // links' point. Only the brake's reaction: a driven or free wheel pushes at the road.
+    if (!drag && std::abs(road) > kProDiveSpeed) {
+      t.forward.angularStep = GripAxis(f, rel - upB * kProDive, body, groundVelocity).angularStep;
+    }
     t.side = GripAxis(side, rel, body, groundVelocity);
     t.radius = r;
     t.inertia = inertia;
@@ -406,6 +432,9 @@ void PhysicsWorld::Impl::solveWheels(BodyRecord& rec, float dt) {
   btVector3 gravityStep = body.getGravity() * dt;
   body.setLinearVelocity(body.getLinearVelocity() + gravityStep);
   BodyVelocity velocity(body);
+  // The body's speed sets the grip's share (speedGrip) alike for all four tyres: a sliding
+  // rear's own contact speed, raised by the yaw, would leave it less grip to catch the slide.
+  float bodySpeed = (velocity.linear - velocity.linear.dot(upB) * upB).length();
 
   for (TyreContact& t : contacts) {
     WheelCollider& w = *t.wheel;
@@ -418,7 +447,7 @@ void PhysicsWorld::Impl::solveWheels(BodyRecord& rec, float dt) {
       t.capSide = gripFor(w.forwardFriction, slide) * load;
       t.capForward = std::min(t.capSide, t.brakeBudget);
     } else {
-      t.capSide = sideGripFor(w.sidewaysFriction, sideSlip) * load;
+      t.capSide = sideGripFor(w.sidewaysFriction, sideSlip, bodySpeed) * load;
       t.capForward = gripFor(w.forwardFriction, forwardSlip) * load;
     }
   }

@@ -10,6 +10,7 @@
 #include "platform/core/game_object.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/collision.h"
+#include "scenes/sandbox_scene.h"
 #include "scenes/town_builder.h"
 #include "scenes/town_data.h"
 #include "tests/support/physics_fixtures.h"
@@ -87,11 +88,12 @@ Drive::Drive(int index, Extra extra, const Vec3& start) {
     }
     if (extra == Extra::Wall) makeBox("Wall", Vec3(0, 2, 200), Vec3(30, 4, 2), 0.0f);
     if (extra == Extra::Ramp || extra == Extra::FarRamp) {
-      // The sandbox's ramp: a 16 m board raised 12 degrees.
-      float z = extra == Extra::Ramp ? 200.0f : kFarRampAt;
-      GameObject* ramp = makeBox("Ramp", Vec3(0, 1.2f, z), Vec3(10, 1, 16), 0.0f);
-      ramp->transform().setEulerAngles({-12, 0, 0});
-      ramp->setTag("street");
+      // The sandbox's ramp: a 16 m board raised 12 degrees, and its foot.
+      for (const RampBoard& b : sandboxRamp(extra == Extra::Ramp ? 200.0f : kFarRampAt)) {
+        GameObject* ramp = makeBox("Ramp", b.centre, b.size, 0.0f);
+        ramp->transform().setEulerAngles({b.pitch, 0, 0});
+        ramp->setTag("street");
+      }
     }
     truck = buildTruck(vehicles()[static_cast<std::size_t>(index)], start, 0.0f);
     touches = &truck.root->addComponent<GroundTouches>();

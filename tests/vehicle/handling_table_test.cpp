@@ -125,15 +125,37 @@ TEST_P(HandlingTable, CirclesTightenWithTheSteerAndPullArcadeGrip) {
                   name().c_str(), speed, full.radius, full.g, full.speed, half.radius, half.g);
     }
     EXPECT_LE(full.radius, half.radius) << name() << " at " << speed;
-    // Full lock turns tighter than half also where the tyres are at their limit: 16-21%
-    // at 60 and 18-30% at 80 (the aim is a fifth at both).
+    // Full lock turns at least a fifth tighter than half also where the tyres are at their
+    // limit (20-25% at 60, 22-27% at 80).
     if (speed >= 60) {
-      EXPECT_LE(full.radius, 0.87f * half.radius) << name() << " at " << speed;
+      EXPECT_LE(full.radius, 0.805f * half.radius) << name() << " at " << speed;
+    }
+    // A steady highway bend pulls 1.0-1.4 g; town corners more (the grip eases with speed).
+    if (speed == 80) {
+      EXPECT_GE(full.g, 1.0f) << name();
+      EXPECT_LE(full.g, 1.4f) << name();
     }
   }
-  // The aim is 1.0-1.4 g; today the peak is 1.8-2.1 g (docs/wheel-model.md): printed.
   if (printFigures()) std::printf("%s peak cornering %.2f g\n", name().c_str(), peak);
   EXPECT_GE(peak, 1.0f) << name();
+}
+
+// Full left to full right: the steer input moves 0.07 a step (the controller's rule).
+TEST_P(HandlingTable, SteersFromLockToLock) {
+  Drive d(index());
+  ASSERT_TRUE(d.driveUpTo(60));
+  d.vc->steerAmount = -1;
+  d.world.seconds(1.0f);
+  ASSERT_EQ(d.vc->steer, -1.0f);
+  d.vc->steerAmount = 1;
+  int frames = 0;
+  while (d.vc->steer < 1.0f && frames < 120) {
+    d.world.frame();
+    ++frames;
+  }
+  float seconds = static_cast<float>(frames) * kFrame;
+  if (printFigures()) std::printf("%s lock to lock %.2f s\n", name().c_str(), seconds);
+  EXPECT_LE(seconds, 0.6f) << name();
 }
 
 // Lifting off the pedal in a steady corner: the truck runs wide a little and slows, it does
@@ -211,21 +233,24 @@ TEST_P(HandlingTable, LeansInALaneChangeDivesUnderTheBrakeAndIsSymmetric) {
         "steer and pedal: left %.1f, right %.1f\n",
         name().c_str(), roll, pitch, side[0], side[1]);
   }
-  // Roll and dive are printed: the low centre of mass gives 2.6-3.8 and 0.6-1.4 degrees,
-  // where 3-6 and 2-4 are the aim (docs/wheel-model.md).
+  // The body leans 3-6 degrees and dives 2-4 (the King Kong Rig, on its long wheelbase,
+  // 1.8: held from 1.5).
+  EXPECT_GE(roll, 3.0f) << name();
   EXPECT_LE(roll, 6.0f) << name();
+  EXPECT_GE(pitch, 1.5f) << name();
   EXPECT_LE(pitch, 4.0f) << name();
   EXPECT_NEAR(side[0], side[1], 0.03f * std::max(side[0], side[1])) << name();
 }
 
-// The Sandbox's ramp taken at 30 to 200: the body never strikes the lip, the truck never
-// turns over, and it lands on its wheels.
+// The Sandbox's ramp taken at 30 to 200 in steps of 5: the body never strikes the lip, the
+// truck never turns over, and it lands on its wheels.
 struct Jump {
   bool struck = false;
   bool flipped = false;
   bool landed = false;  // on its wheels, 2 s after touching down
   float length = 0;
   float airtime = 0;
+  float fall = 0;  // the body's downward acceleration in the air, in g
 };
 
 Jump jump(int index, float speed) {
@@ -234,12 +259,16 @@ Jump jump(int index, float speed) {
   int rampBefore = d.touches->ramp;
   float takeOff = 0;
   int air = 0, down = -1;
+  float riseAt = 0;
   for (int i = 0; i < 90 * 60 && (down < 0 || i < down + 120); ++i) {
     d.cruise(speed);
     if (d.position().z > Drive::kFarRampAt + 150) break;
     j.flipped = j.flipped || d.truck.root->transform().up().y < 0.5f;
     if (d.airborne()) {
       if (air == 0) takeOff = d.position().z;
+      // From the third to the eighth frame in the air: clear of the lip, before any landing.
+      if (air == 2) riseAt = d.body->velocity().y;
+      if (air == 7) j.fall = (riseAt - d.body->velocity().y) / (5 * kFrame) / kG;
       ++air;
     } else if (air > 6 && down < 0) {
       down = i;
@@ -255,11 +284,11 @@ Jump jump(int index, float speed) {
 TEST_P(HandlingTable, TakesTheRampCleanlyAtEverySpeed) {
   int strikes = 0, flips = 0, landed = 0, landings = 0;
   Jump at100;
-  for (float speed = 30; speed <= 200; speed += 10) {
+  for (float speed = 30; speed <= 200; speed += 5) {
     Jump j = jump(index(), speed);
     strikes += j.struck ? 1 : 0;
     flips += j.flipped ? 1 : 0;
-    if (speed >= 150) {
+    if (speed >= 150 && speed < 200) {
       ++landings;
       landed += j.landed ? 1 : 0;
     }
@@ -271,14 +300,16 @@ TEST_P(HandlingTable, TakesTheRampCleanlyAtEverySpeed) {
   }
   if (printFigures()) {
     std::printf(
-        "%s ramp at 30-200: %d lip strikes, %d flips, %d of %d landings at 150-200 on the "
-        "wheels; at 100 %.1f m, %.2f s in the air\n",
-        name().c_str(), strikes, flips, landed, landings, at100.length, at100.airtime);
+        "%s ramp at 30-200: %d lip strikes, %d flips, %d of %d landings at 150-195 on the "
+        "wheels; at 100 %.1f m, %.2f s in the air, falling at %.2f g\n",
+        name().c_str(), strikes, flips, landed, landings, at100.length, at100.airtime, at100.fall);
   }
   EXPECT_EQ(strikes, 0) << name();
-  // Landings from 150-200 still roll over in a third to a half of the jumps
-  // (docs/wheel-model.md): printed, with every flip.
+  // Ten landings from 150-195: at least eight on the wheels (the aim is nine). The fall is
+  // gravity and the controller's push on every wheel in the air.
+  EXPECT_GE(landed, 8) << name();
   EXPECT_GT(at100.airtime, 0.5f) << name() << " flew at 100";
+  EXPECT_GT(at100.fall, 1.5f) << name();
 }
 
 // Level 1:1's first corner: north on the street along x = 0, right at the junction at
@@ -315,6 +346,7 @@ bool cleanCorner(int index, float speed, float x, float turnAt, bool coast = fal
 
 TEST_P(HandlingTable, TakesLevelOneOnesFirstCornerAtTownSpeeds) {
   int fastest = 0;
+  int fromPoints = 0;  // of the 16, at the fastest
   int at50 = 0;
   for (float speed : {30.0f, 40.0f, 50.0f, 60.0f}) {
     int clean = 0;
@@ -322,7 +354,10 @@ TEST_P(HandlingTable, TakesLevelOneOnesFirstCornerAtTownSpeeds) {
       for (float turnAt : {138.0f, 142.0f, 146.0f, 150.0f})
         clean += cleanCorner(index(), speed, x, turnAt) ? 1 : 0;
     }
-    if (clean > 0) fastest = static_cast<int>(speed);
+    if (clean > 0) {
+      fastest = static_cast<int>(speed);
+      fromPoints = clean;
+    }
     if (speed == 50) at50 = clean;
     if (printFigures()) {
       std::printf("%s level 1:1's first corner at %.0f: %d of 16 clean\n", name().c_str(), speed,
@@ -336,8 +371,10 @@ TEST_P(HandlingTable, TakesLevelOneOnesFirstCornerAtTownSpeeds) {
       coasting += cleanCorner(index(), 25, x, turnAt, true) ? 1 : 0;
   }
   if (printFigures()) {
-    std::printf("%s fastest clean corner %d, %d of 16 at 50; coasting in at 25: %d of 16\n",
-                name().c_str(), fastest, at50, coasting);
+    std::printf(
+        "%s fastest clean corner %d, from %d of 16; %d of 16 at 50; coasting in at 25: %d of "
+        "16\n",
+        name().c_str(), fastest, fromPoints, at50, coasting);
   }
   EXPECT_GE(coasting, 6) << name();
   // The aim is 8 of 16 at 50 (docs/wheel-model.md); today every vehicle takes it at 50
@@ -347,15 +384,15 @@ TEST_P(HandlingTable, TakesLevelOneOnesFirstCornerAtTownSpeeds) {
 }
 
 // The vehicles differ: their order in pace is the order of the garage's Power bar, and the
-// quickest is at least a quarter ahead of the slowest. Grip is printed: the aim is the
-// order of the Grip bar with a quarter between the ends (docs/wheel-model.md); today the
-// cornering at 40 runs 1.3-2.2 g, not in that order.
-TEST(HandlingTableTest, TheFiveDifferInTheOrderOfTheirPowerBars) {
+// quickest is at least a quarter ahead of the slowest; their cornering on the highway (full
+// lock at 80) is in the order of the Grip bar. Its spread is printed: the aim is a quarter
+// between the ends (docs/wheel-model.md), today a fifth.
+TEST(HandlingTableTest, TheFiveDifferInTheOrderOfTheirPowerAndGripBars) {
   std::vector<float> to100, grip;
   for (int i = 0; i < vehicleCount(); ++i) {
     Drive d(i);
     to100.push_back(secondsTo(d, 100));
-    grip.push_back(circle(i, 40, 1.0f).g);
+    grip.push_back(circle(i, 80, 1.0f).g);
   }
   for (int i = 0; i < vehicleCount(); ++i) {
     for (int j = 0; j < vehicleCount(); ++j) {
@@ -365,12 +402,16 @@ TEST(HandlingTableTest, TheFiveDifferInTheOrderOfTheirPowerBars) {
         EXPECT_LT(to100[static_cast<std::size_t>(i)], to100[static_cast<std::size_t>(j)])
             << a.name << " against " << b.name;
       }
+      if (a.stiffness > b.stiffness) {
+        EXPECT_GT(grip[static_cast<std::size_t>(i)], grip[static_cast<std::size_t>(j)])
+            << a.name << " against " << b.name;
+      }
     }
   }
   auto [fast, slow] = std::minmax_element(to100.begin(), to100.end());
   auto [loose, firm] = std::minmax_element(grip.begin(), grip.end());
   if (printFigures()) {
-    std::printf("spread: 0-100 %.2f-%.2f s, cornering at 40 %.2f-%.2f g\n", *fast, *slow, *loose,
+    std::printf("spread: 0-100 %.2f-%.2f s, cornering at 80 %.2f-%.2f g\n", *fast, *slow, *loose,
                 *firm);
   }
   EXPECT_GE(*slow, 1.25f * *fast);
