@@ -53,6 +53,11 @@ GLuint linkProgram(const char* vertexSource, const char* fragmentSource, const c
   glAttachShader(p, vs);
   glAttachShader(p, fs);
   glLinkProgram(p);
+  // Detached, the shader objects go at once with their source and compiled form; attached,
+  // glDeleteShader only marks them and the program keeps both alive (megabytes apiece on a
+  // software rasteriser).
+  glDetachShader(p, vs);
+  glDetachShader(p, fs);
   glDeleteShader(vs);
   glDeleteShader(fs);
   GLint ok = 0;

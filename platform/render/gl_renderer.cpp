@@ -423,65 +423,27 @@ struct ShadowMap {
   }
 };
 
-// The scene is drawn into a multisampled target of the window's size and resolved into
-// the window before the interface, so edges are smoothed and the window's own pixels
-// (read by screenshots) are plain ones. Without multisampling the scene goes straight
-// into the window.
-struct SceneTarget {
-  static constexpr int kSamples = 4;
+// An offscreen colour buffer, with a depth buffer and samples if asked, that the scene is
+// drawn or resolved into. ensure() makes it on first use and again when the size asked for
+// changes (or, with growOnly, only when it is too small: smaller sizes then use part of it).
+struct RenderTarget {
+  int samples = 0;  // 0: one sample per pixel
+  bool withDepth = true;
+  bool growOnly = false;
   GLuint fbo = 0, color = 0, depth = 0;
-  int width = 0, height = 0, samples = 0;
-  bool wanted = true;
-  bool unavailable = false;
+  int width = 0, height = 0;  // the buffers' size
 
-  // Binds the target for a frame of w x h; false (and the window bound) without one.
-  bool bind(int w, int h) {
-    if (unavailable || !wanted) return false;
-    if (fbo == 0 || w != width || h != height) {
-      if (!create(w, h)) {
-        unavailable = true;
-        release();
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        Log::warn("render: no multisampled target, drawing without multisampling");
-        return false;
-      }
+  // True with the target made for w x h (and bound), false without one (nothing bound).
+  bool ensure(int w, int h) {
+    bool fits = growOnly ? w <= width && h <= height : w == width && h == height;
+    if (fbo != 0 && fits) {
+      glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+      return true;
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    return true;
-  }
-
-  bool create(int w, int h) {
+    if (create(w, h)) return true;
     release();
-    GLint most = 0;
-    glGetIntegerv(GL_MAX_SAMPLES, &most);
-    samples = std::min(kSamples, static_cast<int>(most));
-    if (samples < 2 || w <= 0 || h <= 0) return false;
-    width = w;
-    height = h;
-    glGenRenderbuffers(1, &color);
-    glBindRenderbuffer(GL_RENDERBUFFER, color);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
-    glGenRenderbuffers(1, &depth);
-    glBindRenderbuffer(GL_RENDERBUFFER, depth);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
-    glBindRenderbuffer(GL_RENDERBUFFER, 0);
-    glGenFramebuffers(1, &fbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
-    bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE &&
-              glGetError() == GL_NO_ERROR;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    return ok;
-  }
-
-  // Averages the samples into `into` (the window's back buffer by default, or a target of
-  // the same size) and binds the window.
-  void resolve(GLuint into = 0) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, into);
-    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return false;
   }
 
   void release() {
@@ -492,76 +454,136 @@ struct SceneTarget {
     width = height = 0;
   }
 
-  ~SceneTarget() { release(); }
-};
+  ~RenderTarget() { release(); }
 
-// The scene at a scale below the window's: drawn (or resolved) into the lower left corner
-// of this smaller target, then stretched over the whole window with a linear filter. The
-// view's aspect comes from the window, so the picture is softer but never stretched. The
-// target is made for the first scale asked for (the governor's first step down is its
-// largest) and smaller scales use part of it: a new pair of buffers for every step would
-// leave the freed ones in the heap, megabytes each time.
-struct ScaledTarget {
-  GLuint fbo = 0, color = 0, depth = 0;
-  int width = 0, height = 0;          // the buffers' size
-  int usedWidth = 0, usedHeight = 0;  // the part this frame's scene fills
-  bool unavailable = false;
-
-  // Binds the target for a scene of w x h; false (and nothing bound) without one.
-  bool bind(int w, int h) {
-    if (unavailable) return false;
-    usedWidth = w;
-    usedHeight = h;
-    if (fbo == 0 || w > width || h > height) {
-      if (!create(w, h)) {
-        unavailable = true;
-        release();
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        Log::warn("render: no target for a scaled scene, drawing it at the window's size");
-        return false;
-      }
+ private:
+  static void storage(int samples, GLenum format, int w, int h) {
+    if (samples > 0) {
+      glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, format, w, h);
+    } else {
+      glRenderbufferStorage(GL_RENDERBUFFER, format, w, h);
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    return true;
   }
 
   bool create(int w, int h) {
     release();
     if (w <= 0 || h <= 0) return false;
-    width = usedWidth = w;
-    height = usedHeight = h;
+    width = w;
+    height = h;
     glGenRenderbuffers(1, &color);
     glBindRenderbuffer(GL_RENDERBUFFER, color);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
-    glGenRenderbuffers(1, &depth);
-    glBindRenderbuffer(GL_RENDERBUFFER, depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    storage(samples, GL_RGBA8, w, h);
+    if (withDepth) {
+      glGenRenderbuffers(1, &depth);
+      glBindRenderbuffer(GL_RENDERBUFFER, depth);
+      storage(samples, GL_DEPTH_COMPONENT24, w, h);
+    }
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
     glGenFramebuffers(1, &fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    if (withDepth) {
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    }
     bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE &&
               glGetError() == GL_NO_ERROR;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!ok) glBindFramebuffer(GL_FRAMEBUFFER, 0);
     return ok;
+  }
+};
+
+// The scene is drawn into a multisampled target of its size and resolved before the
+// interface, so edges are smoothed and the window's own pixels (read by screenshots) are
+// plain ones. Without multisampling the scene goes straight into the window.
+struct SceneTarget {
+  static constexpr int kSamples = 4;
+  RenderTarget buffers;
+  bool wanted = true;
+  bool unavailable = false;
+
+  // Binds the target for a frame of w x h; false (and the window bound) without one.
+  bool bind(int w, int h) {
+    if (unavailable || !wanted) return false;
+    if (buffers.fbo == 0) {
+      GLint most = 0;
+      glGetIntegerv(GL_MAX_SAMPLES, &most);
+      buffers.samples = std::min(kSamples, static_cast<int>(most));
+    }
+    if (buffers.samples < 2 || !buffers.ensure(w, h)) {
+      unavailable = true;
+      buffers.release();
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      Log::warn("render: no multisampled target, drawing without multisampling");
+      return false;
+    }
+    return true;
+  }
+
+  // Averages the samples into `into` (the window's back buffer by default, or a target at
+  // least as large) and binds the window.
+  void resolve(GLuint into = 0) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, buffers.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, into);
+    glBlitFramebuffer(0, 0, buffers.width, buffers.height, 0, 0, buffers.width, buffers.height,
+                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+
+  void release() { buffers.release(); }
+  GLuint fbo() const { return buffers.fbo; }
+};
+
+// The scene at a scale below the window's, stretched over the whole window with a linear
+// filter; the view's aspect comes from the window, so the picture is softer but never
+// stretched. Without multisampling the scene is drawn into the lower left corner of the
+// window itself, with the window's depth buffer, and copied from there into this colour
+// buffer to be stretched back (a depth buffer of its own would cost megabytes, and the
+// window's is free at that time); a multisampled scene is resolved straight into it.
+// The buffer is made for the first scale asked for (the governor's first step down is its
+// largest) and smaller scales use part of it: a new buffer for every step would leave the
+// freed ones in the heap, megabytes each time.
+struct ScaledTarget {
+  RenderTarget buffer{0, false, true};
+  int usedWidth = 0, usedHeight = 0;  // the part this frame's scene fills
+  bool unavailable = false;
+
+  // Makes the target ready for a scene of w x h and binds the window; false without one.
+  bool prepare(int w, int h) {
+    if (unavailable) return false;
+    usedWidth = w;
+    usedHeight = h;
+    bool ok = buffer.ensure(w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!ok) {
+      unavailable = true;
+      Log::warn("render: no target for a scaled scene, drawing it at the window's size");
+    }
+    return ok;
+  }
+
+  // Copies the scene from the window's lower left corner into the target.
+  void takeFromWindow() {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, buffer.fbo);
+    glBlitFramebuffer(0, 0, usedWidth, usedHeight, 0, 0, usedWidth, usedHeight, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
   }
 
   // Stretches the scene over the window's w x h and binds the window.
   void present(int w, int h) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, buffer.fbo);
     // The filter reads a texel past the scene's last row and column: in part of the
     // target those hold an older frame, so they get copies of the edge first, as a target
     // of the scene's own size would give.
-    if (usedHeight < height || usedWidth < width) {
-      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
+    if (usedHeight < buffer.height || usedWidth < buffer.width) {
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, buffer.fbo);
       int top = usedHeight;
-      if (usedHeight < height) {
+      if (usedHeight < buffer.height) {
         glBlitFramebuffer(0, usedHeight - 1, usedWidth, usedHeight, 0, usedHeight, usedWidth,
                           usedHeight + 1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         ++top;
       }
-      if (usedWidth < width) {
+      if (usedWidth < buffer.width) {
         glBlitFramebuffer(usedWidth - 1, 0, usedWidth, top, usedWidth, 0, usedWidth + 1, top,
                           GL_COLOR_BUFFER_BIT, GL_NEAREST);
       }
@@ -571,15 +593,7 @@ struct ScaledTarget {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
   }
 
-  void release() {
-    if (fbo != 0) glDeleteFramebuffers(1, &fbo);
-    if (color != 0) glDeleteRenderbuffers(1, &color);
-    if (depth != 0) glDeleteRenderbuffers(1, &depth);
-    fbo = color = depth = 0;
-    width = height = 0;
-  }
-
-  ~ScaledTarget() { release(); }
+  GLuint fbo() const { return buffer.fbo; }
 };
 
 }  // namespace
@@ -970,7 +984,7 @@ void GLRenderer::setQuality(const RenderQuality& quality) {
 }
 
 bool GLRenderer::multisampled() const {
-  return impl_->target.fbo != 0;
+  return impl_->target.fbo() != 0;
 }
 
 const DrawList& GLRenderer::drawList() const {
@@ -1010,16 +1024,23 @@ void GLRenderer::render() {
       sw = std::max(1, static_cast<int>(std::lround(static_cast<float>(w) * quality_.scale)));
       sh = std::max(1, static_cast<int>(std::lround(static_cast<float>(h) * quality_.scale)));
     }
-    bool scaled = (sw != w || sh != h) && impl_->scaled.bind(sw, sh);
+    bool scaled = (sw != w || sh != h) && impl_->scaled.prepare(sw, sh);
     if (!scaled) sw = w, sh = h;
     sceneWidth_ = sw;
     sceneHeight_ = sh;
     impl_->handOff.start(flushEvery_);
     drawShadowMap();
     bool multisampled = impl_->target.bind(sw, sh);
-    if (!multisampled) glBindFramebuffer(GL_FRAMEBUFFER, scaled ? impl_->scaled.fbo : 0);
+    if (!multisampled) glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, sw, sh);
+    // A scaled scene drawn into the window clears only its own corner.
+    bool inCorner = scaled && !multisampled;
+    if (inCorner) {
+      glEnable(GL_SCISSOR_TEST);
+      glScissor(0, 0, sw, sh);
+    }
     clearToBackground();
+    if (inCorner) glDisable(GL_SCISSOR_TEST);
     drawOpaque();
     impl_->skinned->draw(impl_->list, stats_);
     drawSky();
@@ -1027,7 +1048,8 @@ void GLRenderer::render() {
     drawParticles();
     glBindVertexArray(0);
     glFrontFace(GL_CCW);
-    if (multisampled) impl_->target.resolve(scaled ? impl_->scaled.fbo : 0);
+    if (multisampled) impl_->target.resolve(scaled ? impl_->scaled.fbo() : 0);
+    if (inCorner) impl_->scaled.takeFromWindow();
     if (scaled) impl_->scaled.present(w, h);
     glViewport(0, 0, w, h);
     impl_->handOff.finish();
