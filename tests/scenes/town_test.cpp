@@ -1,18 +1,22 @@
 // The town: the shipped description is sound and agrees with the levels (every place a
 // truck must reach lies on a street), faulty descriptions are refused with the place of
-// the fault, the built town draws in few meshes and stands on colliders, and a truck that
-// leaves the world is set back on a road.
+// the fault, each mode dresses the same solid town its own way, the built town draws in few
+// meshes and stands on colliders, and a truck that leaves the world is set back on a road.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 
 #include "mission/level_manager.h"
 #include "platform/core/game_object.h"
+#include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/mesh_filter.h"
@@ -249,6 +253,93 @@ TEST_F(BuiltTownTest, ATruckOffTheWorldIsSetBackOnARoad) {
     EXPECT_GT(p.y, -0.5f);
     EXPECT_LT(p.y, 2.0f);
     EXPECT_LT(glm::length(truck->getComponent<Rigidbody>()->velocity()), 3.0f);
+  }
+}
+
+// Each mode's dressing as the shipped file gives it, and a wrong one refused with its place.
+TEST(TownTest, EachModeHasItsOwnDressing) {
+  TownData town = shippedTown();
+  ASSERT_EQ(town.modes.size(), 3u);
+  const TownMode &day = town.modes[0], &desert = town.modes[1], &dusk = town.modes[2];
+  EXPECT_EQ(day.plants, "trees");
+  EXPECT_EQ(desert.plants, "cacti");
+  EXPECT_TRUE(desert.flatRoofs);
+  EXPECT_FALSE(day.flatRoofs);
+  EXPECT_GT(desert.rocks, 0);
+  EXPECT_EQ(day.edgeTop, "fence");
+  EXPECT_EQ(dusk.edgeTop, "rail");
+  ASSERT_TRUE(desert.materials.contains("Pavement"));
+  EXPECT_GT(desert.materials.at("Pavement").color->r, desert.materials.at("Pavement").color->b)
+      << "sand, not grey";
+  ASSERT_TRUE(dusk.materials.contains("Windows"));
+  EXPECT_GT(dusk.materials.at("Windows").color->r, 0.8f) << "lit windows";
+  EXPECT_GT(town.bankHigh, town.bankLow);
+  EXPECT_GT(town.bankLow, town.wallHeight) << "the bank rises behind the wall";
+
+  std::ifstream in(Content::file("town.json"));
+  std::string shipped((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  struct Case {
+    const char *from, *to, *path;
+  } cases[] = {
+      {R"("plants": "cacti")", R"("plants": "palms")", "/modes/1/plants"},
+      {R"("edgeTop": "rail")", R"("edgeTop": "wire")", "/modes/2/edgeTop"},
+      {R"("Windows": {"color")", R"("Windws": {"color")", "/modes/2/materials/Windws"},
+      {R"("height": [4.5, 8])", R"("height": [8, 4.5])", "/world/bank/height"},
+  };
+  std::filesystem::path file = std::filesystem::temp_directory_path() /
+                               ("apetruck-town-modes-" + std::to_string(::getpid()) + ".json");
+  for (const Case& c : cases) {
+    std::string text = shipped;
+    auto at = text.find(c.from);
+    ASSERT_NE(at, std::string::npos) << c.from;
+    text.replace(at, std::string(c.from).size(), c.to);
+    std::ofstream(file, std::ios::trunc) << text;
+    TownData read;
+    auto e = loadTown(file, read);
+    ASSERT_TRUE(e.has_value()) << c.to;
+    EXPECT_EQ(e->path, c.path) << e->text();
+  }
+  std::filesystem::remove(file);
+}
+
+// The solid boxes of a town built for `mode`, as text, sorted: where each stands and its size.
+std::vector<std::string> collidersOf(int mode, std::set<std::string>& materials) {
+  TestWorld world;
+  TownData data = shippedTown();
+  data.walkers.clear();
+  world.build([&] { buildTown(data, mode); });
+  std::vector<std::string> out;
+  for (BoxCollider* box : findObjectsOfType<BoxCollider>()) {
+    Vec3 p = box->transform().position() + box->center(), s = box->size();
+    char line[120];
+    std::snprintf(line, sizeof line, "%.2f %.2f %.2f / %.2f %.2f %.2f", p.x, p.y, p.z, s.x, s.y,
+                  s.z);
+    out.push_back(line);
+  }
+  std::sort(out.begin(), out.end());
+  for (const auto& child : GameObject::find("Meshes")->transform().children()) {
+    if (auto* r = child->gameObject().getComponent<MeshRenderer>())
+      materials.insert(r->material->name);
+  }
+  return out;
+}
+
+// The modes dress the town differently on the same colliders: the navigation mesh, keyed by
+// the colliders, is one file for the three of them.
+TEST(TownTest, TheModesDressTheSameSolidTown) {
+  std::set<std::string> day, desert, dusk;
+  std::vector<std::string> solid = collidersOf(1, day);
+  EXPECT_EQ(collidersOf(2, desert), solid) << "the desert's cacti stand where the trees do";
+  EXPECT_EQ(collidersOf(3, dusk), solid);
+  EXPECT_GT(solid.size(), 400u) << "buildings, kerbs, trees, lamps, cars, the edge";
+  EXPECT_TRUE(day.contains("Trunk"));
+  EXPECT_FALSE(day.contains("Cactus"));
+  EXPECT_TRUE(desert.contains("Cactus"));
+  EXPECT_TRUE(desert.contains("Rock"));
+  EXPECT_FALSE(desert.contains("Trunk")) << "no trees in the desert";
+  for (const auto* modeMaterials : {&day, &desert, &dusk}) {
+    EXPECT_TRUE(modeMaterials->contains("EdgeWall"));
+    EXPECT_TRUE(modeMaterials->contains("Hills")) << "the bank, of the ground's stuff";
   }
 }
 
