@@ -10,29 +10,111 @@
 #include "platform/ui/text.h"
 #include "scenes/content.h"
 #include "scenes/scene_kit.h"
+#include "scenes/theme.h"
 
 namespace ape {
 namespace {
 
-using kit::uiElement;
-
-constexpr float kBannerClearance = kHudBannerClearance;
-
-GameObject* element(const std::string& name, GameObject* parent, Vec2 size, Vec2 anchor,
-                    Vec2 offset, Color color) {
-  return uiElement(name, parent, size, anchor, offset, color);
-}
+using kit::panel;
 
 GameObject* holdControl(const std::string& name, GameObject* parent, Vec2 size, Vec2 anchor,
                         Vec2 offset, const std::string& caption, std::function<void()> down,
                         std::function<void()> up) {
-  return kit::holdButton(name, parent, size, anchor, offset, caption, std::move(down),
-                         std::move(up), kHudControl);
+  return kit::holdControl(name, parent, size, anchor, offset, caption, std::move(down),
+                          std::move(up), "hudPedal");
 }
 
 GameObject* clickControl(const std::string& name, GameObject* parent, Vec2 size, Vec2 anchor,
                          Vec2 offset, const std::string& caption, std::function<void()> click) {
-  return kit::hudButton(name, parent, size, anchor, offset, caption, std::move(click), kHudControl);
+  return kit::button(name, parent, size, anchor, offset, caption, std::move(click), "hudControl");
+}
+
+// Pedals along the bottom edge, anchored together at its centre so they keep their places
+// beside one another on every aspect ratio (the brake's x is set by the camera from the
+// centre); steering buttons at the bottom left.
+void pedalsAndSteering(GameObject* hud, VehicleCamera& camera, float bottom) {
+  Ref<VehicleCamera> cam = &camera;
+  auto hold = [cam](void (VehicleCamera::*f)(float), float on) {
+    return std::pair<std::function<void()>, std::function<void()>>{[cam, f, on] {
+                                                                     if (cam) ((*cam).*f)(on);
+                                                                   },
+                                                                   [cam, f] {
+                                                                     if (cam) ((*cam).*f)(0.0f);
+                                                                   }};
+  };
+  auto [goDown, goUp] = hold(&VehicleCamera::CarAccelForward, 1.0f);
+  holdControl("Accel", hud, {220, 300}, {0.5f, 0}, {800, 190 + bottom}, "GO", goDown, goUp);
+  auto [brakeDown, brakeUp] = hold(&VehicleCamera::CarAccelBack, -1.0f);
+  camera.backBtn = holdControl("Brake", hud, {200, 220}, {0.5f, 0}, {331, 150 + bottom}, "BRAKE",
+                               brakeDown, brakeUp);
+  auto [leftDown, leftUp] = hold(&VehicleCamera::CarSteer, -1.0f);
+  camera.leftBtn =
+      holdControl("Left", hud, {200, 200}, {0, 0}, {150, 150 + bottom}, "<", leftDown, leftUp);
+  auto [rightDown, rightUp] = hold(&VehicleCamera::CarSteer, 1.0f);
+  camera.rightBtn =
+      holdControl("Right", hud, {200, 200}, {0, 0}, {380, 150 + bottom}, ">", rightDown, rightUp);
+  auto toggle = [cam](void (VehicleCamera::*f)(bool), bool on) {
+    return [cam, f, on] {
+      if (cam) ((*cam).*f)(on);
+    };
+  };
+  holdControl("HandBrake", hud, {160, 120}, {0.5f, 0}, {540, 110 + bottom}, "HB",
+              toggle(&VehicleCamera::CarHandBrake, true),
+              toggle(&VehicleCamera::CarHandBrake, false));
+  holdControl("Nitro", hud, {160, 120}, {0.5f, 0}, {540, 250 + bottom}, "N2O",
+              toggle(&VehicleCamera::CarShift, true), toggle(&VehicleCamera::CarShift, false));
+}
+
+// View, reset and the police siren along the top right.
+void viewButtons(GameObject* hud, VehicleCamera& camera, float top) {
+  auto run = [cam = Ref<VehicleCamera>(&camera)](void (VehicleCamera::*f)()) {
+    return [cam, f] {
+      if (cam) ((*cam).*f)();
+    };
+  };
+  clickControl("View", hud, {140, 100}, {1, 1}, {-100, -80 - top}, "VIEW",
+               run(&VehicleCamera::CameraSwitch));
+  clickControl("Reset", hud, {140, 100}, {1, 1}, {-260, -80 - top}, "RESET",
+               run(&VehicleCamera::RestCar));
+  GameObject* police = clickControl("Police", hud, {140, 100}, {1, 1}, {-420, -80 - top}, "SIREN",
+                                    run(&VehicleCamera::PoliceLightSwitch));
+  police->setActive(false);
+  camera.policeLightBtn = police;
+}
+
+// A text of its own (not stretched) in a box.
+Text& readOut(const std::string& name, GameObject* parent, Vec2 size, Vec2 offset,
+              const std::string& words, const char* style) {
+  GameObject* o = kit::uiElement(name, parent, size, {0.5f, 0.5f}, offset, Color::clear());
+  Text& text = o->addComponent<Text>();
+  text.text = words;
+  Theme::current().applyText(text, style);
+  return text;
+}
+
+// Read-outs: a tachometer whose needle sweeps only the outer ring (96 to 151 units from the
+// centre), clear of the speed with its unit and the gear in its own badge, all within 95 units
+// of the centre; a labelled nitro bar below the dial.
+void readOuts(GameObject* hud, VehicleCamera& camera, float top) {
+  const Theme& theme = Theme::current();
+  GameObject* dial = panel("Tachometer", hud, {300, 300}, {0, 1}, {190, -190 - top}, "dial");
+  GameObject* needle =
+      kit::uiElement("Needle", dial, {12, 55}, {0.5f, 0.5f}, {0, 0}, theme.color("needle"));
+  needle->getComponent<RectTransform>()->pivot = {0.5f, -1.75f};  // turns about the centre
+  Text& speed = readOut("Speed", dial, {130, 64}, {0, 18}, "", "speed");
+  readOut("Unit", dial, {110, 30}, {0, -22}, "km/h", "speedUnit");
+  GameObject* badge = panel("GearBadge", dial, {56, 44}, {0.5f, 0.5f}, {0, -64}, "gearBadge");
+  Text& gear = readOut("Gear", badge, {56, 44}, {0, 0}, "", "gear");
+  GameObject* label =
+      kit::uiElement("NitroLabel", hud, {300, 30}, {0, 1}, {190, -364 - top}, Color::clear());
+  Text& labelText = label->addComponent<Text>();
+  labelText.text = "NITRO";
+  theme.applyText(labelText, "nitroLabel");
+  GameObject* barBack = panel("NitroBack", hud, {300, 24}, {0, 1}, {190, -394 - top}, "nitroBack");
+  GameObject* bar =
+      kit::uiElement("NitroBar", barBack, {300, 24}, {0, 0.5f}, {0, 0}, theme.color("nitro"));
+  bar->getComponent<RectTransform>()->pivot = {0, 0.5f};
+  camera.CarUI = {needle->getComponent<Image>(), bar->getComponent<Image>(), &speed, &gear};
 }
 
 }  // namespace
@@ -47,115 +129,17 @@ bool hudBannerAtTop() {
 }
 
 GameObject* buildDrivingHud(VehicleCamera& camera) {
-  Ref<VehicleCamera> cam = &camera;
   GameObject* hud = kit::makeCanvas("HUD");
   if (auto error = loadChaseTuning(Content::file("camera.json"), camera.heightLag)) {
     Log::warn("camera tuning: ", error->text());
   }
-
-  // The house banner covers a 140-unit strip along its edge: the controls on that edge
-  // sit above (or below) it.
+  // The house banner covers a strip along its edge: the controls on that edge sit above
+  // (or below) it.
   float bottom = 0, top = 0;
-  (hudBannerAtTop() ? top : bottom) = kBannerClearance;
-
-  // Pedals along the bottom edge, anchored together at its centre so they keep their
-  // places beside one another on every aspect ratio (the brake's x is set by the camera
-  // from the centre); steering buttons at the bottom left.
-  holdControl(
-      "Accel", hud, {220, 300}, {0.5f, 0}, {800, 190 + bottom}, "GO",
-      [cam] {
-        if (cam) cam->CarAccelForward(1.0f);
-      },
-      [cam] {
-        if (cam) cam->CarAccelForward(0.0f);
-      });
-  GameObject* brake = holdControl(
-      "Brake", hud, {200, 220}, {0.5f, 0}, {331, 150 + bottom}, "BRAKE",
-      [cam] {
-        if (cam) cam->CarAccelBack(-1.0f);
-      },
-      [cam] {
-        if (cam) cam->CarAccelBack(0.0f);
-      });
-  GameObject* left = holdControl(
-      "Left", hud, {200, 200}, {0, 0}, {150, 150 + bottom}, "<",
-      [cam] {
-        if (cam) cam->CarSteer(-1.0f);
-      },
-      [cam] {
-        if (cam) cam->CarSteer(0.0f);
-      });
-  GameObject* right = holdControl(
-      "Right", hud, {200, 200}, {0, 0}, {380, 150 + bottom}, ">",
-      [cam] {
-        if (cam) cam->CarSteer(1.0f);
-      },
-      [cam] {
-        if (cam) cam->CarSteer(0.0f);
-      });
-  holdControl(
-      "HandBrake", hud, {160, 120}, {0.5f, 0}, {540, 110 + bottom}, "HB",
-      [cam] {
-        if (cam) cam->CarHandBrake(true);
-      },
-      [cam] {
-        if (cam) cam->CarHandBrake(false);
-      });
-  holdControl(
-      "Nitro", hud, {160, 120}, {0.5f, 0}, {540, 250 + bottom}, "N2O",
-      [cam] {
-        if (cam) cam->CarShift(true);
-      },
-      [cam] {
-        if (cam) cam->CarShift(false);
-      });
-  clickControl("View", hud, {140, 100}, {1, 1}, {-100, -80 - top}, "VIEW", [cam] {
-    if (cam) cam->CameraSwitch();
-  });
-  clickControl("Reset", hud, {140, 100}, {1, 1}, {-260, -80 - top}, "RESET", [cam] {
-    if (cam) cam->RestCar();
-  });
-  GameObject* police =
-      clickControl("Police", hud, {140, 100}, {1, 1}, {-420, -80 - top}, "SIREN", [cam] {
-        if (cam) cam->PoliceLightSwitch();
-      });
-  police->setActive(false);
-  camera.policeLightBtn = police;
-  camera.leftBtn = left;
-  camera.rightBtn = right;
-  camera.backBtn = brake;
-
-  // Read-outs: a tachometer whose needle sweeps only the outer ring (96 to 151 units from
-  // the centre), clear of the speed with its unit and the gear in its own badge, all
-  // within 95 units of the centre; a labelled nitro bar below the dial.
-  GameObject* dial =
-      element("Tachometer", hud, {300, 300}, {0, 1}, {190, -190 - top}, Color{0, 0, 0, 0.45f});
-  GameObject* needle =
-      element("Needle", dial, {12, 55}, {0.5f, 0.5f}, {0, 0}, Color{1, 0.3f, 0.1f, 1});
-  needle->getComponent<RectTransform>()->pivot = {0.5f, -1.75f};  // turns about the centre
-  GameObject* speed = element("Speed", dial, {130, 64}, {0.5f, 0.5f}, {0, 18}, Color::clear());
-  Text& speedText = speed->addComponent<Text>();
-  speedText.fontSize = 56;
-  GameObject* unit = element("Unit", dial, {110, 30}, {0.5f, 0.5f}, {0, -22}, Color::clear());
-  Text& unitText = unit->addComponent<Text>();
-  unitText.text = "km/h";
-  unitText.fontSize = 26;
-  GameObject* badge =
-      element("GearBadge", dial, {56, 44}, {0.5f, 0.5f}, {0, -64}, Color{0.1f, 0.1f, 0.12f, 0.9f});
-  GameObject* gear = element("Gear", badge, {56, 44}, {0.5f, 0.5f}, {0, 0}, Color::clear());
-  Text& gearText = gear->addComponent<Text>();
-  gearText.fontSize = 36;
-  GameObject* label =
-      element("NitroLabel", hud, {300, 30}, {0, 1}, {190, -364 - top}, Color::clear());
-  Text& labelText = label->addComponent<Text>();
-  labelText.text = "NITRO";
-  labelText.fontSize = 24;
-  GameObject* barBack =
-      element("NitroBack", hud, {300, 24}, {0, 1}, {190, -394 - top}, Color{0, 0, 0, 0.45f});
-  GameObject* bar =
-      element("NitroBar", barBack, {300, 24}, {0, 0.5f}, {0, 0}, Color{0.2f, 0.7f, 1, 0.9f});
-  bar->getComponent<RectTransform>()->pivot = {0, 0.5f};
-  camera.CarUI = {needle->getComponent<Image>(), bar->getComponent<Image>(), &speedText, &gearText};
+  (hudBannerAtTop() ? top : bottom) = Theme::current().spacing("bannerClearance");
+  pedalsAndSteering(hud, camera, bottom);
+  viewButtons(hud, camera, top);
+  readOuts(hud, camera, top);
   return hud;
 }
 

@@ -12,12 +12,10 @@ namespace ape {
 // Creates the canvas and wires it to `camera`. Call inside a build scope.
 GameObject* buildDrivingHud(VehicleCamera& camera);
 
-// Height of the house banner's strip plus a margin, in canvas units: HUD elements on the
-// banner's edge keep this far from it.
-inline constexpr float kHudBannerClearance = 150.0f;
-// The driving controls are dark and see-through, so their white captions read over the
-// bright ground of the desert and the white fog as well as over the road.
-inline constexpr Color kHudControl{0.08f, 0.08f, 0.1f, 0.4f};
+// The controls' look is the theme's "hudControl" and "hudPedal" buttons: dark and
+// see-through, so their white captions read over the bright ground of the desert and the
+// white fog as well as over the road. HUD elements on the house banner's edge keep the
+// theme's "bannerClearance" from it (the strip's height plus a margin).
 // Whether data/ads.json puts the banner at the top edge (else it is at the bottom).
 bool hudBannerAtTop();
 

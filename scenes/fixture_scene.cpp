@@ -17,6 +17,7 @@
 #include "platform/ui/rect_transform.h"
 #include "scenes/content.h"
 #include "scenes/scene_kit.h"
+#include "scenes/theme.h"
 #include "shell/sound_controller.h"
 
 namespace ape {
@@ -42,69 +43,44 @@ void dressTruck(GameObject* truck, Color paint) {
   }
 }
 
-}  // namespace
+// Lays out an object made elsewhere (some start hidden) on the interface canvas.
+GameObject* laidOut(GameObject* o, Vec2 size, Vec2 anchor, Vec2 offset, Color color) {
+  o->addComponent<RectTransform>(size, anchor);
+  o->transform().setLocalPosition({offset.x, offset.y, 0});
+  if (color.a > 0) o->addComponent<Image>().color = color;
+  return o;
+}
 
-FixtureScene buildFixtureScene(const FixtureSceneOptions& options) {
-  FixtureScene scene;
-
-  GameObject* camera = GameObject::create("Main Camera");
-  camera->addComponent<Camera>();
-  camera->transform().setPosition({0, 6, -12});
-  camera->transform().lookAt({0, 1.5f, 4});
-  Skybox& sky = camera->addComponent<Skybox>();
-  camera->addComponent<AudioListener>();
-
-  // Music and interface sounds, through one looping source.
-  kit::wireSoundController();
-  GameObject* sunObject = GameObject::create("Directional Light");
-  sunObject->transform().setEulerAngles({50, -30, 0});
-  Light& sun = sunObject->addComponent<Light>();
-  GameObject* ground =
-      makeShape("Ground", nullptr, Mesh::plane(400, 400, 8), Color{0.45f, 0.5f, 0.4f, 1});
-  GameObject* building =
-      part("Building", nullptr, Mesh::box({8, 10, 8}), Color{0.7f, 0.65f, 0.6f, 1}, {-12, 5, 25});
-
-  // The interface root, laid out on the 1920x1080 reference canvas.
+// The interface root, laid out on the 1920x1080 reference canvas: the clock, the time-out
+// banner, the crash pop-up, the end panels, the vehicles button and the civilian counter.
+GameObject* fixtureInterface(FixtureScene& scene, GameObject*& civilianPanel) {
+  const Theme& theme = Theme::current();
   GameObject* canvas = kit::makeCanvas("Canvas");
-  auto panel = [](GameObject* o, Vec2 size, Vec2 anchor, Vec2 offset, Color color) {
-    // Lays out an object made elsewhere (some start hidden).
-    o->addComponent<RectTransform>(size, anchor);
-    o->transform().setLocalPosition({offset.x, offset.y, 0});
-    if (color.a > 0) o->addComponent<Image>().color = color;
-    return o;
-  };
-  GameObject* timeLabel =
-      panel(GameObject::create("TimeText", canvas), {420, 80}, {0.5f, 1}, {0, -60}, Color::clear());
+  GameObject* timeLabel = laidOut(GameObject::create("TimeText", canvas), {420, 80}, {0.5f, 1},
+                                  {0, -60}, Color::clear());
   scene.timeText = &timeLabel->addComponent<Text>();
   scene.timeText->fontSize = 48;
-  scene.timeOutImg = panel(hidden("TimeOutImg", canvas), {700, 160}, {0.5f, 0.5f}, {0, 200},
-                           Color{0.8f, 0.15f, 0.1f, 0.85f});
-  scene.crashPopUp = panel(hidden("CrashPopUp", canvas), {900, 500}, {0.5f, 0.5f}, {0, -60},
-                           Color{0.1f, 0.1f, 0.15f, 0.9f});
-  scene.levelCompletePanel = panel(hidden("LevelComplete", canvas), {1000, 600}, {0.5f, 0.5f},
-                                   {0, 0}, Color{0.1f, 0.4f, 0.15f, 0.9f});
-  scene.gameOverPanel = panel(hidden("GameOver", canvas), {1000, 600}, {0.5f, 0.5f}, {0, 0},
-                              Color{0.35f, 0.05f, 0.05f, 0.9f});
-  scene.vehiclesBtn = panel(GameObject::create("VehiclesBtn", canvas), {140, 140}, {0, 1},
-                            {110, -110}, Color{1, 1, 1, 0.8f});
-  GameObject* civilianPanel = panel(hidden("CivilianCountPanel", canvas), {260, 100}, {1, 1},
-                                    {-160, -70}, Color{0, 0, 0, 0.5f});
-  GameObject* civilians = panel(GameObject::create("RequiredCivilians", civilianPanel), {260, 100},
-                                {0.5f, 0.5f}, {0, 0}, Color::clear());
+  scene.timeOutImg = laidOut(hidden("TimeOutImg", canvas), {700, 160}, {0.5f, 0.5f}, {0, 200},
+                             theme.color("timeOut"));
+  scene.crashPopUp = laidOut(hidden("CrashPopUp", canvas), {900, 500}, {0.5f, 0.5f}, {0, -60},
+                             Color{0.1f, 0.1f, 0.15f, 0.9f});
+  scene.levelCompletePanel = laidOut(hidden("LevelComplete", canvas), {1000, 600}, {0.5f, 0.5f},
+                                     {0, 0}, Color{0.1f, 0.4f, 0.15f, 0.9f});
+  scene.gameOverPanel = laidOut(hidden("GameOver", canvas), {1000, 600}, {0.5f, 0.5f}, {0, 0},
+                                Color{0.35f, 0.05f, 0.05f, 0.9f});
+  scene.vehiclesBtn = laidOut(GameObject::create("VehiclesBtn", canvas), {140, 140}, {0, 1},
+                              {110, -110}, Color{1, 1, 1, 0.8f});
+  civilianPanel = laidOut(hidden("CivilianCountPanel", canvas), {260, 100}, {1, 1}, {-160, -70},
+                          theme.color("hudBox"));
+  GameObject* civilians = laidOut(GameObject::create("RequiredCivilians", civilianPanel),
+                                  {260, 100}, {0.5f, 0.5f}, {0, 0}, Color::clear());
   scene.civiliansText = &civilians->addComponent<Text>();
+  return canvas;
+}
 
-  GameObject* arrows = GameObject::create("Arrows");
-  for (int i = 0; i < 3; ++i) {
-    scene.arrows.push_back(GameObject::create("Arrow" + std::to_string(i), arrows));
-  }
-
-  // Vehicles and levels, all inactive until the level manager enables the chosen ones.
-  GameObject* cars = GameObject::create("Vehicles");
-  for (int i = 0; i < options.vehicles; ++i) {
-    GameObject* car = hidden("Vehicle" + std::to_string(i), cars);
-    dressTruck(car, i == 0 ? Color{0.8f, 0.25f, 0.15f, 1} : Color{0.2f, 0.4f, 0.8f, 1});
-    scene.cars.push_back(car);
-  }
+// Levels, all inactive until the level manager enables the chosen one; each task is a ring
+// to drive through, further along the road.
+void fixtureLevels(FixtureScene& scene, const FixtureSceneOptions& options) {
   GameObject* levels = GameObject::create("Levels");
   int listed = options.listedTasks < 0 ? options.tasksPerLevel : options.listedTasks;
   MeshRef ring = Mesh::torus(2.5f, 0.25f);
@@ -118,7 +94,6 @@ FixtureScene buildFixtureScene(const FixtureSceneOptions& options) {
     level.civiliansForEachLevel = options.civilians;
     level.requiredCivilians = scene.civiliansText;
     for (int t = 0; t < listed; ++t) {
-      // Each task is a ring to drive through, further along the road.
       GameObject* task = hidden("Task" + std::to_string(t), levelObject);
       part("Ring", task, ring, Color{1, 0.85f, 0.1f, 1},
            {0, 2.5f, 15.0f + 20.0f * static_cast<float>(t)});
@@ -128,14 +103,10 @@ FixtureScene buildFixtureScene(const FixtureSceneOptions& options) {
     level.levelCompletePanel = scene.levelCompletePanel;
     scene.levels.push_back(levelObject);
   }
+}
 
-  GameObject* managerObject = GameObject::create("LevelManager");
-  LevelManager& manager = managerObject->addComponent<LevelManager>();
-  manager.CarsList = scene.cars;
-  manager.LevelList = scene.levels;
-  manager.ArrowsList = scene.arrows;
-  manager.mainCamSkybox = &sky;
-  manager.directionalLight = &sun;
+// The look of each mission mode: sky, light, the building's and the ground's materials.
+void fixtureModes(LevelManager& manager, GameObject* building, GameObject* ground) {
   const char* modeNames[] = {"Day", "Desert", "Dusk"};
   const Color groundColors[] = {
       {0.45f, 0.5f, 0.4f, 1}, {0.75f, 0.65f, 0.45f, 1}, {0.35f, 0.35f, 0.4f, 1}};
@@ -156,6 +127,47 @@ FixtureScene buildFixtureScene(const FixtureSceneOptions& options) {
   }
   manager.env = {building};
   manager.envBase = {ground};
+}
+
+}  // namespace
+
+FixtureScene buildFixtureScene(const FixtureSceneOptions& options) {
+  FixtureScene scene;
+  GameObject* camera = GameObject::create("Main Camera");
+  camera->addComponent<Camera>();
+  camera->transform().setPosition({0, 6, -12});
+  camera->transform().lookAt({0, 1.5f, 4});
+  Skybox& sky = camera->addComponent<Skybox>();
+  camera->addComponent<AudioListener>();
+  // Music and interface sounds, through one looping source.
+  kit::wireSoundController();
+  GameObject* sunObject = GameObject::create("Directional Light");
+  sunObject->transform().setEulerAngles({50, -30, 0});
+  Light& sun = sunObject->addComponent<Light>();
+  GameObject* ground =
+      makeShape("Ground", nullptr, Mesh::plane(400, 400, 8), Color{0.45f, 0.5f, 0.4f, 1});
+  GameObject* building =
+      part("Building", nullptr, Mesh::box({8, 10, 8}), Color{0.7f, 0.65f, 0.6f, 1}, {-12, 5, 25});
+  GameObject* civilianPanel = nullptr;
+  GameObject* canvas = fixtureInterface(scene, civilianPanel);
+  GameObject* arrows = GameObject::create("Arrows");
+  for (int i = 0; i < 3; ++i)
+    scene.arrows.push_back(GameObject::create("Arrow" + std::to_string(i), arrows));
+  GameObject* cars = GameObject::create("Vehicles");
+  for (int i = 0; i < options.vehicles; ++i) {
+    GameObject* car = hidden("Vehicle" + std::to_string(i), cars);
+    dressTruck(car, i == 0 ? Color{0.8f, 0.25f, 0.15f, 1} : Color{0.2f, 0.4f, 0.8f, 1});
+    scene.cars.push_back(car);
+  }
+  fixtureLevels(scene, options);
+
+  LevelManager& manager = GameObject::create("LevelManager")->addComponent<LevelManager>();
+  manager.CarsList = scene.cars;
+  manager.LevelList = scene.levels;
+  manager.ArrowsList = scene.arrows;
+  manager.mainCamSkybox = &sky;
+  manager.directionalLight = &sun;
+  fixtureModes(manager, building, ground);
   scene.levelManager = &manager;
 
   UIManager& ui = canvas->addComponent<UIManager>();

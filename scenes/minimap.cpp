@@ -13,6 +13,7 @@
 #include "scenes/driving_hud.h"
 #include "scenes/minimap_view.h"
 #include "scenes/scene_kit.h"
+#include "scenes/theme.h"
 
 namespace ape {
 namespace {
@@ -208,7 +209,7 @@ GameObject* buildMinimap(GameObject* hudCanvas, const TownData& town, Transform*
                s.corner == MinimapSettings::Corner::BottomRight;
   bool top =
       s.corner == MinimapSettings::Corner::TopRight || s.corner == MinimapSettings::Corner::TopLeft;
-  float banner = bannerAtTop == top ? kHudBannerClearance : 0.0f;
+  float banner = bannerAtTop == top ? Theme::current().spacing("bannerClearance") : 0.0f;
   Vec2 anchor{right ? 1.0f : 0.0f, top ? 1.0f : 0.0f};
   Vec2 offset{(s.margin.x + s.size.x * 0.5f) * (right ? -1.0f : 1.0f),
               (s.margin.y + banner + s.size.y * 0.5f) * (top ? -1.0f : 1.0f)};

@@ -179,6 +179,164 @@ VehicleModel buildVehicleModel(const VehicleData& vehicle, GameObject* root) {
   return buildVehicleModel(vehicle, shippedVehicleModels(), root);
 }
 
+namespace {
+
+// What the parts of one vehicle's model are built from and into.
+struct ModelBuild {
+  const VehicleData& v;
+  const VehicleModels& file;
+  const VehicleModelData& m;
+  GameObject* root;
+  VehicleModel& out;
+  std::map<std::string, MaterialRef> materials;  // one per colour group, shared by its meshes
+};
+
+// One mesh per colour group of `parts` under `parent`, in the order the groups first appear.
+void colourGroups(ModelBuild& b, const std::vector<ModelPart>& parts, GameObject* parent,
+                  std::map<std::string, MeshRenderer*>& groups) {
+  std::vector<std::string> order;
+  std::map<std::string, VehicleMeshBatch> batches;
+  for (const ModelPart& p : parts) {
+    if (!batches.contains(p.group)) order.push_back(p.group);
+    float cell = p.group == "paint" || p.group == "accent" ? b.m.dentCell : 0.0f;
+    addPart(batches[p.group], p, Vec3(0.0f), cell);
+  }
+  for (const std::string& g : order) {
+    VehicleMeshBatch& batch = batches[g];
+    b.out.triangles += batch.triangles();
+    MaterialRef& material = b.materials[g];
+    if (!material) material = makeMaterial(b.m.vehicle + " " + g, groupColor(g, b.v, b.m, b.file));
+    groups[g] = meshObject(g, parent, batch.finish(), material);
+  }
+}
+
+// The body, and the light bar on its own object on the roof.
+void body(ModelBuild& b) {
+  colourGroups(b, b.m.parts, b.root, b.out.groups);
+  for (const char* g : {"paint", "accent"}) {
+    if (auto it = b.out.groups.find(g); it != b.out.groups.end())
+      b.out.dentable.push_back(it->second->getComponent<MeshFilter>());
+  }
+  if (auto it = b.out.groups.find("paint"); it != b.out.groups.end()) b.out.paint = it->second;
+  std::map<std::string, MeshRenderer*> barGroups;
+  if (b.v.policeLights) {
+    b.out.lightBar = GameObject::create("LightBar", b.root);
+    b.out.lightBar->transform().setLocalPosition(b.m.roofLights);
+    colourGroups(b, b.file.lightBar, b.out.lightBar, barGroups);
+  }
+}
+
+// A small light at each lamp of `group`, just behind its glass (or over each police lamp),
+// and the lamp's material glowing with them.
+std::vector<Light*> lampLights(ModelBuild& b, const std::string& group,
+                               const std::vector<ModelPart>& parts, GameObject* parent,
+                               const Vec3& nudge, float fullIntensity) {
+  std::vector<Light*> lights;
+  LampLook look = b.file.lamp(group);
+  for (const ModelPart& p : parts) {
+    if (p.group != group) continue;
+    for (const Vec3& c : centres(p, Vec3(0.0f)))
+      lights.push_back(lampLight(parent, group + "Light", c + nudge, look, 0));
+  }
+  auto mat = b.materials.find(group);
+  if (!lights.empty() && mat != b.materials.end()) {
+    LampGlow& glow = b.root->addComponent<LampGlow>();
+    glow.material = mat->second;
+    glow.offColor = look.off;
+    glow.onColor = look.on;
+    glow.fullIntensity = fullIntensity;
+    for (Light* l : lights)
+      glow.lights.emplace_back(l);
+  }
+  return lights;
+}
+
+void lamps(ModelBuild& b) {
+  VehicleModel& out = b.out;
+  out.brakeLights =
+      lampLights(b, "brake", b.m.parts, b.root, {0, 0, -0.12f}, kDrivingLampIntensity);
+  out.reverseLights =
+      lampLights(b, "reverse", b.m.parts, b.root, {0, 0, -0.12f}, kDrivingLampIntensity);
+  if (out.lightBar == nullptr) return;
+  out.redLights = lampLights(b, "policeRed", b.file.lightBar, out.lightBar, {0, 0.15f, 0},
+                             kPoliceLampIntensity);
+  out.blueLights = lampLights(b, "policeBlue", b.file.lightBar, out.lightBar, {0, 0.15f, 0},
+                              kPoliceLampIntensity);
+  // Police lights flash at a steady brightness; the flash pattern only switches them.
+  for (Light* l : out.redLights)
+    l->intensity = kPoliceLampIntensity;
+  for (Light* l : out.blueLights)
+    l->intensity = kPoliceLampIntensity;
+}
+
+// Every sticker surface in one mesh, shown in the first design.
+void stickers(ModelBuild& b) {
+  const VehicleModelData& m = b.m;
+  if (m.stickerParts.empty() || m.stickerDesigns.empty()) return;
+  VehicleMeshBatch batch;
+  for (const ModelPart& p : m.stickerParts)
+    addPart(batch, p, Vec3(0.0f), 0);
+  for (std::size_t i = 0; i < m.stickerDesigns.size(); ++i)
+    b.out.stickerDesigns.push_back(
+        makeMaterial(m.vehicle + " sticker " + std::to_string(i), m.stickerDesigns[i]));
+  b.out.triangles += batch.triangles();
+  b.out.stickers = meshObject("Stickers", b.root, batch.finish(), b.out.stickerDesigns.front());
+}
+
+// A tyre of the physics wheel's radius and a rim, mirrored on the left; the extra axles'
+// wheels only roll.
+void wheels(ModelBuild& b) {
+  const VehicleModelData& m = b.m;
+  const float radius = WheelSetting{}.Radius;
+  MeshRef tyre = Mesh::cylinder(radius, m.wheels.width, 16);
+  auto rimRight = std::make_shared<Mesh>(rimMesh(m.wheels, radius));
+  VehicleMeshBatch mirror;
+  mirror.addMesh(*rimRight, glm::scale(Mat4(1.0f), {-1, 1, 1}));
+  MeshRef rimLeft = mirror.finish();
+  rimRight->recalculateBounds();
+  MaterialRef tyreMaterial = makeMaterial(m.vehicle + " tyre", groupColor("tyre", b.v, m, b.file));
+  MaterialRef rimMaterial =
+      makeMaterial(m.vehicle + " rim", groupColor(m.wheels.rimGroup, b.v, m, b.file));
+  auto wheel = [&](const std::string& name, const Vec3& at) {
+    GameObject* w = GameObject::create(name, b.root);
+    w->transform().setLocalPosition(at);
+    MeshRenderer* t = meshObject("Tyre", w, tyre, tyreMaterial);
+    t->transform().setLocalEulerAngles({0, 0, 90});
+    meshObject("Rim", w, at.x >= 0 ? rimRight : rimLeft, rimMaterial);
+    b.out.triangles += (tyre->indices.size() + rimRight->indices.size()) / 3;
+    return &w->transform();
+  };
+  const char* names[4] = {"WheelFR", "WheelFL", "WheelBR", "WheelBL"};
+  for (int i = 0; i < 4; ++i)
+    b.out.wheels[static_cast<std::size_t>(i)] = wheel(names[i], wheelSpot(b.v, i));
+  if (m.extraAxles.empty()) return;
+  WheelSpin& spin = b.root->addComponent<WheelSpin>();
+  spin.radius = radius;
+  float y = wheelSpot(b.v, 0).y - kRestDrop;
+  for (float z : m.extraAxles) {
+    for (float x : {b.v.track / 2, -b.v.track / 2}) {
+      Transform* t = wheel("RollingWheel", {x, y, z});
+      b.out.rollingWheels.push_back(t);
+      spin.wheels.emplace_back(t);
+    }
+  }
+}
+
+// The crew: ape characters standing in the cab, seen through its windows.
+void crew(ModelBuild& b) {
+  if (b.m.crew.empty()) return;
+  CharacterBuilder builder(CharacterLooks::load(Content::file("characters.json")));
+  for (const CrewSeat& seat : b.m.crew) {
+    GameObject* ape = builder.build(seat.look, b.root);
+    ape->transform().setLocalPosition(seat.at);
+    ape->transform().setLocalEulerAngles({0, seat.yaw, 0});
+    ape->transform().setLocalScale(Vec3(seat.scale));
+    b.out.crew.push_back(ape);
+  }
+}
+
+}  // namespace
+
 VehicleModel buildVehicleModel(const VehicleData& v, const VehicleModels& file, GameObject* root) {
   VehicleModel out;
   out.root = root;
@@ -190,138 +348,13 @@ VehicleModel buildVehicleModel(const VehicleData& v, const VehicleModels& file, 
     fallback = plainModel(v);
     found = &fallback;
   }
-  const VehicleModelData& m = *found;
-  out.cargo = m.cargo;
-
-  // The body, and the light bar on its own object on the roof: one mesh per colour group,
-  // in the order the groups first appear.
-  std::map<std::string, MaterialRef> materials;
-  auto build = [&](const std::vector<ModelPart>& parts, GameObject* parent,
-                   std::map<std::string, MeshRenderer*>& groups) {
-    std::vector<std::string> order;
-    std::map<std::string, VehicleMeshBatch> batches;
-    for (const ModelPart& p : parts) {
-      if (!batches.contains(p.group)) order.push_back(p.group);
-      float cell = p.group == "paint" || p.group == "accent" ? m.dentCell : 0.0f;
-      addPart(batches[p.group], p, Vec3(0.0f), cell);
-    }
-    for (const std::string& g : order) {
-      VehicleMeshBatch& batch = batches[g];
-      out.triangles += batch.triangles();
-      MaterialRef& material = materials[g];
-      if (!material) material = makeMaterial(m.vehicle + " " + g, groupColor(g, v, m, file));
-      groups[g] = meshObject(g, parent, batch.finish(), material);
-    }
-  };
-  build(m.parts, root, out.groups);
-  for (const char* g : {"paint", "accent"}) {
-    if (auto it = out.groups.find(g); it != out.groups.end())
-      out.dentable.push_back(it->second->getComponent<MeshFilter>());
-  }
-  if (auto it = out.groups.find("paint"); it != out.groups.end()) out.paint = it->second;
-  std::map<std::string, MeshRenderer*> barGroups;
-  if (v.policeLights) {
-    out.lightBar = GameObject::create("LightBar", root);
-    out.lightBar->transform().setLocalPosition(m.roofLights);
-    build(file.lightBar, out.lightBar, barGroups);
-  }
-
-  // Lamps: a small light at each brake and reverse lamp, just behind its glass (and over
-  // each police lamp), and the lamp's material glowing with them.
-  auto lampLights = [&](const std::string& group, const std::vector<ModelPart>& parts,
-                        GameObject* parent, const Vec3& nudge, float fullIntensity) {
-    std::vector<Light*> lights;
-    LampLook look = file.lamp(group);
-    for (const ModelPart& p : parts) {
-      if (p.group != group) continue;
-      for (const Vec3& c : centres(p, Vec3(0.0f)))
-        lights.push_back(lampLight(parent, group + "Light", c + nudge, look, 0));
-    }
-    auto mat = materials.find(group);
-    if (!lights.empty() && mat != materials.end()) {
-      LampGlow& glow = root->addComponent<LampGlow>();
-      glow.material = mat->second;
-      glow.offColor = look.off;
-      glow.onColor = look.on;
-      glow.fullIntensity = fullIntensity;
-      for (Light* l : lights)
-        glow.lights.emplace_back(l);
-    }
-    return lights;
-  };
-  out.brakeLights = lampLights("brake", m.parts, root, {0, 0, -0.12f}, kDrivingLampIntensity);
-  out.reverseLights = lampLights("reverse", m.parts, root, {0, 0, -0.12f}, kDrivingLampIntensity);
-  if (out.lightBar != nullptr) {
-    out.redLights =
-        lampLights("policeRed", file.lightBar, out.lightBar, {0, 0.15f, 0}, kPoliceLampIntensity);
-    out.blueLights =
-        lampLights("policeBlue", file.lightBar, out.lightBar, {0, 0.15f, 0}, kPoliceLampIntensity);
-    // Police lights flash at a steady brightness; the flash pattern only switches them.
-    for (Light* l : out.redLights)
-      l->intensity = kPoliceLampIntensity;
-    for (Light* l : out.blueLights)
-      l->intensity = kPoliceLampIntensity;
-  }
-
-  // Stickers: every sticker surface in one mesh, shown in the first design.
-  if (!m.stickerParts.empty() && !m.stickerDesigns.empty()) {
-    VehicleMeshBatch batch;
-    for (const ModelPart& p : m.stickerParts)
-      addPart(batch, p, Vec3(0.0f), 0);
-    for (std::size_t i = 0; i < m.stickerDesigns.size(); ++i)
-      out.stickerDesigns.push_back(
-          makeMaterial(m.vehicle + " sticker " + std::to_string(i), m.stickerDesigns[i]));
-    out.triangles += batch.triangles();
-    out.stickers = meshObject("Stickers", root, batch.finish(), out.stickerDesigns.front());
-  }
-
-  // Wheels: a tyre of the physics wheel's radius and a rim, mirrored on the left.
-  const float radius = WheelSetting{}.Radius;
-  MeshRef tyre = Mesh::cylinder(radius, m.wheels.width, 16);
-  auto rimRight = std::make_shared<Mesh>(rimMesh(m.wheels, radius));
-  VehicleMeshBatch mirror;
-  mirror.addMesh(*rimRight, glm::scale(Mat4(1.0f), {-1, 1, 1}));
-  MeshRef rimLeft = mirror.finish();
-  rimRight->recalculateBounds();
-  MaterialRef tyreMaterial = makeMaterial(m.vehicle + " tyre", groupColor("tyre", v, m, file));
-  MaterialRef rimMaterial =
-      makeMaterial(m.vehicle + " rim", groupColor(m.wheels.rimGroup, v, m, file));
-  auto wheel = [&](const std::string& name, const Vec3& at) {
-    GameObject* w = GameObject::create(name, root);
-    w->transform().setLocalPosition(at);
-    MeshRenderer* t = meshObject("Tyre", w, tyre, tyreMaterial);
-    t->transform().setLocalEulerAngles({0, 0, 90});
-    meshObject("Rim", w, at.x >= 0 ? rimRight : rimLeft, rimMaterial);
-    out.triangles += (tyre->indices.size() + rimRight->indices.size()) / 3;
-    return &w->transform();
-  };
-  const char* names[4] = {"WheelFR", "WheelFL", "WheelBR", "WheelBL"};
-  for (int i = 0; i < 4; ++i)
-    out.wheels[static_cast<std::size_t>(i)] = wheel(names[i], wheelSpot(v, i));
-  if (!m.extraAxles.empty()) {
-    WheelSpin& spin = root->addComponent<WheelSpin>();
-    spin.radius = radius;
-    float y = wheelSpot(v, 0).y - kRestDrop;
-    for (float z : m.extraAxles) {
-      for (float x : {v.track / 2, -v.track / 2}) {
-        Transform* t = wheel("RollingWheel", {x, y, z});
-        out.rollingWheels.push_back(t);
-        spin.wheels.emplace_back(t);
-      }
-    }
-  }
-
-  // The crew: ape characters standing in the cab, seen through its windows.
-  if (!m.crew.empty()) {
-    CharacterBuilder builder(CharacterLooks::load(Content::file("characters.json")));
-    for (const CrewSeat& seat : m.crew) {
-      GameObject* ape = builder.build(seat.look, root);
-      ape->transform().setLocalPosition(seat.at);
-      ape->transform().setLocalEulerAngles({0, seat.yaw, 0});
-      ape->transform().setLocalScale(Vec3(seat.scale));
-      out.crew.push_back(ape);
-    }
-  }
+  out.cargo = found->cargo;
+  ModelBuild b{v, file, *found, root, out, {}};
+  body(b);
+  lamps(b);
+  stickers(b);
+  wheels(b);
+  crew(b);
   return out;
 }
 
