@@ -234,7 +234,7 @@ TEST_P(HandlingTable, LeansInALaneChangeDivesUnderTheBrakeAndIsSymmetric) {
         name().c_str(), roll, pitch, side[0], side[1]);
   }
   // The body leans 3-6 degrees and dives 2-4 (the King Kong Rig, on its long wheelbase,
-  // 1.8: held from 1.5).
+  // 1.9: held from 1.5).
   EXPECT_GE(roll, 3.0f) << name();
   EXPECT_LE(roll, 6.0f) << name();
   EXPECT_GE(pitch, 1.5f) << name();
@@ -305,9 +305,10 @@ TEST_P(HandlingTable, TakesTheRampCleanlyAtEverySpeed) {
         name().c_str(), strikes, flips, landed, landings, at100.length, at100.airtime, at100.fall);
   }
   EXPECT_EQ(strikes, 0) << name();
-  // Ten landings from 150-195: at least eight on the wheels (the aim is nine). The fall is
-  // gravity and the controller's push on every wheel in the air.
-  EXPECT_GE(landed, 8) << name();
+  EXPECT_EQ(flips, 0) << name();
+  // Ten landings from 150-195, nine or more on the wheels. The fall is gravity and the
+  // controller's push on every wheel in the air.
+  EXPECT_GE(landed, 9) << name();
   EXPECT_GT(at100.airtime, 0.5f) << name() << " flew at 100";
   EXPECT_GT(at100.fall, 1.5f) << name();
 }
