@@ -5,6 +5,8 @@
 // on it and as deep as the bank, stops a vehicle at the wall's face.
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "platform/core/game_object.h"
@@ -73,8 +75,40 @@ Mesh bankMesh(const TownData& town, const Side& side, TownRandom& random) {
   return m;
 }
 
+// `part` moved by `offset` into `into` (normals are worked out once the mesh is whole).
+void append(Mesh& into, const Mesh& part, const Vec3& offset) {
+  auto base = static_cast<std::uint32_t>(into.vertices.size());
+  for (const Vec3& v : part.vertices)
+    into.vertices.push_back(v + offset);
+  for (std::uint32_t i : part.indices)
+    into.indices.push_back(base + i);
+}
+
+// Gathers one side's small pieces of a material into one mesh about the side's middle, so
+// each side draws them in one call whatever their number.
+class SidePieces {
+ public:
+  explicit SidePieces(Vec2 mid) : mid_(mid) {}
+  void box(const std::string& key, const Vec3& center, const Vec3& size) {
+    shape(key, *Mesh::box(size), center);
+  }
+  void shape(const std::string& key, const Mesh& mesh, const Vec3& at) {
+    append(meshes_[key], mesh, at - Vec3(mid_.x, 0, mid_.y));
+  }
+  void addTo(TownMeshBatch& batch) {
+    for (auto& [key, mesh] : meshes_) {
+      mesh.recalculateNormals();
+      batch.shape(key, mesh, {mid_.x, 0, mid_.y});
+    }
+  }
+
+ private:
+  Vec2 mid_;
+  std::map<std::string, Mesh> meshes_;
+};
+
 // What stands on the wall: a wooden fence, or a rail with lamps over the town.
-void wallTop(const TownData& town, const TownMode& mode, TownMeshBatch& batch, const Side& side) {
+void wallTop(const TownData& town, const TownMode& mode, SidePieces& pieces, const Side& side) {
   if (mode.edgeTop == "none") return;
   Vec2 d = glm::normalize(side.b - side.a);
   float length = glm::length(side.b - side.a);
@@ -84,26 +118,27 @@ void wallTop(const TownData& town, const TownMode& mode, TownMeshBatch& batch, c
   Vec2 line = side.a + (side.b - side.a) * 0.5f + side.out * 0.4f;
   Vec3 along = std::abs(d.x) > 0.5f ? Vec3(length, 0.1f, 0.1f) : Vec3(0.1f, 0.1f, length);
   for (float h : {kFenceHeight - 0.1f, kFenceHeight * 0.5f})
-    batch.box(key, {line.x, y0 + h, line.y}, along);
+    pieces.box(key, {line.x, y0 + h, line.y}, along);
   float pitch = rail ? 4.0f : 2.5f;
   for (float t = 0.5f; t < length; t += pitch) {
     Vec2 p = side.a + d * t + side.out * 0.4f;
-    batch.box(key, {p.x, y0 + kFenceHeight * 0.5f, p.y}, {0.12f, kFenceHeight, 0.12f});
+    pieces.box(key, {p.x, y0 + kFenceHeight * 0.5f, p.y}, {0.12f, kFenceHeight, 0.12f});
   }
   if (!rail) return;
   // Lamps on the rail every 40 m, their heads leaning over the town.
   for (float t = 20; t < length; t += 40) {
     Vec2 p = side.a + d * t + side.out * 0.4f, head = p - side.out * 1.2f;
-    batch.box("Lamp", {p.x, y0 + 2.5f, p.y}, {0.16f, 5.0f, 0.16f});
-    batch.box("Lamp", {(p.x + head.x) * 0.5f, y0 + 4.95f, (p.y + head.y) * 0.5f},
-              {std::abs(side.out.x) * 1.2f + 0.1f, 0.1f, std::abs(side.out.y) * 1.2f + 0.1f});
-    batch.box("LampHead", {head.x, y0 + 4.8f, head.y}, {0.5f, 0.2f, 0.5f});
+    pieces.box("Lamp", {p.x, y0 + 2.5f, p.y}, {0.16f, 5.0f, 0.16f});
+    pieces.box("Lamp", {(p.x + head.x) * 0.5f, y0 + 4.95f, (p.y + head.y) * 0.5f},
+               {std::abs(side.out.x) * 1.2f + 0.1f, 0.1f, std::abs(side.out.y) * 1.2f + 0.1f});
+    pieces.box("LampHead", {head.x, y0 + 4.8f, head.y}, {0.5f, 0.2f, 0.5f});
   }
 }
 
 // Rocks half sunk into the slope of the bank, `perHundred` to every 100 m of it.
-void rocks(const TownData& town, int perHundred, TownMeshBatch& batch, const Side& side,
-           TownRandom& random, const MeshRef& rock) {
+void rocks(const TownData& town, int perHundred, SidePieces& pieces, const Side& side,
+           TownRandom& random) {
+  Mesh rock = townRock();
   Vec2 d = glm::normalize(side.b - side.a);
   float length = glm::length(side.b - side.a);
   int count = static_cast<int>(length / 100.0f * static_cast<float>(perHundred));
@@ -112,12 +147,11 @@ void rocks(const TownData& town, int perHundred, TownMeshBatch& batch, const Sid
     float out = kWallDepth + town.bankWidth * u;
     float y = town.wallHeight + (town.bankLow - town.wallHeight) * u;
     Vec2 p = side.a + d * t + side.out * out;
-    Mesh m = *rock;
+    Mesh m = rock;
     Vec3 scale{random.range(1.4f, 3.4f), random.range(0.8f, 1.8f), random.range(1.2f, 3.0f)};
     for (Vec3& v : m.vertices)
       v *= scale;
-    m.recalculateNormals();
-    batch.shape("Rock", m, {p.x, y - 0.2f, p.y}, random.range(0, 360));
+    pieces.shape("Rock", m, {p.x, y - 0.2f, p.y});
   }
 }
 
@@ -143,7 +177,6 @@ void farHills(const TownData& town, TownMeshBatch& batch) {
 void buildTownEdge(const TownData& town, const TownMode& mode, TownMeshBatch& batch,
                    GameObject* root) {
   TownRandom random(5);
-  MeshRef rock = Mesh::sphere(1.0f, 3, 6);
   for (const Side& side : sidesOf(town)) {
     Vec2 mid = (side.a + side.b) * 0.5f;
     Vec2 d = glm::normalize(side.b - side.a);
@@ -161,8 +194,10 @@ void buildTownEdge(const TownData& town, const TownMode& mode, TownMeshBatch& ba
     for (Vec3& v : bank.vertices)
       v -= Vec3(mid.x, 0, mid.y);  // about the side's middle, so it goes to that region
     batch.shape("Hills", bank, {mid.x, 0, mid.y});
-    wallTop(town, mode, batch, side);
-    if (mode.rocks > 0) rocks(town, mode.rocks, batch, side, random, rock);
+    SidePieces pieces(mid);
+    wallTop(town, mode, pieces, side);
+    if (mode.rocks > 0) rocks(town, mode.rocks, pieces, side, random);
+    pieces.addTo(batch);
     // The collider: the wall's face and what may stand on it, as deep as the bank. Its size
     // is the same in every mode, so one navigation mesh serves them all.
     float depth = kWallDepth + town.bankWidth;

@@ -303,7 +303,7 @@ TEST(TownTest, EachModeHasItsOwnDressing) {
 }
 
 // The solid boxes of a town built for `mode`, as text, sorted: where each stands and its size.
-std::vector<std::string> collidersOf(int mode, std::set<std::string>& materials) {
+std::vector<std::string> collidersOf(int mode, std::set<std::string>& materials, int& renderers) {
   TestWorld world;
   TownData data = shippedTown();
   data.walkers.clear();
@@ -317,9 +317,12 @@ std::vector<std::string> collidersOf(int mode, std::set<std::string>& materials)
     out.push_back(line);
   }
   std::sort(out.begin(), out.end());
+  renderers = 0;
   for (const auto& child : GameObject::find("Meshes")->transform().children()) {
-    if (auto* r = child->gameObject().getComponent<MeshRenderer>())
+    if (auto* r = child->gameObject().getComponent<MeshRenderer>()) {
       materials.insert(r->material->name);
+      ++renderers;
+    }
   }
   return out;
 }
@@ -328,9 +331,12 @@ std::vector<std::string> collidersOf(int mode, std::set<std::string>& materials)
 // the colliders, is one file for the three of them.
 TEST(TownTest, TheModesDressTheSameSolidTown) {
   std::set<std::string> day, desert, dusk;
-  std::vector<std::string> solid = collidersOf(1, day);
-  EXPECT_EQ(collidersOf(2, desert), solid) << "the desert's cacti stand where the trees do";
-  EXPECT_EQ(collidersOf(3, dusk), solid);
+  int drawn[3] = {};
+  std::vector<std::string> solid = collidersOf(1, day, drawn[0]);
+  EXPECT_EQ(collidersOf(2, desert, drawn[1]), solid) << "the desert's cacti stand where trees do";
+  EXPECT_EQ(collidersOf(3, dusk, drawn[2]), solid);
+  for (int n : drawn)
+    EXPECT_LE(n, 160) << "one mesh per material and region in every mode";
   EXPECT_GT(solid.size(), 400u) << "buildings, kerbs, trees, lamps, cars, the edge";
   EXPECT_TRUE(day.contains("Trunk"));
   EXPECT_FALSE(day.contains("Cactus"));
