@@ -3,9 +3,9 @@
 
 Everything is made from tones and noise with a fixed seed, so running it again gives the
 same files. Effects are 44.1 kHz; the two music tracks (a minute and more each, arranged in
-sections so that they do not repeat at once) are 16 kHz: they are held in memory whole, and
-their tones and drums lose little below 8 kHz. Engine layers and music are seamless loops. Run from
-the repository root:
+sections so that they do not repeat at once) are 16 kHz: the game streams them from their
+files, the lower rate keeps the download small, and their tones and drums lose little below
+8 kHz. Engine layers and music are seamless loops. Run from the repository root:
 
     python3 tools/make_sounds.py
 """

@@ -870,6 +870,10 @@ GLRenderer::GLRenderer(Window& window) : impl_(std::make_unique<Impl>()), window
   impl_->billboard->indices = {0, 2, 1, 0, 3, 2};
   impl_->billboard->recalculateBounds();
   warmUp();
+  // Every program is linked by now: the shading-language compiler's own tables (its
+  // built-in functions among them) go, 6 MB on a software rasteriser. A program linked
+  // later would have them made again.
+  glReleaseShaderCompiler();
 }
 
 GLRenderer::~GLRenderer() = default;
