@@ -386,8 +386,8 @@ TEST_P(HandlingTable, TakesLevelOneOnesFirstCornerAtTownSpeeds) {
 
 // The vehicles differ: their order in pace is the order of the garage's Power bar, and the
 // quickest is at least a quarter ahead of the slowest; their cornering on the highway (full
-// lock at 80) is in the order of the Grip bar. Its spread is printed: the aim is a quarter
-// between the ends (docs/wheel-model.md), today a fifth.
+// lock at 80) is in the order of the Grip bar, the firmest at least a quarter over the
+// loosest.
 TEST(HandlingTableTest, TheFiveDifferInTheOrderOfTheirPowerAndGripBars) {
   std::vector<float> to100, grip;
   for (int i = 0; i < vehicleCount(); ++i) {
@@ -416,6 +416,7 @@ TEST(HandlingTableTest, TheFiveDifferInTheOrderOfTheirPowerAndGripBars) {
                 *firm);
   }
   EXPECT_GE(*slow, 1.25f * *fast);
+  EXPECT_GE(*firm, 1.25f * *loose);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryVehicle, HandlingTable, ::testing::Range(0, vehicleCount()),
