@@ -951,6 +951,17 @@ void GLRenderer::warmUp() {
     glDrawElements(GL_TRIANGLES, quad.count, GL_UNSIGNED_INT, nullptr);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
   }
+  // The copies of a scaled scene (ScaledTarget), whose shaders the rasteriser would
+  // otherwise build in the frame the governor first lowers the scale: from the window's
+  // corner, along the edge, and stretched back with the linear filter. A small target of
+  // the same format stands in for the real one, made only when a scale asks for it.
+  ScaledTarget blits;
+  if (blits.prepare(8, 8)) {
+    blits.usedWidth = blits.usedHeight = 4;
+    blits.takeFromWindow();
+    blits.present(16, 16);
+  }
+  blits.buffer.release();
   glBindVertexArray(0);
   glUseProgram(0);
   glDisable(GL_DEPTH_TEST);
