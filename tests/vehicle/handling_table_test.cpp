@@ -233,11 +233,10 @@ TEST_P(HandlingTable, LeansInALaneChangeDivesUnderTheBrakeAndIsSymmetric) {
         "steer and pedal: left %.1f, right %.1f\n",
         name().c_str(), roll, pitch, side[0], side[1]);
   }
-  // The body leans 3-6 degrees and dives 2-4 (the King Kong Rig, on its long wheelbase,
-  // 1.9: held from 1.5).
+  // The body leans 3-6 degrees and dives 2-4.
   EXPECT_GE(roll, 3.0f) << name();
   EXPECT_LE(roll, 6.0f) << name();
-  EXPECT_GE(pitch, 1.5f) << name();
+  EXPECT_GE(pitch, 2.0f) << name();
   EXPECT_LE(pitch, 4.0f) << name();
   EXPECT_NEAR(side[0], side[1], 0.03f * std::max(side[0], side[1])) << name();
 }
