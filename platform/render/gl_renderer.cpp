@@ -1048,14 +1048,10 @@ void GLRenderer::render() {
     bool multisampled = impl_->target.bind(sw, sh);
     if (!multisampled) glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, sw, sh);
-    // A scaled scene drawn into the window clears only its own corner.
+    // A scaled scene drawn into the window's corner clears the whole window: a clear cut
+    // to a rectangle is drawn as a quad, a whole one is the rasteriser's fast clear.
     bool inCorner = scaled && !multisampled;
-    if (inCorner) {
-      glEnable(GL_SCISSOR_TEST);
-      glScissor(0, 0, sw, sh);
-    }
     clearToBackground();
-    if (inCorner) glDisable(GL_SCISSOR_TEST);
     drawOpaque();
     impl_->skinned->draw(impl_->list, stats_);
     drawSky();
