@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "app/autopilot.h"
 #include "app/desktop_controls.h"
 #include "app/frame_stats.h"
 #include "app/game_host.h"
@@ -18,8 +19,11 @@
 #include "platform/render/window.h"
 #include "platform/store/prefs.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/ui_pointer.h"
 #include "platform/web/web_page.h"
+#include "platform/web/web_probe.h"
 #include "scenes/content.h"
+#include "scenes/state_dump.h"
 
 namespace ape {
 namespace {
@@ -71,6 +75,7 @@ struct WebRun {
     stats->endFrame(0.0);
     double seconds = std::chrono::duration<double>(drawn - now).count();
     graphics->frameDone(seconds, seconds, *stats);
+    WebProbe::frameShown(rt.activeScene().name);
     // A win is saved in the frame it happens; the copy to persistent storage follows it.
     if (int commits = Prefs::current().commitCount(); commits != savedCommits) {
       savedCommits = commits;
@@ -123,6 +128,11 @@ int runWeb(const AppOptions& options) {
   if (auto e = run->controls.loadBindings(Content::file("controls.json"))) {
     Log::warn(e->text(), "; keys drive without those on-screen controls");
   }
+  // The page's tests tap where a finger reaches a control, as the autopilot does, and read
+  // the run's state.
+  WebProbe::install(
+      {[] { return stateDump(); },
+       [](std::string_view path) { return Autopilot::reachablePoint(UiPointer::findPath(path)); }});
   run->last = Clock::now();
   WebPage::runFrames([run] { return run->step(); }, [run] { run->end(); });
 }

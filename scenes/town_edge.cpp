@@ -183,19 +183,26 @@ void buildTownEdge(const TownData& town, const TownMode& mode, TownMeshBatch& ba
     float length = glm::length(side.b - side.a);
     Vec3 along = std::abs(d.x) > 0.5f ? Vec3(length, 0, 0) : Vec3(0, 0, length);
     Vec3 across = Vec3(std::abs(side.out.x), 0, std::abs(side.out.y));
-    // The wall and its coping stone.
+    // The wall, its coping stone and what stands on it end at the corners, where the banks
+    // of two sides meet.
+    Side wallSide = side;
+    if (std::abs(d.x) > 0.5f) {
+      wallSide.a.x = town.worldMin.x - kWallDepth;
+      wallSide.b.x = town.worldMax.x + kWallDepth;
+    }
+    Vec3 wallAlong = along * (glm::length(wallSide.b - wallSide.a) / length);
     Vec2 wall = mid + side.out * (kWallDepth * 0.5f);
     batch.box("EdgeWall", {wall.x, town.wallHeight * 0.5f, wall.y},
-              along + across * kWallDepth + Vec3(0, town.wallHeight, 0));
+              wallAlong + across * kWallDepth + Vec3(0, town.wallHeight, 0));
     Vec2 cap = mid + side.out * (kWallDepth * 0.5f - 0.1f);
     batch.box("EdgeCap", {cap.x, town.wallHeight + 0.05f, cap.y},
-              along + across * (kWallDepth + 0.2f) + Vec3(0, 0.1f, 0));
+              wallAlong + across * (kWallDepth + 0.2f) + Vec3(0, 0.1f, 0));
     Mesh bank = bankMesh(town, side, random);
     for (Vec3& v : bank.vertices)
       v -= Vec3(mid.x, 0, mid.y);  // about the side's middle, so it goes to that region
     batch.shape("Hills", bank, {mid.x, 0, mid.y});
     SidePieces pieces(mid);
-    wallTop(town, mode, pieces, side);
+    wallTop(town, mode, pieces, wallSide);
     if (mode.rocks > 0) rocks(town, mode.rocks, pieces, side, random);
     pieces.addTo(batch);
     // The collider: the wall's face and what may stand on it, as deep as the bank. Its size

@@ -8,6 +8,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <unordered_map>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include "platform/audio/alsa_messages.h"
 #include "platform/audio/audio_listener.h"
@@ -465,6 +468,16 @@ struct AudioMixer::Impl {
 AudioMixer::AudioMixer(Mode mode) : impl_(std::make_unique<Impl>()) {
   // OpenAL Soft reports every backend it fails to open; the game says it once itself.
   setenv("ALSOFT_LOGLEVEL", "0", 0);
+#ifdef __EMSCRIPTEN__
+  // The web's OpenAL plays through Web Audio and has no loopback device. Under Node there
+  // is no Web Audio: the run is silent on purpose, as a headless desktop run is never heard.
+  if (EM_ASM_INT({
+        return typeof AudioContext == 'undefined' && typeof webkitAudioContext == 'undefined';
+      })) {
+    Log::debug("audio: no Web Audio here; the game runs silent");
+    return;
+  }
+#endif
   bool ok = false;
   if (mode == Mode::Device) {
     ok = impl_->openDevice();

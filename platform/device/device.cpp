@@ -3,9 +3,13 @@
 #include "platform/device/data_rules.h"
 #include "platform/device/json_file.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cctype>
 #include <cerrno>
@@ -18,7 +22,20 @@
 #include "platform/core/runtime.h"
 #include "platform/device/data_folder.h"
 
+#ifdef __EMSCRIPTEN__
+// A page opens the address in a new tab (or window), with no hold on the page it came from.
+// Only http and https addresses, as on the desktop; under Node there is no page to open from.
+EM_JS(int, openInNewTab, (const char* address), {
+  var url = UTF8ToString(address);
+  var lower = url.toLowerCase();
+  if (lower.indexOf('https://') != 0 && lower.indexOf('http://') != 0) return 0;
+  if (typeof window != 'object' || !window.open) return 0;
+  window.open(url, '_blank', 'noopener');
+  return 1;
+});
+#else
 extern char** environ;
+#endif
 
 namespace ape {
 namespace {
@@ -36,6 +53,14 @@ DeviceState& state() {
   return Runtime::current().state<DeviceState>();
 }
 
+#ifdef __EMSCRIPTEN__
+// A page opens the address in a new tab (see openInNewTab above).
+bool launchBrowser(const std::string& url) {
+  if (openInNewTab(url.c_str()) != 0) return true;
+  Log::error("openURL: this page cannot open ", url);
+  return false;
+}
+#else
 // Runs xdg-open detached: an intermediate child spawns it and exits at once, so the
 // browser is adopted by init and never left as a zombie of the game.
 bool launchBrowser(const std::string& url) {
@@ -60,6 +85,7 @@ bool launchBrowser(const std::string& url) {
   }
   return true;
 }
+#endif
 
 std::string makeIdentifier() {
   std::random_device device;

@@ -4,6 +4,16 @@
 
 #include <memory>
 
+// web/index.html keeps the last reading in window.apetruckTilt.
+EM_JS(int, readTilt, (float* out), {
+  var t = typeof window == 'object' ? window.apetruckTilt : null;
+  if (!t) return 0;
+  HEAPF32[(out >> 2) + 0] = t[0];
+  HEAPF32[(out >> 2) + 1] = t[1];
+  HEAPF32[(out >> 2) + 2] = t[2];
+  return 1;
+});
+
 namespace ape {
 namespace {
 
@@ -35,17 +45,7 @@ void WebPage::runFrames(std::function<bool()> frame, std::function<void()> ended
 }
 
 bool WebPage::tilt(float out[3]) {
-  // web/index.html keeps the last reading in window.apetruckTilt.
-  return EM_ASM_INT(
-             {
-               var t = typeof window == 'object' ? window.apetruckTilt : null;
-               if (!t) return 0;
-               HEAPF32[($0 >> 2) + 0] = t[0];
-               HEAPF32[($0 >> 2) + 1] = t[1];
-               HEAPF32[($0 >> 2) + 2] = t[2];
-               return 1;
-             },
-             out) != 0;
+  return readTilt(out) != 0;
 }
 
 void WebPage::flushSaves() {
