@@ -13,9 +13,9 @@ GameObject* buildCrashPopUpPanel(GameObject* canvas) {
   auto& popUp = crash.panel->addComponent<CrashPopUP>();
   popUp.msg = crash.body;
   kit::button("ContinueBtn", crash.panel, {300, 100}, {0.5f, 0}, {170, 80}, "CONTINUE",
-              kit::call(&popUp, [](CrashPopUP& p) { p.WatchVideoToContinue(); }), "hud");
+              kit::call(&popUp, [](CrashPopUP& p) { p.WatchVideoToContinue(); }), "next");
   kit::button("BackBtn", crash.panel, {300, 100}, {0.5f, 0}, {-170, 80}, "GIVE UP",
-              kit::call(&popUp, [](CrashPopUP& p) { p.BackBtn(); }), "hud");
+              kit::call(&popUp, [](CrashPopUP& p) { p.BackBtn(); }), "endButton");
   return crash.panel;
 }
 

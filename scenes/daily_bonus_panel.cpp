@@ -11,6 +11,7 @@
 #include "platform/ui/text.h"
 #include "scenes/content.h"
 #include "scenes/economy_look.h"
+#include "scenes/icon_tile.h"
 #include "scenes/scene_kit.h"
 #include "scenes/theme.h"
 
@@ -46,7 +47,8 @@ void collect(DailyBonusUiController& u, int day) {
 }
 
 // Day `d`'s button: days 1 to 4 on the top row, 5 to 7 under them. Child 0 is the collected
-// mark, child 1 holds the amount; returns the day's name caption.
+// mark, child 1 holds the amount (the cash icon comes after them); returns the day's name
+// caption.
 Ref<Text> day(GameObject* box, DailyBonusUiController& calendar, int d) {
   int i = d - 1;
   float x = i < 4 ? -285.0f + 190.0f * static_cast<float>(i) : -190.0f + 190.0f * (i - 4);
@@ -59,9 +61,11 @@ Ref<Text> day(GameObject* box, DailyBonusUiController& calendar, int d) {
   GameObject* mark = kit::uiElement("Collected", o, {170, 60}, {0.5f, 0}, {0, 40}, Color::clear());
   kit::text(mark, "Collected", "dayCollected");
   mark->setActive(false);
-  kit::caption(o, "Amount", {170, 80}, {0.5f, 0.5f}, {0, 0}, "", "dayAmount");
+  kit::caption(o, "Amount", {120, 80}, {0.5f, 0.5f}, {22, 0}, "", "dayAmount");
   Ref<Text> name = &kit::caption(o, "Name", {170, 60}, {0.5f, 1}, {0, -40},
                                  "Day " + std::to_string(d), "dayName");
+  // After the children the calendar finds by their place.
+  kit::icon("CashIcon", o, "cash", {44, 44}, {0.5f, 0.5f}, {-50, 0}, "gold");
   calendar.RewardImages.push_back(&button);
   return name;
 }
@@ -101,9 +105,10 @@ void buildDailyBonusPanel(GameObject* canvas, GameObject* home, EconomyLook& loo
   std::vector<Ref<Text>> captions;
   for (int d = 1; d <= CheckDailyBonuns::kDays; ++d)
     captions.push_back(day(box.panel, calendar, d));
-  kit::button("CloseBtn", box.panel, {120, 90}, {1, 1}, {-80, -60}, "X",
-              call(&calendar, [](DailyBonusUiController& u) { u.ClosePress(); }), "quiet",
-              "button42");
+  GameObject* close =
+      kit::button("CloseBtn", box.panel, {90, 90}, {1, 1}, {-65, -60}, "",
+                  call(&calendar, [](DailyBonusUiController& u) { u.ClosePress(); }), "quiet");
+  kit::buttonIcon(close, "close");
   dayLook(look, calendar, captions);
   popUp->setActive(false);
 
@@ -112,13 +117,15 @@ void buildDailyBonusPanel(GameObject* canvas, GameObject* home, EconomyLook& loo
   check.DailyBonus = popUp;
   // The home button opens the calendar; when a day has become due since the menu started
   // (the clock moved on while in the menu), that day's button is made usable too.
-  kit::button("DailyBonusBtn", home, {300, 90}, {0, 1}, {180, -190}, "Daily Bonus",
-              call(&check,
-                   [](CheckDailyBonuns& c) {
-                     c.ShowDailyBonusPopUp();
-                     if (CheckDailyBonuns::bonusDue()) c.ShowRewardButton();
-                   }),
-              "menuBox");
+  GameObject* open =
+      kit::button("DailyBonusBtn", home, {300, 90}, {0, 1}, {180, -190}, "Daily Bonus",
+                  call(&check,
+                       [](CheckDailyBonuns& c) {
+                         c.ShowDailyBonusPopUp();
+                         if (CheckDailyBonuns::bonusDue()) c.ShowRewardButton();
+                       }),
+                  "menuBox");
+  kit::buttonIcon(open, "star", "gold");
 }
 
 }  // namespace ape

@@ -14,6 +14,7 @@
 #include "scenes/daily_bonus_panel.h"
 #include "scenes/economy_look.h"
 #include "scenes/free_cash_pop_up.h"
+#include "scenes/icon_tile.h"
 #include "scenes/options_panel.h"
 #include "scenes/scene_kit.h"
 #include "scenes/theme.h"
@@ -21,16 +22,20 @@
 namespace ape {
 namespace {
 
-// The energy bar at the top of the home screen's economy column.
+// The energy bar at the top of the home screen's economy column: the bolt, then the bar
+// with the amount on it ("7/10").
 void buildEnergy(GameObject* home, const EconomySettings& settings) {
-  GameObject* box = kit::panel("EnergyBox", home, {300, 70}, {0, 1}, {800, -70}, "menuBox");
-  GameObject* fill = kit::uiElement("EnergyBar", box, {280, 50}, {0.5f, 0.5f}, {0, 0},
+  GameObject* box = kit::panel("EnergyBox", home, {320, 90}, {0, 1}, {810, -70}, "menuBox");
+  kit::icon("EnergyIcon", box, "energy", {60, 60}, {0, 0.5f}, {45, 0}, "gold");
+  GameObject* back = kit::panel("EnergyBack", box, {226, 46}, {1, 0.5f}, {-133, 0}, "barBack");
+  GameObject* fill = kit::uiElement("EnergyBar", back, {226, 46}, {0.5f, 0.5f}, {0, 0},
                                     Theme::current().color("on"));
   Image* bar = fill->getComponent<Image>();
   bar->fillMethod = Image::FillMethod::Horizontal;
-  kit::text(box, "Energy", "energy");
+  bar->cornerRadius = Theme::current().panel("barBack").cornerRadius;
   auto& energy = box->addComponent<EnergySystem>();
   energy.filler = bar;
+  energy.amount = &kit::text(back, "", "energy", "EnergyText");
   energy.totalEnergy = settings.totalEnergy;
 }
 

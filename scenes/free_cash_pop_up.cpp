@@ -6,6 +6,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "scenes/icon_tile.h"
 #include "scenes/scene_kit.h"
 #include "scenes/theme.h"
 
@@ -22,19 +23,24 @@ void mainPanel(GameObject* popUp, FreeCashPanel& cash) {
   cash.Panels.push_back({main.panel, main.title, 0.05f});
   cash.FreeCashTimeTxt = main.body;
   main.body->transform().parent()->setLocalPosition({0, 90, 0});
-  kit::button("CollectBtn", main.panel, {560, 96}, {0.5f, 0.5f}, {0, -70},
-              "Collect " + std::to_string(cash.TimerReward) + " Cash",
-              call(c, [](FreeCashPanel& p) { p.CollectTimerReward(); }), "action", "button42");
-  kit::button("VideoBtn", main.panel, {560, 96}, {0.5f, 0.5f}, {0, -180},
-              "Watch video: " + std::to_string(cash.videoReward) + " Cash",
-              call(c,
-                   [](FreeCashPanel& p) {
-                     p.OpenPanel("VideoCashPanel");
-                     p.VideoRewards();
-                   }),
-              "quiet", "button42");
-  kit::button("CloseBtn", main.panel, {120, 90}, {1, 1}, {-80, -60}, "X",
-              call(c, [](FreeCashPanel& p) { p.ClosePanel("MainPanel"); }), "quiet");
+  GameObject* collect =
+      kit::button("CollectBtn", main.panel, {560, 96}, {0.5f, 0.5f}, {0, -70},
+                  "Collect " + std::to_string(cash.TimerReward) + " Cash",
+                  call(c, [](FreeCashPanel& p) { p.CollectTimerReward(); }), "action", "button42");
+  kit::buttonIcon(collect, "cash", "gold");
+  GameObject* video = kit::button("VideoBtn", main.panel, {560, 96}, {0.5f, 0.5f}, {0, -180},
+                                  "Watch video: " + std::to_string(cash.videoReward) + " Cash",
+                                  call(c,
+                                       [](FreeCashPanel& p) {
+                                         p.OpenPanel("VideoCashPanel");
+                                         p.VideoRewards();
+                                       }),
+                                  "quiet", "button42");
+  kit::buttonIcon(video, "play");
+  kit::buttonIcon(
+      kit::button("CloseBtn", main.panel, {90, 90}, {1, 1}, {-65, -60}, "",
+                  call(c, [](FreeCashPanel& p) { p.ClosePanel("MainPanel"); }), "quiet"),
+      "close");
 }
 
 // The answers: the video's reward, the timer still running, the timer's reward taken.
@@ -67,7 +73,7 @@ void buildFreeCashPopUp(GameObject* canvas, GameObject* home, const EconomySetti
   // The template stays hidden, so its own component never starts.
   Ref<GameObject> templ(popUp);
   Ref<GameObject> canvasRef(canvas);
-  kit::button(
+  GameObject* open = kit::button(
       "FreeCashBtn", home, {300, 90}, {0, 1}, {180, -290}, "Free Cash",
       [templ, canvasRef] {
         if (!templ || !canvasRef) return;
@@ -79,6 +85,7 @@ void buildFreeCashPopUp(GameObject* canvas, GameObject* home, const EconomySetti
         copy->setActive(true);
       },
       "menuBox");
+  kit::buttonIcon(open, "cash", "gold");
 }
 
 }  // namespace ape

@@ -15,9 +15,9 @@ GameObject* buildGameOverPanel(GameObject* canvas) {
   hints.text = {"Obstacles wear the truck down: steer round the orange boxes",
                 "Green rings and stars add to your score"};
   kit::button("ReplayBtn", panel, {260, 100}, {0.5f, 0}, {160, 90}, "REPLAY",
-              kit::call(over, [](GameOverUI& o) { o.Replay(); }), "hud");
+              kit::call(over, [](GameOverUI& o) { o.Replay(); }), "next");
   kit::button("HomeBtn", panel, {260, 100}, {0.5f, 0}, {-160, 90}, "HOME",
-              kit::call(over, [](GameOverUI& o) { o.Home(); }), "hud");
+              kit::call(over, [](GameOverUI& o) { o.Home(); }), "endButton");
   return panel;
 }
 

@@ -14,6 +14,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "scenes/icon_tile.h"
 #include "scenes/main_menu_parts.h"
 #include "scenes/scene_kit.h"
 #include "scenes/theme.h"
@@ -49,6 +50,7 @@ GameObject* statsCard(GameObject* parent, const VehicleData& v, int index, int p
                                       Theme::current().color("gold"));
     auto* image = fill->getComponent<Image>();
     image->fillMethod = Image::FillMethod::Horizontal;
+    image->cornerRadius = Theme::current().panel("barBack").cornerRadius;
     image->setFillAmount(s.value / s.max);
     y -= 70;
   }
@@ -103,11 +105,14 @@ void browseAndBuy(GameObject* panel, VehicleSelection& garage, const Ref<GameObj
               "arrow");
   GameObject* centerLock =
       kit::panel("CenterLock", panel, {320, 80}, {0.5f, 0.5f}, {-320, 255}, "lock");
-  kit::text(centerLock, "LOCKED", "centerLock");
+  kit::icon("LockIcon", centerLock, "lock", {52, 52}, {0, 0.5f}, {50, 0}, "gold");
+  kit::caption(centerLock, "Caption", {230, 80}, {1, 0.5f}, {-125, 0}, "LOCKED", "centerLock");
   garage.vehicle_CenterLock = centerLock;
   GameObject* priceBox =
       kit::panel("PriceBox", panel, {260, 90}, {0, 0}, {190, 230 + lift}, "menuBox");
-  garage.vehicleBuy_txt = &kit::text(priceBox, "0", "priceValue");
+  kit::icon("CashIcon", priceBox, "cash", {56, 56}, {0, 0.5f}, {45, 0}, "gold");
+  garage.vehicleBuy_txt =
+      &kit::caption(priceBox, "Price", {180, 90}, {1, 0.5f}, {-100, 0}, "0", "priceValue");
   garage.priceBox = priceBox;
   garage.buyBtn = kit::button("Buy", panel, {260, 90}, {0, 0}, {470, 230 + lift}, "Buy",
                               call(&garage, [](VehicleSelection& g) { g.vehicleBuyBtnClicked(); }),
@@ -117,13 +122,14 @@ void browseAndBuy(GameObject* panel, VehicleSelection& garage, const Ref<GameObj
       call(&garage, [](VehicleSelection& g) { g.ContinueBtnClicked(); }), "action", "button52");
   garage.continueBtn->getComponent<Button>()->onRefused.addListener(
       call(&garage, [](VehicleSelection& g) { g.ContinueRefused(); }));
-  kit::button("Back", panel, {300, 110}, {0, 0}, {200, 110 + lift}, "Back",
-              call(&garage,
-                   [modes](VehicleSelection& g) {
-                     g.BackBtnClicked();
-                     if (modes) modes->setActive(true);
-                   }),
-              "quiet");
+  kit::buttonIcon(kit::button("Back", panel, {300, 110}, {0, 0}, {200, 110 + lift}, "Back",
+                              call(&garage,
+                                   [modes](VehicleSelection& g) {
+                                     g.BackBtnClicked();
+                                     if (modes) modes->setActive(true);
+                                   }),
+                              "quiet"),
+                  "back");
 }
 
 // The numbered strip of trucks, each chip in the truck's colour with its lock mark.
@@ -141,16 +147,18 @@ void vehicleStrip(GameObject* panel, VehicleSelection& garage,
     chip->getComponent<Image>()->color = vehicles[i].bodyColor;
     // The number sits in the upper part of the chip, the lock mark in a strip under it.
     if (Transform* number = chip->transform().find("Label")) number->setLocalPosition({0, 14, 0});
-    GameObject* lock = kit::panel("Lock", chip, {150, 28}, {0.5f, 0}, {0, 16}, "lock");
-    kit::text(lock, "LOCKED", "chipLock");
+    GameObject* lock = kit::panel("Lock", chip, {150, 30}, {0.5f, 0}, {0, 18}, "lock");
+    kit::icon("LockIcon", lock, "lock", {24, 24}, {0.5f, 0.5f}, {0, 0}, "white");
     garage.vehicle_LowerLockList.push_back(lock);
   }
   GameObject* msg = kit::hidden("MsgPopUp", panel);
   msg->addComponent<RectTransform>(Vec2{800, 400});
   Theme::current().applyPanel(msg->addComponent<Image>(), "popUp");
   kit::text(msg, "", "message");
-  kit::button("Close", msg, {240, 90}, {0.5f, 0}, {0, 70}, "Close",
-              call(&garage, [](VehicleSelection& g) { g.BackBtnPopUp(); }), "quiet", "button40");
+  kit::buttonIcon(kit::button("Close", msg, {240, 90}, {0.5f, 0}, {0, 70}, "Close",
+                              call(&garage, [](VehicleSelection& g) { g.BackBtnPopUp(); }), "quiet",
+                              "button40"),
+                  "close");
   garage.MsgPopUp = msg;
 }
 
@@ -173,9 +181,11 @@ void purchaseDialog(GameObject* canvas, VehicleSelection& garage) {
   purchase.backBtn =
       kit::button("Back", box.panel, {240, 100}, {0.5f, 0}, {-150, 80}, "Back",
                   call(&purchase, [](PurchasingPopUp& p) { p.BackBtnClicked(); }), "quiet");
-  kit::button("Store", box.panel, {220, 80}, {1, 1}, {-140, -60}, "Store",
-              call(&purchase, [](PurchasingPopUp& p) { p.StoreBtnClicked(); }), "quiet",
-              "button40");
+  kit::buttonIcon(purchase.backBtn.get(), "back");
+  kit::buttonIcon(kit::button("Store", box.panel, {220, 80}, {1, 1}, {-140, -60}, "Store",
+                              call(&purchase, [](PurchasingPopUp& p) { p.StoreBtnClicked(); }),
+                              "quiet", "button40"),
+                  "store");
   garage.purchasingPopUp = dialog;
 }
 

@@ -10,6 +10,7 @@
 #include "scenes/content.h"
 #include "scenes/economy_panels.h"
 #include "scenes/end_panel.h"
+#include "scenes/icon_tile.h"
 #include "scenes/scene_kit.h"
 #include "scenes/theme.h"
 
@@ -19,13 +20,19 @@ namespace {
 using kit::call;
 using kit::caption;
 
-// The stars of the attempt under the title, filled one by one as the panel shows.
+// The stars of the attempt under the title, filled one by one as the panel shows: each
+// "StarK" is a filled star, clear until earned, over its outline; the middle one higher.
 void stars(GameObject* panel, LevelCompleteUI& complete) {
+  const Theme& theme = Theme::current();
+  complete.starOn = theme.color("gold");
+  complete.starOff = theme.color("clear");
   for (int k = 0; k < 3; ++k) {
-    GameObject* star = kit::uiElement("Star" + std::to_string(k + 1), panel, {56, 56}, {0.5f, 0.5f},
-                                      {static_cast<float>(k - 1) * 95, 222}, complete.starOff);
-    star->transform().setLocalEulerAngles({0, 0, 45});
-    complete.starImages.push_back(star->getComponent<Image>());
+    float side = k == 1 ? 96.0f : 80.0f;
+    Vec2 at{static_cast<float>(k - 1) * 110, k == 1 ? 222.0f : 210.0f};
+    std::string n = std::to_string(k + 1);
+    kit::icon("Outline" + n, panel, "star_outline", {side, side}, {0.5f, 0.5f}, at, "starEmpty");
+    Image& star = kit::icon("Star" + n, panel, "star", {side, side}, {0.5f, 0.5f}, at, "clear");
+    complete.starImages.push_back(&star);
   }
 }
 
@@ -44,8 +51,9 @@ void results(GameObject* panel, LevelCompleteUI& complete) {
                           "", style);
   }
   caption(panel, "CashName", {330, 50}, {0.5f, 0.5f}, {290, 130}, "Cash earned", "resultName");
+  kit::icon("CashIcon", panel, "cash", {52, 52}, {0.5f, 0.5f}, {170, 75}, "gold");
   complete.cashEarned_lbl =
-      &caption(panel, "CashValue", {330, 60}, {0.5f, 0.5f}, {290, 75}, "", "resultValue");
+      &caption(panel, "CashValue", {240, 60}, {0.5f, 0.5f}, {320, 75}, "", "resultValue");
   caption(panel, "TimeName", {330, 50}, {0.5f, 0.5f}, {290, 10}, "Time", "resultName");
   complete.timeTaken_lbl =
       &caption(panel, "TimeValue", {330, 60}, {0.5f, 0.5f}, {290, -45}, "", "resultValue");
@@ -74,13 +82,13 @@ void luckyBonus(GameObject* panel) {
   lucky.ref_inventorySprites = {"prize_1", "prize_2", "prize_3", "prize_4"};
   GameObject* bonusBtn =
       kit::button("BonusBtn", row, {260, 80}, {0.5f, 0.5f}, {300, 0}, "BONUS",
-                  call(&lucky, [](GameStatePanel& l) { l.showRewardPOP(); }), "hud");
+                  call(&lucky, [](GameStatePanel& l) { l.showRewardPOP(); }), "action");
   lucky.ref_Bonus_btn = bonusBtn->getComponent<Button>();
   lucky.ref_Bonus_btn->setInteractable(false);
   lucky.ref_Bonus_btn->onRefused.addListener(
       call(&lucky, [](GameStatePanel& l) { l.bonusRefused(); }));
   kit::button("OkBtn", congrats.panel, {240, 90}, {0.5f, 0}, {0, 70}, "OK",
-              call(&lucky, [](GameStatePanel& l) { l.disableCongratsPanel(); }), "hud");
+              call(&lucky, [](GameStatePanel& l) { l.disableCongratsPanel(); }), "action");
 }
 
 }  // namespace
@@ -92,8 +100,9 @@ GameObject* buildLevelCompletePanel(GameObject* canvas) {
   results(panel, *complete);
   luckyBonus(panel);
   // Solid buttons, NEXT the brightest: see-through ones looked switched off.
-  kit::button("NextBtn", panel, {260, 100}, {0.5f, 0}, {300, 90}, "NEXT",
-              call(complete, [](LevelCompleteUI& c) { c.NextPressed(); }), "next");
+  kit::buttonIcon(kit::button("NextBtn", panel, {260, 100}, {0.5f, 0}, {300, 90}, "NEXT",
+                              call(complete, [](LevelCompleteUI& c) { c.NextPressed(); }), "next"),
+                  "play");
   kit::button("ReplayBtn", panel, {260, 100}, {0.5f, 0}, {0, 90}, "REPLAY",
               call(complete, [](LevelCompleteUI& c) { c.Replay(); }), "endButton");
   kit::button("HomeBtn", panel, {260, 100}, {0.5f, 0}, {-300, 90}, "HOME",

@@ -13,6 +13,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "scenes/content.h"
+#include "scenes/icon_tile.h"
 #include "scenes/level_data.h"
 #include "scenes/main_menu_parts.h"
 #include "scenes/scene_kit.h"
@@ -51,6 +52,21 @@ std::shared_ptr<const LevelFacts> levelFacts(const MenuTexts& texts) {
   return facts;
 }
 
+// A level's three stars along its button's foot: each "StarK" is the filled star the level
+// selection colours (earned, or clear when not), over the outline always shown.
+std::vector<Ref<Image>> starRow(GameObject* button) {
+  GameObject* row = kit::uiElement("Stars", button, {170, 50}, {0.5f, 0}, {0, 34}, Color::clear());
+  std::vector<Ref<Image>> stars;
+  for (int k = 0; k < LevelSelection::kMaxStars; ++k) {
+    Vec2 at{static_cast<float>(k - 1) * 50, 0};
+    kit::icon("Outline" + std::to_string(k + 1), row, "star_outline", {44, 44}, {0.5f, 0.5f}, at,
+              "starEmpty");
+    stars.push_back(&kit::icon("Star" + std::to_string(k + 1), row, "star", {44, 44}, {0.5f, 0.5f},
+                               at, "gold"));
+  }
+  return stars;
+}
+
 // Level `n`'s button: its number, its stars and its lock. A locked level still answers a
 // press: its description shows and play stays unusable.
 void levelButton(GameObject* grid, LevelSelection& levels, int n,
@@ -69,21 +85,14 @@ void levelButton(GameObject* grid, LevelSelection& levels, int n,
              if (levelName) levelName->text = fact.title;
            }),
       "level");
-  GameObject* starsBox =
-      kit::uiElement("Stars", button, {200, 50}, {0.5f, 0}, {0, 34}, Color::clear());
-  std::vector<Ref<Image>> stars;
-  for (int k = 0; k < LevelSelection::kMaxStars; ++k) {
-    GameObject* star =
-        kit::uiElement("Star" + std::to_string(k + 1), starsBox, {26, 26}, {0.5f, 0.5f},
-                       {static_cast<float>(k - 1) * 48, 0}, Theme::current().color("gold"));
-    star->transform().setLocalEulerAngles({0, 0, 45});
-    stars.push_back(star->getComponent<Image>());
-  }
-  GameObject* lock = kit::panel("Lock", button, {170, 56}, {0.5f, 1}, {0, -34}, "lock");
-  kit::text(lock, "LOCKED", "lockMark");
+  levels.levelStarsList.push_back(starRow(button));
+  // A locked level is dimmed under a cover with the lock as a badge in its top corner.
+  GameObject* lock = kit::panel("Lock", button, {0, 0}, {0, 0}, {0, 0}, "lock");
+  lock->getComponent<RectTransform>()->stretch();
+  lock->getComponent<Image>()->cornerRadius = Theme::current().button("level").cornerRadius;
+  kit::icon("LockIcon", lock, "lock", {46, 46}, {1, 1}, {-32, -32}, "white");
   levels.levelList.push_back(button);
   levels.levelLockList.push_back(lock);
-  levels.levelStarsList.push_back(std::move(stars));
 }
 
 // The chosen level's description: its number, its title and what kind of level it is, and
@@ -106,6 +115,7 @@ void description(GameObject* panel, LevelSelection& levels, kit::TextPanel& box,
   GameObject* play = kit::button(
       "Play", panel, {360, 120}, {1, 0}, {-240, 110 + kit::bannerLift()}, "Play", [] {}, "action",
       "play");
+  kit::buttonIcon(play, "play");
   play->setActive(false);
   levels.playBtn = play;
   play->getComponent<Button>()->onClick.addListener(
@@ -132,6 +142,9 @@ void buildLevelSelectionPanel(MainMenuParts& m) {
   levels.LevelUIPanel = grid;
   const Theme& theme = Theme::current();
   levels.LevelImgList = {theme.color("mode1"), theme.color("mode2"), theme.color("mode3")};
+  // An unearned star is the bare outline under a clear filled star.
+  levels.starColor = theme.color("gold");
+  levels.starUnearnedColor = theme.color("clear");
   std::shared_ptr<const LevelFacts> facts = levelFacts(m.texts);
   kit::TextPanel box = kit::styledPanel("Description", panel, {640, 540}, {0.5f, 0.5f}, {-600, 60},
                                         "menuBox", "Level : 1");
@@ -144,14 +157,16 @@ void buildLevelSelectionPanel(MainMenuParts& m) {
   m.scene.levelSelection = &levels;
 
   Ref<GameObject> self(panel), modes(m.scene.modePanel);
-  kit::button("Back", panel, {300, 110}, {0, 0}, {200, 110 + kit::bannerLift()}, "Back",
-              call(&levels,
-                   [self, modes](LevelSelection& s) {
-                     s.BackBtnClicked();
-                     if (self) self->setActive(false);
-                     if (modes) modes->setActive(true);
-                   }),
-              "quiet");
+  GameObject* back =
+      kit::button("Back", panel, {300, 110}, {0, 0}, {200, 110 + kit::bannerLift()}, "Back",
+                  call(&levels,
+                       [self, modes](LevelSelection& s) {
+                         s.BackBtnClicked();
+                         if (self) self->setActive(false);
+                         if (modes) modes->setActive(true);
+                       }),
+                  "quiet");
+  kit::buttonIcon(back, "back");
   m.scene.menu->levelSelectionUi = panel;
   m.scene.menu->levelSelection = &levels;
 }

@@ -3,6 +3,7 @@
 #include "menu/vehicle_selection.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
+#include "scenes/icon_tile.h"
 #include "scenes/main_menu_parts.h"
 #include "scenes/scene_kit.h"
 #include "scenes/theme.h"
@@ -25,6 +26,7 @@ void buildLoadingPanel(MainMenuParts& m) {
                                     theme.color("gold"));
   Image* bar = fill->getComponent<Image>();
   bar->fillMethod = Image::FillMethod::Horizontal;
+  bar->cornerRadius = theme.panel("barBack").cornerRadius;
   bar->setFillAmount(0.0f);
   loading.ProgressBarSlider = bar;
   loading.ProgressBarPanel = barPanel;
@@ -33,6 +35,7 @@ void buildLoadingPanel(MainMenuParts& m) {
   GameObject* cont = kit::button(
       "Continue", panel, {360, 110}, {1, 0}, {-240, 110 + kit::bannerLift()}, "Continue",
       kit::call(&loading, [](Loading& l) { l.ContinueBtnClicked(); }), "action");
+  kit::buttonIcon(cont, "play");
   cont->setActive(false);
   loading.continueBtn = cont;
   m.scene.loading = &loading;

@@ -8,6 +8,7 @@
 #include "menu/ui_controller.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "scenes/icon_tile.h"
 #include "scenes/main_menu_parts.h"
 #include "scenes/scene_kit.h"
 
@@ -16,18 +17,20 @@ namespace {
 
 using kit::call;
 
-// A box with a caption on its left and a value on its right ("Cash  1200").
-Text& counter(GameObject* canvas, const std::string& name, const std::string& caption, float x) {
+// A box with its icon and caption on the left and the value on the right ("Cash  1200").
+Text& counter(GameObject* canvas, const std::string& name, const std::string& caption,
+              const char* icon, float x) {
   GameObject* box = kit::panel(name + "Box", canvas, {440, 90}, {1, 1}, {x, -70}, "menuBox");
-  kit::caption(box, name + "Caption", {170, 90}, {0, 0.5f}, {95, 0}, caption, "counterCaption");
-  return kit::caption(box, name, {250, 90}, {1, 0.5f}, {-135, 0}, "0", "counterValue");
+  kit::iconTile(name + "Icon", box, icon, {70, 70}, {0, 0.5f}, {45, 0}, "tile", "gold");
+  kit::caption(box, name + "Caption", {130, 90}, {0, 0.5f}, {150, 0}, caption, "counterCaption");
+  return kit::caption(box, name, {210, 90}, {1, 0.5f}, {-115, 0}, "0", "counterValue");
 }
 
 }  // namespace
 
 void buildMenuCounters(MainMenuParts& m) {
-  m.scene.menu->totalCash = &counter(m.canvas, "TotalCash", "Cash", -710);
-  m.scene.menu->totalScore = &counter(m.canvas, "TotalScore", "Score", -250);
+  m.scene.menu->totalCash = &counter(m.canvas, "TotalCash", "Cash", "cash", -710);
+  m.scene.menu->totalScore = &counter(m.canvas, "TotalScore", "Score", "score", -250);
 }
 
 void buildModePanel(MainMenuParts& m) {
@@ -64,32 +67,36 @@ void buildBottomBar(MainMenuParts& m) {
   Ref<GameObject> canvasRef(m.canvas), quitPanel(menu->quitPanel.get());
   struct Entry {
     const char* name;
+    const char* icon;
     std::function<void()> action;
   };
   std::vector<Entry> entries = {
-      {"Settings", call(menu,
-                        [canvasRef](UIController& c) {
-                          c.SettingBtnClicked();
-                          if (!canvasRef) return;
-                          if (Transform* options = canvasRef->transform().find("OptionsPanel"))
-                            options->gameObject().setActive(true);
-                        })},
-      {"Store", call(menu, [](UIController& c) { c.StoreBtnClicked(); })},
-      {"Rate Us", call(menu, [](UIController& c) { c.Rateus(); })},
-      {"More Games", call(menu, [](UIController& c) { c.MoreGameBtnClicked(); })},
-      {"Privacy", call(&policy, [](PolicyUI& p) { p.PrivacyPolicyBtn(); })},
-      {"Exit", call(menu,
-                    [quitPanel](UIController& c) {
-                      c.ExitBtnClicked();
-                      if (quitPanel) quitPanel->setActive(true);
-                    })},
+      {"Settings", "settings",
+       call(menu,
+            [canvasRef](UIController& c) {
+              c.SettingBtnClicked();
+              if (!canvasRef) return;
+              if (Transform* options = canvasRef->transform().find("OptionsPanel"))
+                options->gameObject().setActive(true);
+            })},
+      {"Store", "store", call(menu, [](UIController& c) { c.StoreBtnClicked(); })},
+      {"Rate Us", "star", call(menu, [](UIController& c) { c.Rateus(); })},
+      {"More Games", "play", call(menu, [](UIController& c) { c.MoreGameBtnClicked(); })},
+      {"Privacy", "lock", call(&policy, [](PolicyUI& p) { p.PrivacyPolicyBtn(); })},
+      {"Exit", "close",
+       call(menu,
+            [quitPanel](UIController& c) {
+              c.ExitBtnClicked();
+              if (quitPanel) quitPanel->setActive(true);
+            })},
   };
   GameObject* bar = kit::uiElement("BottomBar", m.home, {1640, 110}, {0, 0},
                                    {850, 75 + kit::bannerLift()}, Color::clear());
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    kit::button(entries[i].name, bar, {250, 96}, {0, 0.5f},
-                {135.0f + 272.0f * static_cast<float>(i), 0}, entries[i].name, entries[i].action,
-                "menuBox");
+    GameObject* b = kit::button(entries[i].name, bar, {250, 100}, {0, 0.5f},
+                                {135.0f + 272.0f * static_cast<float>(i), 0}, entries[i].name,
+                                entries[i].action, "menuBox", "barButton");
+    kit::buttonIcon(b, entries[i].icon, "gold", kit::IconPlace::Above);
   }
 }
 

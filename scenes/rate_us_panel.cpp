@@ -6,6 +6,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
+#include "scenes/icon_tile.h"
 #include "scenes/main_menu_parts.h"
 #include "scenes/scene_kit.h"
 #include "scenes/theme.h"
@@ -19,8 +20,10 @@ GameObject* prompt(GameObject* root, const std::string& name, RateUS_Popup& rate
   Theme::current().applyPanel(p->addComponent<Image>(), "shade");
   kit::TextPanel box = kit::styledPanel("Box", p, {900, 460}, {0.5f, 0.5f}, {0, 0}, "popUp",
                                         "Rate Us", "Enjoying the game? Rate it on the store.");
-  kit::button("Rate", box.panel, {240, 100}, {0.5f, 0}, {-150, 80}, "Rate",
-              kit::call(&rate, [](RateUS_Popup& r) { r.btnRateClick(); }), "action");
+  kit::buttonIcon(
+      kit::button("Rate", box.panel, {240, 100}, {0.5f, 0}, {-150, 80}, "Rate",
+                  kit::call(&rate, [](RateUS_Popup& r) { r.btnRateClick(); }), "action"),
+      "star");
   kit::button("Later", box.panel, {240, 100}, {0.5f, 0}, {150, 80}, "Later",
               kit::call(&rate, [](RateUS_Popup& r) { r.btnNoClick(); }), "quiet");
   return p;

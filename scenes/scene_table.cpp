@@ -1,11 +1,13 @@
 #include "scenes/scene_table.h"
 
 #include "platform/core/scenes.h"
+#include "platform/ui/ui_transition.h"
 #include "scenes/fixture_scene.h"
 #include "scenes/gameplay_scene.h"
 #include "scenes/main_menu_scene.h"
 #include "scenes/sandbox_scene.h"
 #include "scenes/splash_scene.h"
+#include "scenes/theme.h"
 
 namespace ape {
 namespace {
@@ -30,6 +32,8 @@ const std::vector<SceneEntry>& table() {
 }  // namespace
 
 void registerScenes(const SceneTableOptions& options) {
+  // Every scene load fades in from black for the theme's transition time.
+  UiTransition::setSeconds(Theme::current().transitionSeconds());
   for (const SceneEntry& entry : table()) {
     std::string name = entry.name;
     Scenes::add(name, [name, build = entry.build, options] {

@@ -36,16 +36,33 @@ TEST_F(ThemeTest, TheShippedFileIsTheBuiltInLook) {
   Theme shipped;
   ASSERT_FALSE(Theme::load(Content::file("theme.json"), shipped).has_value());
   EXPECT_TRUE(shipped == Theme::builtIn());
-  // The slots the coming restyle sets are there, with today's look.
-  EXPECT_EQ(shipped.panel("popUp").cornerRadius, 0.0f);
-  EXPECT_EQ(shipped.panel("popUp").shadow, 0.0f);
-  EXPECT_EQ(shipped.text("menuTitle").face, Text::Face::Body);
+  // The finished skin: menu boxes and pop-ups rounded with a soft shadow, buttons well
+  // rounded (the main ones pills) that ease smaller while held, titles and big numbers in
+  // the display face over body text in the plain one, and a short fade after a load.
+  for (const char* name : {"menuBox", "popUp", "levelComplete", "gameOver", "pause"}) {
+    EXPECT_GE(shipped.panel(name).cornerRadius, 20.0f) << name;
+    EXPECT_GT(shipped.panel(name).shadow, 0.0f) << name;
+  }
+  for (const char* name : {"action", "quiet", "menuBox", "level", "next", "endButton"}) {
+    const ButtonStyle& b = shipped.button(name);
+    EXPECT_GE(b.cornerRadius, 20.0f) << name;
+    EXPECT_GT(b.pressedScale, 0.85f) << name;
+    EXPECT_LT(b.pressedScale, 0.95f) << name;
+  }
+  EXPECT_GE(shipped.button("action").cornerRadius, 60.0f) << "a pill at any button height";
+  for (const char* name : {"menuTitle", "heading", "popUpHeading", "panelTitle", "play",
+                           "counterValue", "levelNumber", "button48"}) {
+    EXPECT_EQ(shipped.text(name).face, Text::Face::Display) << name;
+  }
+  for (const char* name : {"panelBody", "popUpBody", "levelText", "message"}) {
+    EXPECT_EQ(shipped.text(name).face, Text::Face::Body) << name;
+  }
   const ButtonStyle& action = shipped.button("action");
   EXPECT_EQ(action.pressedShade, 0.75f);
-  EXPECT_EQ(action.pressedScale, 1.0f);
   EXPECT_EQ(action.disabledGrey, 0.6f);
   EXPECT_EQ(action.disabledAlpha, 0.6f);
-  EXPECT_EQ(shipped.transitionSeconds(), 0.0f);
+  EXPECT_GE(shipped.transitionSeconds(), 0.2f);
+  EXPECT_LE(shipped.transitionSeconds(), 0.3f);
 }
 
 TEST_F(ThemeTest, AFileRestylesWhatItNamesAndKeepsTheRest) {
