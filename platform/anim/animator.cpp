@@ -19,14 +19,25 @@ void Animator::ensureParameters() {
   if (!controller) return;
   const auto& params = controller->parameters();
   if (resolvedFor_ != controller || resolvedTransitions_ != controller->transitions().size() ||
-      resolvedParameters_ != params.size()) {
+      resolvedParameters_ != params.size() || fromState_.size() != controller->states().size()) {
     resolvedFor_ = controller;
     resolvedTransitions_ = controller->transitions().size();
     resolvedParameters_ = params.size();
     conditionParams_.clear();
-    for (const AnimatorTransition& t : controller->transitions()) {
+    firstCondition_.clear();
+    fromAny_.clear();
+    fromState_.assign(controller->states().size(), {});
+    const auto& transitions = controller->transitions();
+    for (std::size_t k = 0; k < transitions.size(); ++k) {
+      const AnimatorTransition& t = transitions[k];
+      firstCondition_.push_back(conditionParams_.size());
       for (const AnimatorCondition& c : t.conditions)
         conditionParams_.push_back(controller->findParameter(c.parameter));
+      if (t.from == AnimatorTransition::kAnyState) {
+        fromAny_.push_back(static_cast<int>(k));
+      } else if (t.from >= 0 && static_cast<std::size_t>(t.from) < fromState_.size()) {
+        fromState_[static_cast<std::size_t>(t.from)].push_back(static_cast<int>(k));
+      }
     }
   }
   if (values_.size() == params.size()) return;
@@ -158,22 +169,21 @@ void Animator::advance(float dt) {
   ensureParameters();
   if (current_ < 0) start(controller->defaultState, 0.0f);
   if (previous_ < 0 && dt > 0) {
-    for (int pass = 0; pass < 2; ++pass) {
-      bool fired = false;
-      std::size_t firstCondition = 0;
-      for (const AnimatorTransition& t : controller->transitions()) {
-        std::size_t at = firstCondition;
-        firstCondition += t.conditions.size();
-        bool any = t.from == AnimatorTransition::kAnyState;
-        if ((pass == 0) != any) continue;
-        if (!any && t.from != current_) continue;
+    // Transitions from any state first, then those of the current state, each in the
+    // order they were added; the first that holds fires.
+    const auto& transitions = controller->transitions();
+    auto tryAll = [&](const std::vector<int>& list, bool any) {
+      for (int k : list) {
+        const AnimatorTransition& t = transitions[static_cast<std::size_t>(k)];
         if (any && t.to == current_) continue;
-        if (!conditionsHold(t, at)) continue;
+        if (!conditionsHold(t, firstCondition_[static_cast<std::size_t>(k)])) continue;
         start(t.to, t.duration);
-        fired = true;
-        break;
+        return true;
       }
-      if (fired) break;
+      return false;
+    };
+    if (!tryAll(fromAny_, true) && static_cast<std::size_t>(current_) < fromState_.size()) {
+      tryAll(fromState_[static_cast<std::size_t>(current_)], false);
     }
   }
   const auto& states = controller->states();

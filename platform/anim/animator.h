@@ -85,8 +85,13 @@ class Animator : public Behaviour, public BoneSource {
 
   std::vector<bool> values_;
   // The parameter index of every transition's conditions, in order (-1: unknown name),
-  // looked up once per controller instead of by name every frame.
+  // looked up once per controller instead of by name every frame; where each transition's
+  // conditions start in it; and the transitions to look at, in their order: those from any
+  // state, and those from each state.
   std::vector<int> conditionParams_;
+  std::vector<std::size_t> firstCondition_;
+  std::vector<int> fromAny_;
+  std::vector<std::vector<int>> fromState_;
   AnimatorControllerRef resolvedFor_;  // held, so a new controller never shares its address
   std::size_t resolvedTransitions_ = 0, resolvedParameters_ = 0;
   int current_ = -1;

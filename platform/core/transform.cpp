@@ -127,8 +127,13 @@ void Transform::invalidateWorld() {
 }
 
 void Transform::computeWorld() const {
-  Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-               glm::scale(Mat4(1.0f), localScale_);
+  // Translation, rotation and scale as one matrix, written out: the product of the three
+  // matrices gives these entries (it only adds zeros to them).
+  Mat4 local = glm::mat4_cast(localRotation_);
+  local[0] *= localScale_.x;
+  local[1] *= localScale_.y;
+  local[2] *= localScale_.z;
+  local[3] = Vec4(localPosition_, 1.0f);
   if (parent_ != nullptr) {
     parent_->refreshWorld();
     worldMatrix_ = parent_->worldMatrix_ * local;
