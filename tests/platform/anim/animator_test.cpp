@@ -186,6 +186,33 @@ TEST(AnimatorTest, AControllerGivenLaterIsReadByItsOwnNames) {
   EXPECT_EQ(f.animator->currentState(), "Jump");
 }
 
+// Transitions from any state are looked at before the current state's own, never into the
+// state already playing; then the current state's, in the order they were added.
+TEST(AnimatorTest, AnyStateTransitionsComeFirstAndNeverRestartTheirState) {
+  using C = AnimatorCondition;
+  auto c = std::make_shared<AnimatorController>();
+  int idle = c->addState("Idle", clip("idle", 0));
+  int wave = c->addState("Wave", clip("wave", 40));
+  int jump = c->addState("Jump", clip("jump", 80));
+  c->addBool("Alarm");
+  c->addBool("Run");
+  c->addTransition(idle, jump, {{"Alarm", C::Mode::If}}, 0.0f);
+  c->addTransition(AnimatorTransition::kAnyState, wave, {{"Alarm", C::Mode::If}}, 0.0f);
+  c->addTransition(wave, idle, {{"Run", C::Mode::If}}, 0.0f);
+  c->addTransition(wave, jump, {{"Run", C::Mode::If}}, 0.0f);
+  Fixture f(c);
+  f.animator->setBool("Alarm", true);
+  f.world.frames(2);
+  EXPECT_EQ(f.animator->currentState(), "Wave") << "from any state, before Idle's own";
+  f.world.seconds(2.0f);
+  EXPECT_EQ(f.animator->currentState(), "Wave");
+  EXPECT_GT(f.animator->stateTime(), 1.9f) << "not started again while it plays";
+  f.animator->setBool("Alarm", false);
+  f.animator->setBool("Run", true);
+  f.world.frame();
+  EXPECT_EQ(f.animator->currentState(), "Idle") << "the first of Wave's own that holds";
+}
+
 TEST(CharacterAnimationTest, StatesFromCodeAndFromParameters) {
   CharacterClips clips{clip("idle", 0), clip("walk", 10),  clip("run", 20),
                        nullptr,         clip("alarm", 30), clip("call", 40)};
