@@ -157,7 +157,7 @@ TEST_F(GuidanceTest, TheIntroHasCaptionsThatFollowItAndGoWithIt) {
   Text* caption = box->getComponentInChildren<Text>(true);
   world.seconds(1.0f);
   EXPECT_TRUE(box->activeInHierarchy());
-  EXPECT_EQ(caption->text, "Morning in town. The streets are busy.");
+  EXPECT_EQ(caption->text, "A busy day in town: the streets are full.");
   world.seconds(12.0f);
   EXPECT_EQ(caption->text, "A taxi stands by, but this job is too big for a taxi.");
   UiPointer::clickPath("IntroUI/SkipBtn");
