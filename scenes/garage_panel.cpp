@@ -27,8 +27,9 @@ namespace {
 using kit::call;
 
 GameObject* statsCard(GameObject* parent, const VehicleData& v, int index, int price) {
-  GameObject* card = kit::panel("Stats" + std::to_string(index), parent, {560, 520}, {1, 0.5f},
-                                {-330, 30}, "menuBox");
+  // The card clears the heading above it and Continue below it on every aspect ratio.
+  GameObject* card = kit::panel("Stats" + std::to_string(index), parent, {560, 500}, {1, 0.5f},
+                                {-330, 40}, "menuBox");
   kit::caption(card, "Name", {520, 90}, {0.5f, 1}, {0, -60}, v.name, "carName");
   kit::caption(card, "Price", {520, 70}, {0.5f, 1}, {0, -130}, "Price " + std::to_string(price),
                "carPrice");
@@ -40,7 +41,7 @@ GameObject* statsCard(GameObject* parent, const VehicleData& v, int index, int p
                         {"Power", v.carPower, 200},
                         {"Grip", v.stiffness, 3},
                         {"Weight", v.mass, 3000}};
-  float y = -210;
+  float y = -195;
   for (const Stat& s : stats) {
     GameObject* row = kit::uiElement(s.caption, card, {500, 60}, {0.5f, 1}, {0, y}, Color::clear());
     kit::caption(row, "Caption", {200, 60}, {0, 0.5f}, {100, 0}, s.caption, "statCaption")
@@ -52,7 +53,7 @@ GameObject* statsCard(GameObject* parent, const VehicleData& v, int index, int p
     image->fillMethod = Image::FillMethod::Horizontal;
     image->cornerRadius = Theme::current().panel("barBack").cornerRadius;
     image->setFillAmount(s.value / s.max);
-    y -= 70;
+    y -= 66;
   }
   return card;
 }
@@ -170,6 +171,8 @@ void purchaseDialog(GameObject* canvas, VehicleSelection& garage) {
   auto& purchase = dialog->addComponent<PurchasingPopUp>();
   kit::TextPanel box =
       kit::styledPanel("Box", dialog, {900, 520}, {0.5f, 0.5f}, {0, 0}, "popUp", "Confirmation");
+  // The question sits halfway between the title and the buttons.
+  box.body->transform().parent()->setLocalPosition({0, 35, 0});
   purchase.title = box.title;
   purchase.msg = box.body;
   purchase.yesBtn =

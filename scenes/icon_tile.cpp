@@ -50,14 +50,23 @@ Image& buttonIcon(GameObject* button, std::string_view iconName, std::string_vie
     caption->gameObject().transform().setLocalPosition({0, -box.y * 0.24f, 0});
     return image;
   }
+  // The icon and the caption sit side by side as one group in the middle of the button;
+  // the caption's width is guessed from its length (the display face's mean advance is a
+  // little over half its size), and it is left-aligned in all the room after the icon, so
+  // a longer caption runs on rather than into the icon.
   float side = box.y * 0.6f;
   float margin = box.y * 0.3f;
+  float gap = box.y * 0.15f;
+  float guess =
+      0.56f * static_cast<float>(caption->fontSize) * static_cast<float>(caption->text.size());
+  float start = std::max(margin, (box.x - side - gap - guess) / 2);
   Image& image =
-      icon("Icon", button, iconName, {side, side}, {0, 0.5f}, {margin + side / 2, 0}, color);
-  // The caption keeps the room right of the icon, with half a margin at the far end.
-  float room = margin + side;
-  captionBox->sizeDelta = {-room - margin * 0.5f, 0};
-  caption->gameObject().transform().setLocalPosition({(room - margin * 0.5f) / 2, 0, 0});
+      icon("Icon", button, iconName, {side, side}, {0, 0.5f}, {start + side / 2, 0}, color);
+  float left = start + side + gap;
+  float right = box.x - margin * 0.5f;
+  captionBox->sizeDelta = {(right - left) - box.x, 0};
+  caption->gameObject().transform().setLocalPosition({(left + right) / 2 - box.x / 2, 0, 0});
+  caption->alignment = Text::Align::Left;
   return image;
 }
 

@@ -72,11 +72,11 @@ void taskPanels(InLevelHud& hud) {
   hud.dialogue = dialogue.body;
 
   hud.crashed =
-      kit::styledPanel("CrashedImg", c, {700, 160}, {0.5f, 0.5f}, {0, 260}, "crashed", "CRASHED")
+      kit::styledPanel("CrashedImg", c, {700, 140}, {0.5f, 0.5f}, {0, 250}, "crashed", "CRASHED")
           .panel;
   hud.crashed->setActive(false);
   hud.timeOut =
-      kit::styledPanel("TimeOutImg", c, {700, 160}, {0.5f, 0.5f}, {0, 260}, "timeOut", "TIME OUT")
+      kit::styledPanel("TimeOutImg", c, {700, 140}, {0.5f, 0.5f}, {0, 250}, "timeOut", "TIME OUT")
           .panel;
   hud.timeOut->setActive(false);
 }

@@ -51,9 +51,9 @@ void results(GameObject* panel, LevelCompleteUI& complete) {
                           "", style);
   }
   caption(panel, "CashName", {330, 50}, {0.5f, 0.5f}, {290, 130}, "Cash earned", "resultName");
-  kit::icon("CashIcon", panel, "cash", {52, 52}, {0.5f, 0.5f}, {170, 75}, "gold");
+  kit::icon("CashIcon", panel, "cash", {52, 52}, {0.5f, 0.5f}, {235, 75}, "gold");
   complete.cashEarned_lbl =
-      &caption(panel, "CashValue", {240, 60}, {0.5f, 0.5f}, {320, 75}, "", "resultValue");
+      &caption(panel, "CashValue", {180, 60}, {0.5f, 0.5f}, {340, 75}, "", "resultValue");
   caption(panel, "TimeName", {330, 50}, {0.5f, 0.5f}, {290, 10}, "Time", "resultName");
   complete.timeTaken_lbl =
       &caption(panel, "TimeValue", {330, 60}, {0.5f, 0.5f}, {290, -45}, "", "resultValue");
@@ -82,7 +82,8 @@ void luckyBonus(GameObject* panel) {
   lucky.ref_inventorySprites = {"prize_1", "prize_2", "prize_3", "prize_4"};
   GameObject* bonusBtn =
       kit::button("BonusBtn", row, {260, 80}, {0.5f, 0.5f}, {300, 0}, "BONUS",
-                  call(&lucky, [](GameStatePanel& l) { l.showRewardPOP(); }), "action");
+                  call(&lucky, [](GameStatePanel& l) { l.showRewardPOP(); }), "quiet", "button40");
+  kit::buttonIcon(bonusBtn, "star", "gold");
   lucky.ref_Bonus_btn = bonusBtn->getComponent<Button>();
   lucky.ref_Bonus_btn->setInteractable(false);
   lucky.ref_Bonus_btn->onRefused.addListener(

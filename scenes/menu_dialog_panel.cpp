@@ -18,6 +18,8 @@ void buildMenuDialog(MainMenuParts& m) {
   panel->setActive(false);  // hidden until a dialog is asked for, also on the first frame
   kit::TextPanel box =
       kit::styledPanel("Box", panel, {1000, 520}, {0.5f, 0.5f}, {0, 0}, "popUp", "", "");
+  // The question sits halfway between the title and the buttons.
+  box.body->transform().parent()->setLocalPosition({0, 35, 0});
   dialog.headingText = box.title;
   dialog.instructionText = box.body;
   // The question sets its own handlers each time it is asked.

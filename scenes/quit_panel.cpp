@@ -16,6 +16,8 @@ void buildQuitPanel(MainMenuParts& m) {
   auto& quitter = quit->addComponent<QuitUIController>();
   kit::TextPanel box = kit::styledPanel("Box", quit, {900, 460}, {0.5f, 0.5f}, {0, 0}, "popUp",
                                         "Exit", "Do you want to quit the game?");
+  // The question sits halfway between the title and the buttons.
+  box.body->transform().parent()->setLocalPosition({0, 35, 0});
   kit::button("Yes", box.panel, {240, 100}, {0.5f, 0}, {-150, 80}, "Yes",
               kit::call(&quitter, [](QuitUIController& q) { q.YesPressed(); }), "action");
   m.scene.menu->quitPanel = quit;

@@ -20,6 +20,8 @@ GameObject* prompt(GameObject* root, const std::string& name, RateUS_Popup& rate
   Theme::current().applyPanel(p->addComponent<Image>(), "shade");
   kit::TextPanel box = kit::styledPanel("Box", p, {900, 460}, {0.5f, 0.5f}, {0, 0}, "popUp",
                                         "Rate Us", "Enjoying the game? Rate it on the store.");
+  // The question sits halfway between the title and the buttons.
+  box.body->transform().parent()->setLocalPosition({0, 35, 0});
   kit::buttonIcon(
       kit::button("Rate", box.panel, {240, 100}, {0.5f, 0}, {-150, 80}, "Rate",
                   kit::call(&rate, [](RateUS_Popup& r) { r.btnRateClick(); }), "action"),
