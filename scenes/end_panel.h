@@ -20,8 +20,10 @@ struct EndPanel {
 template <class Screen>
 EndPanel<Screen> endPanel(GameObject* canvas, const std::string& name, std::string_view style,
                           const std::string& title) {
+  // A little under the middle, so the panel clears the top strip of read-outs and the
+  // house banner's strip under it.
   kit::TextPanel p =
-      kit::styledPanel(name, canvas, {1100, 700}, {0.5f, 0.5f}, {0, 0}, style, title);
+      kit::styledPanel(name, canvas, {1100, 700}, {0.5f, 0.5f}, {0, -25}, style, title);
   p.panel->setActive(false);
   return {p.panel, &p.panel->addComponent<Screen>()};
 }

@@ -57,13 +57,13 @@ std::string_view themeBuiltInText() {
     "tile": [0, 0, 0, 0.28]
   },
   "text": {
-    "panelTitle": {"size": 56, "color": "white", "face": "display"},
+    "panelTitle": {"size": 56, "color": "gold", "face": "display"},
     "panelBody": {"size": 36, "color": "white", "face": "body"},
     "hudCaption": {"size": 34, "color": "white", "face": "body"},
     "holdCaption": {"size": 44, "color": "white", "face": "body"},
     "splashTitle": {"size": 130, "color": "gold", "face": "display"},
     "splashCaption": {"size": 60, "color": "white", "face": "display"},
-    "menuTitle": {"size": 96, "color": "gold", "face": "display"},
+    "menuTitle": {"size": 112, "color": "gold", "face": "display"},
     "heading": {"size": 72, "color": "gold", "face": "display"},
     "modeHeading": {"size": 60, "color": "gold", "face": "display"},
     "popUpHeading": {"size": 64, "color": "gold", "face": "display"},
