@@ -533,40 +533,28 @@ struct SceneTarget {
   GLuint fbo() const { return buffers.fbo; }
 };
 
-// The scene at a scale below the window's, stretched over the whole window with a linear
-// filter; the view's aspect comes from the window, so the picture is softer but never
-// stretched. Without multisampling the scene is drawn into the lower left corner of the
-// window itself, with the window's depth buffer, and copied from there into this colour
-// buffer to be stretched back (a depth buffer of its own would cost megabytes, and the
-// window's is free at that time); a multisampled scene is resolved straight into it.
-// The buffer is made for the first scale asked for (the governor's first step down is its
-// largest) and smaller scales use part of it: a new buffer for every step would leave the
-// freed ones in the heap, megabytes each time.
+// The scene at a scale below the window's: drawn (or resolved) into the lower left corner
+// of this smaller target, then stretched over the whole window with a linear filter. The
+// view's aspect comes from the window, so the picture is softer but never stretched. The
+// target is made for the first scale asked for (the governor's first step down is its
+// largest) and smaller scales use part of it: a new pair of buffers for every step would
+// leave the freed ones in the heap, megabytes each time. (Drawing the scene into the
+// window's corner with the window's depth buffer instead, and copying it out, saved the
+// depth buffer but cost 0.7 ms a frame at scale 0.5 on two software rasteriser threads.)
 struct ScaledTarget {
-  RenderTarget buffer{0, false, true};
+  RenderTarget buffer{0, true, true};
   int usedWidth = 0, usedHeight = 0;  // the part this frame's scene fills
   bool unavailable = false;
 
-  // Makes the target ready for a scene of w x h and binds the window; false without one.
-  bool prepare(int w, int h) {
+  // Binds the target for a scene of w x h; false (and nothing bound) without one.
+  bool bind(int w, int h) {
     if (unavailable) return false;
     usedWidth = w;
     usedHeight = h;
-    bool ok = buffer.ensure(w, h);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (!ok) {
-      unavailable = true;
-      Log::warn("render: no target for a scaled scene, drawing it at the window's size");
-    }
-    return ok;
-  }
-
-  // Copies the scene from the window's lower left corner into the target.
-  void takeFromWindow() {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, buffer.fbo);
-    glBlitFramebuffer(0, 0, usedWidth, usedHeight, 0, 0, usedWidth, usedHeight, GL_COLOR_BUFFER_BIT,
-                      GL_NEAREST);
+    if (buffer.ensure(w, h)) return true;
+    unavailable = true;
+    Log::warn("render: no target for a scaled scene, drawing it at the window's size");
+    return false;
   }
 
   // Stretches the scene over the window's w x h and binds the window.
@@ -952,16 +940,16 @@ void GLRenderer::warmUp() {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
   }
   // The copies of a scaled scene (ScaledTarget), whose shaders the rasteriser would
-  // otherwise build in the frame the governor first lowers the scale: from the window's
-  // corner, along the edge, and stretched back with the linear filter. A small target of
-  // the same format stands in for the real one, made only when a scale asks for it.
+  // otherwise build in the frame the governor first lowers the scale: along the edge, and
+  // stretched over the window with the linear filter. A small target of the same formats
+  // stands in for the real one, made only when a scale asks for it.
   ScaledTarget blits;
-  if (blits.prepare(8, 8)) {
+  if (blits.bind(8, 8)) {
     blits.usedWidth = blits.usedHeight = 4;
-    blits.takeFromWindow();
     blits.present(16, 16);
   }
   blits.buffer.release();
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glBindVertexArray(0);
   glUseProgram(0);
   glDisable(GL_DEPTH_TEST);
@@ -1039,18 +1027,15 @@ void GLRenderer::render() {
       sw = std::max(1, static_cast<int>(std::lround(static_cast<float>(w) * quality_.scale)));
       sh = std::max(1, static_cast<int>(std::lround(static_cast<float>(h) * quality_.scale)));
     }
-    bool scaled = (sw != w || sh != h) && impl_->scaled.prepare(sw, sh);
+    bool scaled = (sw != w || sh != h) && impl_->scaled.bind(sw, sh);
     if (!scaled) sw = w, sh = h;
     sceneWidth_ = sw;
     sceneHeight_ = sh;
     impl_->handOff.start(flushEvery_);
     drawShadowMap();
     bool multisampled = impl_->target.bind(sw, sh);
-    if (!multisampled) glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!multisampled) glBindFramebuffer(GL_FRAMEBUFFER, scaled ? impl_->scaled.fbo() : 0);
     glViewport(0, 0, sw, sh);
-    // A scaled scene drawn into the window's corner clears the whole window: a clear cut
-    // to a rectangle is drawn as a quad, a whole one is the rasteriser's fast clear.
-    bool inCorner = scaled && !multisampled;
     clearToBackground();
     drawOpaque();
     impl_->skinned->draw(impl_->list, stats_);
@@ -1060,7 +1045,6 @@ void GLRenderer::render() {
     glBindVertexArray(0);
     glFrontFace(GL_CCW);
     if (multisampled) impl_->target.resolve(scaled ? impl_->scaled.fbo() : 0);
-    if (inCorner) impl_->scaled.takeFromWindow();
     if (scaled) impl_->scaled.present(w, h);
     glViewport(0, 0, w, h);
     impl_->handOff.finish();
