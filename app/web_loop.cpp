@@ -12,6 +12,7 @@
 #include "app/frame_stats.h"
 #include "app/game_host.h"
 #include "app/graphics_control.h"
+#include "app/headless_loop.h"
 #include "app/script_runner.h"
 #include "platform/core/log.h"
 #include "platform/device/device.h"
@@ -96,6 +97,15 @@ struct WebRun {
 }  // namespace
 
 int runWeb(const AppOptions& options) {
+  if (!WebPage::inBrowser()) {
+    // Under Node there is no page to draw in: the same run goes on headless (silent, on the
+    // virtual clock), as a desktop run with no display does.
+    Log::warn("no browser page here; running headless instead");
+    AppOptions headless = options;
+    headless.headless = true;
+    if (headless.scene.empty() && !headless.levelGiven) headless.scene = "Splash";
+    return runHeadless(headless);
+  }
   auto* run = new WebRun(options);
   WindowOptions wo;
   wo.width = options.width;
