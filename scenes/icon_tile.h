@@ -34,9 +34,9 @@ Image& icon(const std::string& name, GameObject* parent, std::string_view iconNa
 GameObject* iconTile(const std::string& name, GameObject* parent, std::string_view iconName,
                      Vec2 size, Vec2 anchor, Vec2 offset, std::string_view tileStyle,
                      std::string_view color = "white", float inset = 0.7f);
-// Where a button's icon sits: left of the caption, 60% of the button's height, the caption
-// narrowed to the space right of it; or above it in the upper half, the caption in the
-// lower part (a tab-bar look for narrow buttons with a long caption).
+// Where a button's icon sits: left of the caption at 60% of the button's height, the two
+// centred as one group (the caption left-aligned after the icon); or above it in the upper
+// half, the caption in the lower part (a tab-bar look for narrow buttons with a long caption).
 enum class IconPlace { Left, Above };
 Image& buttonIcon(GameObject* button, std::string_view iconName, std::string_view color = "white",
                   IconPlace place = IconPlace::Left);

@@ -50,6 +50,15 @@ void paintBar(InLevelHud& hud) {
   hud.paintBar->setActive(false);
 }
 
+// A hidden banner over the middle of the road, its word in white on its colour.
+GameObject* banner(GameObject* canvas, const char* name, const char* style, const char* words) {
+  kit::TextPanel b =
+      kit::styledPanel(name, canvas, {700, 140}, {0.5f, 0.5f}, {0, 250}, style, words);
+  Theme::current().applyText(*b.title, "bannerTitle");
+  b.panel->setActive(false);
+  return b.panel;
+}
+
 // The task timer sits under the health bar and the captain's dialogue below it, so the two
 // never overlap when a task starts with a hold; the crash and time-out banners over both.
 void taskPanels(InLevelHud& hud) {
@@ -71,14 +80,8 @@ void taskPanels(InLevelHud& hud) {
   hud.dialogueSlide = &slide;
   hud.dialogue = dialogue.body;
 
-  hud.crashed =
-      kit::styledPanel("CrashedImg", c, {700, 140}, {0.5f, 0.5f}, {0, 250}, "crashed", "CRASHED")
-          .panel;
-  hud.crashed->setActive(false);
-  hud.timeOut =
-      kit::styledPanel("TimeOutImg", c, {700, 140}, {0.5f, 0.5f}, {0, 250}, "timeOut", "TIME OUT")
-          .panel;
-  hud.timeOut->setActive(false);
+  hud.crashed = banner(c, "CrashedImg", "crashed", "CRASHED");
+  hud.timeOut = banner(c, "TimeOutImg", "timeOut", "TIME OUT");
 }
 
 // A kidnapping level's counter, with the one caught last by name under it

@@ -50,6 +50,8 @@ void results(GameObject* panel, LevelCompleteUI& complete) {
     *values[i] = &caption(panel, std::string(names[i]) + "Value", {180, 55}, {0.5f, 0.5f}, {-80, y},
                           "", style);
   }
+  // The total goes to the score.
+  kit::icon("ScoreIcon", panel, "score", {46, 46}, {0.5f, 0.5f}, {-425, -62}, "gold");
   caption(panel, "CashName", {330, 50}, {0.5f, 0.5f}, {290, 130}, "Cash earned", "resultName");
   kit::icon("CashIcon", panel, "cash", {52, 52}, {0.5f, 0.5f}, {235, 75}, "gold");
   complete.cashEarned_lbl =

@@ -121,7 +121,8 @@ std::string_view themeBuiltInText() {
     "resultValue": {"size": 46, "color": "white", "face": "display"},
     "hint": {"size": 34, "color": "white", "face": "body"},
     "introCaption": {"size": 40, "color": "white", "face": "body"},
-    "barButton": {"size": 32, "color": "white", "face": "display"}
+    "barButton": {"size": 32, "color": "white", "face": "display"},
+    "bannerTitle": {"size": 56, "color": "white", "face": "display"}
   },
   "panels": {
     "menuBox": {"color": "panel", "cornerRadius": 28, "shadow": 18},
