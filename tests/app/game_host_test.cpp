@@ -17,6 +17,8 @@
 #include "platform/device/device.h"
 #include "platform/store/prefs.h"
 #include "platform/store/random.h"
+#include "platform/ui/ui_transition.h"
+#include "scenes/theme.h"
 
 namespace ape::test {
 namespace {
@@ -68,6 +70,18 @@ TEST(GameHost, AHeadlessRunsServicesLiveInItsRuntime) {
   EXPECT_TRUE(Device::openURL("https://example.org/privacy"));
   EXPECT_TRUE(log.contains("not opened in a headless run")) << log.text();
   EXPECT_FALSE(log.contains("xdg-open")) << log.text();
+}
+
+// The fade from black after each scene load lasts as long as the theme says, from the run's
+// start on.
+TEST(GameHost, TheSceneFadeTakesTheThemesTime) {
+  TempFolder data;
+  AppOptions options;
+  options.headless = true;
+  options.dataDir = (data.path / "run").string();
+  GameHost host(options);
+  EXPECT_GT(Theme::current().transitionSeconds(), 0.0f) << "the shipped theme fades";
+  EXPECT_EQ(UiTransition::seconds(), Theme::current().transitionSeconds());
 }
 
 }  // namespace
