@@ -33,15 +33,7 @@ bool answersBackButton(const std::string& scene) {
 // run (an autopilot at its panel) ends it too; the --screenshot picture is the last frame.
 int takeScreenshots(const AppOptions& options, Window& window, Runtime& rt, FrameStats& stats) {
   std::optional<ScriptRunner> script;
-  if (!options.script.empty()) {
-    std::string scriptError;
-    script = ScriptRunner::load(options.script, scriptError);
-    if (!script) {
-      Log::error(scriptError);
-      return 2;
-    }
-    script->writeBelow(options.outDir);
-  }
+  if (!ScriptRunner::loadForRun(options.script, options.outDir, script)) return 2;
   std::string pendingShot;
   auto shoot = [&](const std::string& file) { pendingShot = file; };
   long long frames = std::max(1LL, std::llround(options.screenshotAt / kFixedFrameTime));
@@ -115,15 +107,7 @@ int runDesktop(const AppOptions& options) {
   if (screenshot) return takeScreenshots(options, *window, rt, stats);
 
   std::optional<ScriptRunner> script;
-  if (!options.script.empty()) {
-    std::string scriptError;
-    script = ScriptRunner::load(options.script, scriptError);
-    if (!script) {
-      Log::error(scriptError);
-      return 2;
-    }
-    script->writeBelow(options.outDir);
-  }
+  if (!ScriptRunner::loadForRun(options.script, options.outDir, script)) return 2;
   DesktopControls controls;
   if (auto e = controls.loadBindings(Content::file("controls.json"))) {
     Log::warn(e->text(), "; keys drive without those on-screen controls");

@@ -13,15 +13,7 @@ namespace ape {
 
 int runHeadless(const AppOptions& options) {
   std::optional<ScriptRunner> script;
-  if (!options.script.empty()) {
-    std::string error;
-    script = ScriptRunner::load(options.script, error);
-    if (!script) {
-      Log::error(error);
-      return 2;
-    }
-    script->writeBelow(options.outDir);
-  }
+  if (!ScriptRunner::loadForRun(options.script, options.outDir, script)) return 2;
   GameHost host(options);
   Runtime& rt = host.runtime();
   // Frame times only when asked for: measuring them costs clock reads in every frame.

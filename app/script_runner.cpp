@@ -380,6 +380,19 @@ std::optional<ScriptRunner> ScriptRunner::load(const std::filesystem::path& path
   return parse(text, path.string(), error);
 }
 
+bool ScriptRunner::loadForRun(const std::string& path, const std::string& outDir,
+                              std::optional<ScriptRunner>& out) {
+  if (path.empty()) return true;
+  std::string error;
+  out = load(path, error);
+  if (!out) {
+    Log::error(error);
+    return false;
+  }
+  out->writeBelow(outDir);
+  return true;
+}
+
 void ScriptRunner::writeBelow(const std::filesystem::path& folder) {
   if (folder.empty()) return;
   for (Command& c : commands_) {

@@ -58,6 +58,10 @@ class ScriptRunner {
   // Reads and parses a script file; anything but a readable regular file (a directory, a
   // device, a pipe) is refused, as is a file too large to be a script.
   static std::optional<ScriptRunner> load(const std::filesystem::path& path, std::string& error);
+  // The run's --script: `path` loaded, its files written below `outDir`. An empty path is a
+  // run without a script (true, `out` left empty); a bad file is logged and gives false.
+  static bool loadForRun(const std::string& path, const std::string& outDir,
+                         std::optional<ScriptRunner>& out);
 
   // Makes the files of screenshot and dump lines relative to `folder` (the --out-dir) rather
   // than the working folder; an empty folder leaves them as they are.

@@ -116,14 +116,7 @@ int runWeb(const AppOptions& options) {
     Log::error(error);
     return 3;
   }
-  if (!options.script.empty()) {
-    std::string scriptError;
-    run->script = ScriptRunner::load(options.script, scriptError);
-    if (!run->script) {
-      Log::error(scriptError);
-      return 2;
-    }
-  }
+  if (!ScriptRunner::loadForRun(options.script, options.outDir, run->script)) return 2;
   run->host.emplace(run->options);
   run->renderer.emplace(*run->window);
   // WebGL has GPU timer queries only as an extension most browsers withhold; the frame's
