@@ -7,6 +7,7 @@
 
 #include "menu/ui_controller.h"
 #include "mission/level.h"
+#include "mission/level_complete_ui.h"
 #include "mission/level_manager.h"
 #include "mission/player_controller.h"
 #include "mission/ui_manager.h"
@@ -181,8 +182,11 @@ bool Autopilot::handlePanels() {
   UIManager* ui = look_.ui.get();
   if (ui == nullptr) return true;
   if (shown(ui->levelComplete)) {
-    // The panel settles the level's stars on its first frame; read them after that.
-    if (++completeFrames_ > 2) finish("won");
+    // The panel settles the level's stars on its first frame; read them after that, once
+    // they have filled (so a picture of the end shows them), or after 2 s at the most.
+    const auto* panel = ui->levelComplete->getComponent<LevelCompleteUI>();
+    bool filled = panel == nullptr || panel->starsSettled();
+    if (++completeFrames_ > 2 && (filled || completeFrames_ > 120)) finish("won");
     return true;
   }
   if (shown(ui->gameOver)) {

@@ -47,6 +47,8 @@ class LevelCompleteUI : public BaseUI {
   void Update() override;
   // The stars filled so far, 0 until the first has had its time.
   int starsShown() const { return starsShown_; }
+  // Whether every star the attempt earned has filled.
+  bool starsSettled() const { return starsShown_ >= starsEarned_; }
   // "m:ss" for a time in seconds (whole seconds, rounded down).
   static std::string clockText(float seconds);
 
