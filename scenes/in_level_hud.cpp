@@ -95,10 +95,13 @@ void civilianCounter(InLevelHud& hud, std::size_t mostCivilians) {
   hud.civilians = &caption(hud.civilianPanel, "RequiredCivilians", {300, 70}, {0.5f, 0}, {0, 35},
                            "", "civiliansCount");
   hud.civilianPanel->setActive(false);
-  GameObject* caught = panel("Caught", hud.civilianPanel, {300, 50}, {0.5f, 0}, {0, -30}, "hudBox");
+  // Each entry carries its own box, so nothing shows under the counter before a catch.
+  GameObject* caught = kit::uiElement("Caught", hud.civilianPanel, {300, 50}, {0.5f, 0}, {0, -30},
+                                      Color{0, 0, 0, 0});
   for (std::size_t k = 1; k <= mostCivilians; ++k) {
     GameObject* entry = kit::hidden("Civilian" + std::to_string(k), caught);
     entry->addComponent<RectTransform>().stretch();
+    Theme::current().applyPanel(entry->addComponent<Image>(), "hudBox");
     kit::text(entry, "Caught: civilian " + std::to_string(k), "caught");
     hud.caughtEntries.push_back(entry);
   }
